@@ -1,0 +1,350 @@
+#include "connection.h"
+#include "cp949.h"
+#include "programdir.h"
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTime>
+#include <cmath>
+#include <mysql.h>
+
+namespace db {
+
+QString defaultOptionFile()
+{
+    QString beside = ProgramDir::file(QStringLiteral("zarq2.cnf"));
+    if (QFileInfo::exists(beside))
+        return beside;
+    QString user = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                       .filePath(QStringLiteral("zarq2/zarq2.cnf"));
+    if (QFileInfo::exists(user))
+        return user;
+    return {};
+}
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    disconnect();
+}
+
+void Connection::setOptionFile(const QString &path, const QString &group)
+{
+    m_optionFile = path;
+    m_group = group;
+}
+
+void Connection::fail(const QString &context)
+{
+    unsigned code = m_mysql ? mysql_errno(m_mysql) : 0;
+    QString msg = m_mysql ? QString::fromUtf8(mysql_error(m_mysql)) : QString();
+    QString state = m_mysql ? QString::fromLatin1(mysql_sqlstate(m_mysql)) : QString();
+    if (msg.isEmpty())
+        msg = context;
+    throw DbError(msg, code, state);
+}
+
+void Connection::connect()
+{
+    disconnect();
+    if (!m_optionFile.isEmpty()) {
+        QFileInfo fi(m_optionFile);
+        if (!fi.exists())
+            throw DbError(QStringLiteral("연결 설정 파일이 없습니다: %1").arg(m_optionFile));
+#ifndef Q_OS_WIN
+        // The file holds the database password: refuse it when others can read it.
+        if (fi.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                | QFileDevice::WriteOther))
+            throw DbError(QStringLiteral("연결 설정 파일을 다른 사용자도 읽을 수 있어 사용하지 않습니다 (권한을 600으로 "
+                                         "바꾸십시오): %1")
+                              .arg(m_optionFile));
+#endif
+    }
+    MYSQL *m = mysql_init(nullptr);
+    if (!m)
+        throw DbError(QStringLiteral("out of memory"));
+    m_mysql = m;
+    mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &m_timeout);
+    if (!m_optionFile.isEmpty()) {
+        QByteArray f = QFile::encodeName(m_optionFile);
+        mysql_optionsv(m, MYSQL_READ_DEFAULT_FILE, f.constData());
+        QByteArray g = m_group.toUtf8();
+        if (!g.isEmpty())
+            mysql_optionsv(m, MYSQL_READ_DEFAULT_GROUP, g.constData());
+    }
+    QByteArray host = m_host.toUtf8();
+    QByteArray dbName = encode(m_database);
+    if (!mysql_real_connect(m, host.isEmpty() ? nullptr : host.constData(), nullptr, nullptr,
+                            dbName.isEmpty() ? nullptr : dbName.constData(), m_port, nullptr, CLIENT_FOUND_ROWS)) {
+        try {
+            fail(QStringLiteral("connect failed"));
+        } catch (...) {
+            mysql_close(m);
+            m_mysql = nullptr;
+            throw;
+        }
+    }
+    try {
+        // Speak the database's own character set so that the server passes our bytes through.
+        runRaw("SELECT @@character_set_database");
+        MYSQL_RES *res = mysql_store_result(m);
+        QString dbcs;
+        if (res) {
+            MYSQL_ROW row = mysql_fetch_row(res);
+            if (row && row[0])
+                dbcs = QString::fromLatin1(row[0]).toLower();
+            mysql_free_result(res);
+        }
+        m_utf8 = dbcs.startsWith(QLatin1String("utf8"));
+        m_charset = m_utf8 ? QStringLiteral("utf8mb4") : (dbcs.isEmpty() ? QStringLiteral("latin1") : dbcs);
+        if (mysql_set_character_set(m, m_charset.toLatin1().constData()) != 0)
+            fail(QStringLiteral("set character set"));
+        if (m_readCommitted)
+            runRaw("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
+        runRaw("SET autocommit=1");
+    } catch (...) {
+        mysql_close(m);
+        m_mysql = nullptr;
+        throw;
+    }
+}
+
+void Connection::disconnect()
+{
+    if (m_mysql) {
+        mysql_close(m_mysql);
+        m_mysql = nullptr;
+    }
+}
+
+void Connection::ensureConnected()
+{
+    if (m_mysql)
+        return;
+    if (!m_autoConnect)
+        throw DbError(QStringLiteral("데이터베이스에 연결되어 있지 않습니다."));
+    connect();
+}
+
+QByteArray Connection::encode(const QString &text) const
+{
+    if (m_utf8)
+        return text.toUtf8();
+    auto bytes = Cp949::tryEncode(text);
+    if (!bytes)
+        throw DbError(QStringLiteral("저장할 수 없는 문자가 있습니다: \"%1\"").arg(Cp949::firstUnencodable(text)));
+    return *bytes;
+}
+
+QString Connection::decode(const QByteArray &bytes) const
+{
+    return m_utf8 ? QString::fromUtf8(bytes) : Cp949::decode(bytes);
+}
+
+QString Connection::quoteIdentifier(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('`'), QLatin1String("``"));
+    return QLatin1Char('`') + n + QLatin1Char('`');
+}
+
+static QByteArray escapeBytes(MYSQL *m, const QByteArray &raw)
+{
+    QByteArray out;
+    out.resize(raw.size() * 2 + 1);
+    unsigned long n = m ? mysql_real_escape_string(m, out.data(), raw.constData(), raw.size())
+                        : mysql_escape_string(out.data(), raw.constData(), raw.size());
+    out.resize(int(n));
+    return '\'' + out + '\'';
+}
+
+QByteArray Connection::literal(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QByteArrayLiteral("NULL");
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? "1" : "0";
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+        return QByteArray::number(v.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UChar:
+        return QByteArray::number(v.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        double d = v.toDouble();
+        if (!std::isfinite(d))
+            return QByteArrayLiteral("NULL");
+        return QByteArray::number(d, 'g', 17);
+    }
+    case QMetaType::QDate:
+        return '\'' + v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1() + '\'';
+    case QMetaType::QDateTime:
+        return '\'' + v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toLatin1() + '\'';
+    case QMetaType::QTime:
+        return '\'' + v.toTime().toString(QStringLiteral("hh:mm:ss")).toLatin1() + '\'';
+    case QMetaType::QByteArray:
+        return escapeBytes(m_mysql, v.toByteArray());
+    default:
+        return escapeBytes(m_mysql, encode(v.toString()));
+    }
+}
+
+void Connection::runRaw(const QByteArray &sql)
+{
+    if (mysql_real_query(m_mysql, sql.constData(), sql.size()) != 0)
+        fail(QStringLiteral("query failed"));
+}
+
+qint64 Connection::execute(const QString &sql)
+{
+    ensureConnected();
+    return executeRaw(encode(sql));
+}
+
+qint64 Connection::executeRaw(const QByteArray &sql)
+{
+    ensureConnected();
+    runRaw(sql);
+    qint64 affected = 0;
+    // Drain any result so the connection stays usable.
+    if (MYSQL_RES *res = mysql_store_result(m_mysql)) {
+        affected = qint64(mysql_num_rows(res));
+        mysql_free_result(res);
+    } else if (mysql_field_count(m_mysql) != 0) {
+        fail(QStringLiteral("reading the result failed"));
+    } else {
+        affected = qint64(mysql_affected_rows(m_mysql));
+    }
+    return affected;
+}
+
+DataSet Connection::select(const QString &sql)
+{
+    ensureConnected();
+    return selectRaw(encode(sql));
+}
+
+static QMetaType::Type fieldType(const MYSQL_FIELD &f)
+{
+    switch (f.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_YEAR:
+        return QMetaType::Int;
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_BIT:
+        return QMetaType::LongLong;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+        return QMetaType::Double;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+        return QMetaType::QDate;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        return QMetaType::QDateTime;
+    case MYSQL_TYPE_TIME:
+        return QMetaType::QTime;
+    default:
+        return f.charsetnr == 63 ? QMetaType::QByteArray : QMetaType::QString;
+    }
+}
+
+DataSet Connection::selectRaw(const QByteArray &sql)
+{
+    ensureConnected();
+    runRaw(sql);
+    MYSQL_RES *res = mysql_store_result(m_mysql);
+    DataSet ds;
+    if (!res) {
+        if (mysql_field_count(m_mysql) != 0)
+            fail(QStringLiteral("reading the result failed"));
+        return ds; // a statement without a result set
+    }
+    unsigned nf = mysql_num_fields(res);
+    MYSQL_FIELD *fields = mysql_fetch_fields(res);
+    QVector<QMetaType::Type> types(nf);
+    for (unsigned i = 0; i < nf; ++i) {
+        types[i] = fieldType(fields[i]);
+        ds.addField(decode(QByteArray(fields[i].name, int(fields[i].name_length))), types[i]);
+    }
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(int(mysql_num_rows(res)));
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        unsigned long *len = mysql_fetch_lengths(res);
+        QVector<QVariant> r(nf);
+        for (unsigned i = 0; i < nf; ++i) {
+            if (!row[i])
+                continue;
+            QByteArray raw = QByteArray::fromRawData(row[i], qsizetype(len[i]));
+            switch (types[i]) {
+            case QMetaType::Int:
+                r[i] = raw.toInt();
+                break;
+            case QMetaType::LongLong:
+                if (fields[i].type == MYSQL_TYPE_BIT) {
+                    qlonglong b = 0;
+                    for (char c : raw)
+                        b = (b << 8) | uchar(c);
+                    r[i] = b;
+                } else {
+                    r[i] = raw.toLongLong();
+                }
+                break;
+            case QMetaType::Double:
+                r[i] = raw.toDouble();
+                break;
+            case QMetaType::QDate: {
+                QDate d = QDate::fromString(QString::fromLatin1(raw), QStringLiteral("yyyy-MM-dd"));
+                if (d.isValid())
+                    r[i] = d;
+                break;
+            }
+            case QMetaType::QDateTime: {
+                QString s = QString::fromLatin1(raw.left(19));
+                QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+                if (dt.isValid())
+                    r[i] = dt;
+                break;
+            }
+            case QMetaType::QTime: {
+                QTime t = QTime::fromString(QString::fromLatin1(raw.left(8)), QStringLiteral("hh:mm:ss"));
+                r[i] = t.isValid() ? QVariant(t) : QVariant(QString::fromLatin1(raw));
+                break;
+            }
+            case QMetaType::QByteArray:
+                r[i] = QByteArray(raw.constData(), raw.size());
+                break;
+            default:
+                r[i] = decode(raw);
+            }
+        }
+        rows.push_back(std::move(r));
+    }
+    mysql_free_result(res);
+    ds.setRows(std::move(rows));
+    return ds;
+}
+
+quint64 Connection::lastInsertId() const
+{
+    return m_mysql ? mysql_insert_id(m_mysql) : 0;
+}
+
+}

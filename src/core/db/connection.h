@@ -1,0 +1,83 @@
+#pragma once
+#include "dataset.h"
+#include "dberror.h"
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+struct st_mysql;
+
+namespace db {
+
+// One connection to a MySQL-protocol server. User, password and port come from a MySQL option file
+// read by the connector itself (the password never passes through this program). The connection speaks
+// the database's own character set, so the server never converts texts: euckr and latin1 carry code
+// page 949 bytes unchanged, utf8/utf8mb4 carry UTF-8. Autocommit stays on.
+class Connection
+{
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Settings; they take effect at the next connect().
+    void setHostName(const QString &host) { m_host = host; }
+    QString hostName() const { return m_host; }
+    void setDatabase(const QString &database) { m_database = database; }
+    QString database() const { return m_database; }
+    void setPort(unsigned port) { m_port = port; }
+    void setOptionFile(const QString &path, const QString &group);
+    QString optionFile() const { return m_optionFile; }
+    // Connect on the first statement instead of failing.
+    void setAutoConnect(bool on) { m_autoConnect = on; }
+    void setReadCommitted(bool on) { m_readCommitted = on; }
+    void setConnectTimeout(unsigned seconds) { m_timeout = seconds; }
+
+    void connect();
+    void disconnect();
+    bool isConnected() const { return m_mysql != nullptr; }
+
+    // Character set of the connection ("euckr", "latin1", "utf8mb4", ...), once connected.
+    QString characterSet() const { return m_charset; }
+    bool isUtf8() const { return m_utf8; }
+
+    // Texts to and from the wire. encode() refuses a character the connection's code page cannot hold.
+    QByteArray encode(const QString &text) const;
+    QString decode(const QByteArray &bytes) const;
+    // An SQL literal for a value (strings escaped for the connection's character set).
+    QByteArray literal(const QVariant &value);
+    static QString quoteIdentifier(const QString &name);
+
+    // Plain SQL, no parameters. execute() returns the affected (matched) rows.
+    qint64 execute(const QString &sql);
+    qint64 executeRaw(const QByteArray &sql);
+    DataSet select(const QString &sql);
+    DataSet selectRaw(const QByteArray &sql);
+    quint64 lastInsertId() const;
+
+    st_mysql *handle() const { return m_mysql; }
+
+private:
+    void ensureConnected();
+    void runRaw(const QByteArray &sql);
+    [[noreturn]] void fail(const QString &context);
+
+    st_mysql *m_mysql = nullptr;
+    QString m_host;
+    QString m_database;
+    unsigned m_port = 0;
+    QString m_optionFile;
+    QString m_group;
+    bool m_autoConnect = false;
+    bool m_readCommitted = false;
+    unsigned m_timeout = 10;
+    QString m_charset;
+    bool m_utf8 = false;
+};
+
+// Where the connection settings live: zarq2.cnf beside the program, else in the user's configuration
+// folder. Empty when neither exists.
+QString defaultOptionFile();
+
+}
