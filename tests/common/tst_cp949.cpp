@@ -1,0 +1,53 @@
+#include "cp949.h"
+#include <QtTest>
+
+class TestCp949 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("hong") << QStringLiteral("홍길동") << QByteArray::fromHex("C8ABB1E6B5BF");
+        QTest::newRow("extended hangul") << QStringLiteral("똠") << QByteArray::fromHex("8C63");
+        QTest::newRow("hing") << QStringLiteral("힝") << QByteArray::fromHex("C8FE");
+        QTest::newRow("ascii") << QStringLiteral("Class 3") << QByteArray("Class 3");
+        QTest::newRow("hanja") << QStringLiteral("甲子") << QByteArray::fromHex("CBA3EDAD");
+    }
+    void roundTrip()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(Cp949::encode(text), bytes);
+        QCOMPARE(Cp949::decode(bytes), text);
+    }
+
+    void byteLength_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("length");
+        QTest::newRow("latin") << "abcd" << 4;
+        QTest::newRow("two syllables") << QStringLiteral("홍길") << 4;
+        QTest::newRow("mixed") << QStringLiteral("a똠1") << 4;
+        QTest::newRow("empty") << "" << 0;
+    }
+    void byteLength()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, length);
+        QCOMPARE(Cp949::byteLength(text), length);
+    }
+
+    void refusesWhatItCannotHold()
+    {
+        QString emoji = QStringLiteral("홍😀");
+        QVERIFY(!Cp949::canEncode(emoji));
+        QCOMPARE(Cp949::firstUnencodable(emoji), QStringLiteral("😀"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, Cp949::encode(emoji));
+        QVERIFY(!Cp949::canEncode(QStringLiteral("ก")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCp949)
+#include "tst_cp949.moc"

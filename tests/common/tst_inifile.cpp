@@ -1,0 +1,124 @@
+#include "inifile.h"
+#include "cp949.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestIniFile : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString write(const QByteArray &content)
+    {
+        QString p = dir.filePath(QStringLiteral("t%1.ini").arg(++n));
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+        return p;
+    }
+    QByteArray read(const QString &p)
+    {
+        QFile f(p);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    int n = 0;
+
+private slots:
+    void read_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        QByteArray f = "[host]\r\nhost=db.example\r\nDBName = gym1 \r\n[Com]\r\ncport=3\r\n";
+        QTest::newRow("plain") << f << "host" << "host" << "db.example";
+        QTest::newRow("section in capitals") << QByteArray("[HOST]\nhost=h\n") << "host" << "host" << "h";
+        QTest::newRow("key any case, blanks trimmed") << f << "HOST" << "dbname" << "gym1";
+        QTest::newRow("missing key") << f << "host" << "nope" << "DEF";
+        QTest::newRow("missing section") << f << "Data" << "x" << "DEF";
+        QTest::newRow("key of another section") << f << "host" << "cport" << "DEF";
+        QTest::newRow("quoted value") << QByteArray("[a]\nk=\"x y\"\n") << "a" << "k" << "x y";
+        QTest::newRow("comment line") << QByteArray("[a]\n;k=1\nk=2\n") << "a" << "k" << "2";
+        QTest::newRow("empty value") << QByteArray("[a]\nk=\n") << "a" << "k" << "";
+        QTest::newRow("949 text") << (QByteArray("[a]\nk=") + Cp949::encode(QStringLiteral("홍길동")) + "\n") << "a" << "k"
+                                  << QStringLiteral("홍길동");
+    }
+    void read()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        IniFile ini(write(content));
+        QCOMPARE(ini.readString(section, key, QStringLiteral("DEF")), expected);
+    }
+
+    void missingFileGivesDefaults()
+    {
+        IniFile ini(dir.filePath(QStringLiteral("none.ini")));
+        QCOMPARE(ini.readString("a", "b", "d"), QString("d"));
+        QCOMPARE(ini.readInteger("a", "b", 7), 7);
+        QCOMPARE(ini.readFloat("a", "b", 1.5), 1.5);
+        QVERIFY(!ini.sectionExists("a"));
+    }
+
+    void writeKeepsOtherLines()
+    {
+        QByteArray orig = "; settings\r\n[Host]\r\nhost=a\r\n  DBName=b ; note\r\n\r\n[Com]\r\ncport=1\r\n";
+        QString p = write(orig);
+        IniFile ini(p);
+        QVERIFY(ini.writeString("COM", "CPORT", "4"));
+        QCOMPARE(read(p), QByteArray("; settings\r\n[Host]\r\nhost=a\r\n  DBName=b ; note\r\n\r\n[Com]\r\ncport=4\r\n"));
+        QVERIFY(ini.writeString("host", "new", "x"));
+        QCOMPARE(read(p), QByteArray("; settings\r\n[Host]\r\nhost=a\r\n  DBName=b ; note\r\nnew=x\r\n\r\n[Com]\r\ncport=4\r\n"));
+        QVERIFY(ini.writeString("Data", "HAVG", "0.5"));
+        QVERIFY(read(p).endsWith("cport=4\r\n\r\n[Data]\r\nHAVG=0.5\r\n"));
+        QCOMPARE(ini.readFloat("data", "havg", 0), 0.5);
+    }
+
+    void writeCreatesFile()
+    {
+        QString p = dir.filePath(QStringLiteral("new.ini"));
+        IniFile ini(p);
+        QVERIFY(ini.writeInteger("Com", "cport", 2));
+        QCOMPARE(ini.readInteger("com", "cport", 0), 2);
+        QVERIFY(ini.writeString("Com", "name", QStringLiteral("측정기")));
+        QCOMPARE(IniFile(p).readString("com", "NAME"), QStringLiteral("측정기"));
+        QVERIFY(read(p).contains(Cp949::encode(QStringLiteral("측정기"))));
+    }
+
+    void numbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("asInt");
+        QTest::addColumn<double>("asFloat");
+        QTest::newRow("int") << "12" << 12 << 12.0;
+        QTest::newRow("hex") << "$1F" << 31 << -1.0;
+        QTest::newRow("float") << "0.25" << -1 << 0.25;
+        QTest::newRow("exponent") << "1E-2" << -1 << 0.01;
+        QTest::newRow("junk") << "abc" << -1 << -1.0;
+    }
+    void numbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, asInt);
+        QFETCH(double, asFloat);
+        IniFile ini(write(("[n]\nv=" + text + "\n").toLatin1()));
+        QCOMPARE(ini.readInteger("n", "v", -1), asInt);
+        QCOMPARE(ini.readFloat("n", "v", -1), asFloat);
+    }
+
+    void deleteAndErase()
+    {
+        QString p = write("[a]\nk=1\nm=2\n[b]\nx=1\n");
+        IniFile ini(p);
+        QVERIFY(ini.deleteKey("A", "K"));
+        QCOMPARE(ini.keys("a"), QStringList{"m"});
+        QVERIFY(ini.eraseSection("a"));
+        QCOMPARE(ini.sections(), QStringList{"b"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"
