@@ -119,7 +119,8 @@ bool Registry::writeString(const QString &name, const QString &value)
     return s.status() == QSettings::NoError;
 #else
     QDir().mkpath(root());
-    return IniFile(hiveFile()).writeString(m_key, name, value);
+    // Quoted, so that blanks at either end survive the INI reader's trimming.
+    return IniFile(hiveFile()).writeString(m_key, name, QLatin1Char('"') + value + QLatin1Char('"'));
 #endif
 }
 

@@ -33,6 +33,7 @@ private slots:
         Registry cu(Registry::CurrentUser);
         QVERIFY(cu.openKey("\\ZARQ2", true));
         QVERIFY(cu.writeString("ID", QStringLiteral("도장1")));
+    QVERIFY(cu.writeString("blanks", QStringLiteral(" a \"b\" ")));
         Registry lm(Registry::LocalMachine);
         QVERIFY(lm.openKey("\\SOFTWARE\\KWQ\\quellrift", true));
         QVERIFY(lm.writeString("updaterpath", "/opt/z"));
@@ -40,6 +41,7 @@ private slots:
         Registry again(Registry::CurrentUser);
         QVERIFY(again.openKey("\\zarq2\\", false)); // key names without regard to case
         QCOMPARE(again.readString("id"), QStringLiteral("도장1"));
+        QCOMPARE(again.readString("blanks"), QStringLiteral(" a \"b\" "));
         QVERIFY(!again.valueExists("updaterpath"));
         Registry lm2(Registry::LocalMachine);
         QVERIFY(lm2.openKey("SOFTWARE\\KWQ\\quellrift\\", false));

@@ -1,0 +1,74 @@
+#include "messageservice.h"
+#include "apptitle.h"
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+MessageService *&current()
+{
+    static MessageService *s = nullptr;
+    return s;
+}
+
+void box(QMessageBox::Icon icon, const QString &text, const QString &title)
+{
+    QMessageBox mb(icon, title, text, QMessageBox::Ok);
+    mb.exec();
+}
+}
+
+MessageService &MessageService::instance()
+{
+    static BoxMessageService boxes;
+    return current() ? *current() : boxes;
+}
+
+void MessageService::setInstance(MessageService *service)
+{
+    current() = service;
+}
+
+void BoxMessageService::warning(const QString &text, const QString &title)
+{
+    box(QMessageBox::Warning, text, title);
+}
+
+void BoxMessageService::information(const QString &text, const QString &title)
+{
+    box(QMessageBox::Information, text, title);
+}
+
+void BoxMessageService::error(const QString &text, const QString &title)
+{
+    box(QMessageBox::Critical, text, title);
+}
+
+bool BoxMessageService::question(const QString &text, const QString &title)
+{
+    QMessageBox mb(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No);
+    mb.setDefaultButton(QMessageBox::Yes);
+    return mb.exec() == QMessageBox::Yes;
+}
+
+void BoxMessageService::showMessage(const QString &text)
+{
+    QMessageBox mb(QMessageBox::NoIcon, AppTitle::get(), text, QMessageBox::Ok);
+    mb.exec();
+}
+
+RecordingMessageService::RecordingMessageService()
+{
+    MessageService::setInstance(this);
+}
+
+RecordingMessageService::~RecordingMessageService()
+{
+    if (&MessageService::instance() == this)
+        MessageService::setInstance(nullptr);
+}
+
+bool RecordingMessageService::question(const QString &text, const QString &title)
+{
+    entries.append({Kind::Question, text, title});
+    return answers.isEmpty() ? true : answers.takeFirst();
+}
