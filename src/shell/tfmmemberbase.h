@@ -1,0 +1,19 @@
+#pragma once
+#include <QDateTime>
+#include <QWidget>
+
+// Base of every member-bound work form: the test date, the current member and the ticked members.
+class TfmMemberBase : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfmMemberBase(QWidget *parent = nullptr);
+
+    QDateTime FTestDate;   // the promotion-test date last handed over; invalid until then
+    QString FUid;          // the member clicked last
+    QString FSelectedUids; // ticked members: quoted identifiers separated by commas
+
+    virtual void SetTestDate(const QDateTime &Value);
+    virtual void SetUid(const QString &Value);
+    void SetSelectedUids(const QString &Value);
+};
