@@ -30,7 +30,7 @@ QPixmap loginPicture(const QSize &size)
 
     p.setPen(Qt::white);
     QFont f(QStringLiteral("휴먼모음T"));
-    f.setPixelSize(size.height() / 5);
+    f.setPixelSize(size.height() / 6);
     f.setBold(true);
     p.setFont(f);
     p.drawText(QRect(24, 30, size.width() - d - 60, size.height() / 3), Qt::AlignLeft | Qt::AlignVCenter,
