@@ -1,0 +1,70 @@
+#include "ed25519check.h"
+#include <QFile>
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+Ed25519Check::Ed25519Check(const QString &keyFile)
+{
+    QFile f(keyFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray pem = f.read(64 * 1024);
+    BIO *bio = BIO_new_mem_buf(pem.constData(), int(pem.size()));
+    if (!bio)
+        return;
+    while (EVP_PKEY *key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr)) {
+        if (EVP_PKEY_get_id(key) == EVP_PKEY_ED25519)
+            m_keys << key;
+        else
+            EVP_PKEY_free(key);
+    }
+    ERR_clear_error(); // the end of the file reads as an error
+    BIO_free(bio);
+}
+
+Ed25519Check::~Ed25519Check()
+{
+    for (EVP_PKEY *k : m_keys)
+        EVP_PKEY_free(k);
+}
+
+bool Ed25519Check::verify(const QString &file, const QByteArray &signature) const
+{
+    if (m_keys.isEmpty() || signature.size() != SignatureSize)
+        return false;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    // Ed25519 signs the message as a whole; a mapping keeps a large file out of the heap.
+    const qint64 size = f.size();
+    QByteArray whole;
+    const uchar *data = nullptr;
+    if (size > 0) {
+        data = f.map(0, size);
+        if (!data) {
+            whole = f.readAll();
+            if (whole.size() != size)
+                return false;
+            data = reinterpret_cast<const uchar *>(whole.constData());
+        }
+    }
+    static const uchar empty = 0;
+    bool ok = false;
+    for (EVP_PKEY *key : m_keys) {
+        EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+        if (!ctx)
+            break;
+        if (EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1
+            && EVP_DigestVerify(ctx, reinterpret_cast<const uchar *>(signature.constData()), size_t(signature.size()),
+                                data ? data : &empty, size_t(size))
+                   == 1)
+            ok = true;
+        EVP_MD_CTX_free(ctx);
+        if (ok)
+            break;
+    }
+    ERR_clear_error();
+    return ok;
+}

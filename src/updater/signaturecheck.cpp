@@ -1,0 +1,3 @@
+#include "signaturecheck.h"
+
+SignatureCheck::~SignatureCheck() = default;

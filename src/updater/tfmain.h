@@ -1,0 +1,117 @@
+#pragma once
+#include <QList>
+#include <QPixmap>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSaveFile;
+class HttpClient;
+class TGauge;
+class UpdaterEvent;
+struct TUpdateFile;
+
+// Whole percentage of part in total, a half rounded to the even number; 0 when there is no total.
+int Percent(qint64 total, qint64 part);
+
+// The updater window: shows the offered version, downloads the listed files one at a time, checks the
+// program files' signatures, installs everything and writes the new version back to update.ini.
+class TfMain : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfMain(QWidget *parent = nullptr);
+    ~TfMain() override;
+
+    QWidget *topPannel;
+    QLabel *lTitle;
+    QLabel *Image1;
+    QWidget *MainPanel;
+    QLabel *img1, *img2, *img3, *img4;
+    QLabel *LState1, *LState2, *LState3, *LState4;
+    QFrame *Bevel1;
+    QLabel *eDownState;
+    QLabel *lFileSize;
+    TGauge *ProgressBar2;
+    QLabel *Label1;
+    QPushButton *bStart;
+    QPushButton *bCancel;
+    QWidget *LogPanel;
+    QPlainTextEdit *eLog;
+    QLabel *imgMain;
+    HttpClient *HttpDown;
+    QList<QPixmap> IMGList;
+
+    bool InstallDone = false;
+    bool Closing = false;
+
+    void SetStage(int stage);
+    int stage() const { return m_stage; }
+    void DownloadNext();
+    void DownloadsFinished();
+    void InstallFiles();
+    void WriteUpdateIni();
+    void RunAfterUpdate();
+
+    QStringList logLines() const { return m_log; }
+    // The window's fixed texts.
+    static QString caption();
+    static QString downloadFailedText();
+    static QString updateDoneText();
+
+signals:
+    // Every file is downloaded (before the check and the installation).
+    void downloadsComplete();
+
+protected:
+    bool event(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void bStartClick();
+    void bCancelClick();
+    void Label1Click();
+    void imgMainMouseMove();
+    void HttpDownHeaderEnd();
+    void HttpDownDocData(qint64 length);
+    void HttpDownDocEnd();
+    void HttpDownRequestDone(int error);
+    void WndProcDocHeader();
+    void WMDOCDATA(UpdaterEvent *e);
+    void WMNextFile();
+    void WMShowUpdater();
+    void WMCloseUpdater();
+    void WMCopyStart(UpdaterEvent *e);
+    void WMCopyProgress(UpdaterEvent *e);
+    void WMCopyEnd();
+    void WMUpdateDone();
+
+    void buildLayout();
+    bool CheckProgramFiles();
+    bool saveDownload(const TUpdateFile &f);
+    void fetchSignature(TUpdateFile *f);
+    void failEntry(const QString &logLine, const QString &message);
+    void send(int msg);
+    void addLog(const QString &line);
+    void setLastLog(const QString &line);
+    void removeLastLog();
+    void showLog();
+    QString counter(int i) const;
+
+    HttpClient *m_sigClient;
+    std::unique_ptr<QSaveFile> m_download;
+    QStringList m_log;
+    QString m_site;
+    int m_stage = -1;
+    bool m_shown = false;
+    bool m_installing = false;
+    bool m_cancelled = false;
+};

@@ -1,0 +1,15 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// One file of the update list.
+struct TUpdateFile
+{
+    QString Name;     // file name only; also the download's and the installed file's name
+    QString URL;
+    QString DestPath; // folder relative to the installation folder
+    bool Terminate = false;
+
+    // Detached signature fetched from URL + ".sig" for program files; empty when none came.
+    QByteArray Signature;
+};

@@ -1,0 +1,45 @@
+#include "updateini.h"
+#include "global.h"
+#include "inifile.h"
+#include "valuetext.h"
+
+static QString iniPath()
+{
+    return G().AppPath + QLatin1String(UpdNames::UpdateIni);
+}
+
+bool ReadUpdateIni()
+{
+    UpdaterState &s = G();
+    const IniFile ini(iniPath());
+    s.LocalVersion = ini.readFloat(QStringLiteral("CurrentVersion"), QStringLiteral("version"), 0);
+    s.LocalBuild = ini.readInteger(QStringLiteral("CurrentVersion"), QStringLiteral("build"), 0);
+    s.LocalSpecial = ini.readInteger(QStringLiteral("CurrentVersion"), QStringLiteral("Special"), 0);
+    s.UpdateUrl = ini.readString(QStringLiteral("updater"), QStringLiteral("updateurl"));
+    s.MainExe = ini.readString(QStringLiteral("main"), QStringLiteral("MainExe"));
+    s.UpdateCheck = ValueText::toBool(ini.readString(QStringLiteral("main"), QStringLiteral("updatecheck")), true);
+    s.MainRun = ValueText::toBool(ini.readString(QStringLiteral("main"), QStringLiteral("MainRun")), false);
+    return !s.UpdateUrl.isEmpty() && s.UpdateCheck;
+}
+
+bool WriteUpdateIniFile()
+{
+    const UpdaterState &s = G();
+    IniFile ini(iniPath());
+    bool ok = true;
+    if (!s.NewMainExe.isEmpty())
+        ok &= ini.writeString(QStringLiteral("main"), QStringLiteral("MainExe"), s.NewMainExe);
+    ok &= ini.writeString(QStringLiteral("main"), QStringLiteral("MainRun"),
+                          s.MainRun ? QStringLiteral("True") : QStringLiteral("False"));
+    if (!s.UpdateUrl.isEmpty())
+        ok &= ini.writeString(QStringLiteral("updater"), QStringLiteral("updateurl"), s.UpdateUrl);
+    ok &= ini.writeString(QStringLiteral("CurrentVersion"), QStringLiteral("version"), FloatText(s.RemoteVersion));
+    ok &= ini.writeInteger(QStringLiteral("CurrentVersion"), QStringLiteral("special"), s.RemoteSpecial);
+    ok &= ini.writeInteger(QStringLiteral("CurrentVersion"), QStringLiteral("build"), s.RemoteBuild);
+    return ok;
+}
+
+QString ReadMakerSite()
+{
+    return IniFile(iniPath()).readString(QStringLiteral("updater"), QStringLiteral("homepage")).trimmed();
+}

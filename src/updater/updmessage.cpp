@@ -1,0 +1,28 @@
+#include "updmessage.h"
+#include <QCoreApplication>
+#include <QMessageBox>
+
+namespace UpdMessage {
+
+static Recorder &recorder()
+{
+    static Recorder r;
+    return r;
+}
+
+void show(QWidget *parent, const QString &text)
+{
+    if (recorder()) {
+        recorder()(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void setRecorder(Recorder r)
+{
+    recorder() = std::move(r);
+}
+
+}

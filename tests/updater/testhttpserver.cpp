@@ -1,0 +1,201 @@
+#include "testhttpserver.h"
+#include <QTcpSocket>
+#include <QTimer>
+
+TestHttpServer::TestHttpServer(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &TestHttpServer::onConnection);
+}
+
+bool TestHttpServer::start()
+{
+    return m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+QString TestHttpServer::url(const QString &path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+}
+
+void TestHttpServer::set(const QString &path, const Route &route)
+{
+    m_routes.insert(path.toUtf8(), route);
+}
+
+void TestHttpServer::set(const QString &path, const QByteArray &body, int status)
+{
+    Route r;
+    r.status = status;
+    r.body = body;
+    set(path, r);
+}
+
+void TestHttpServer::remove(const QString &path)
+{
+    m_routes.remove(path.toUtf8());
+}
+
+void TestHttpServer::setRelocations(const QString &path, int count, const QString &target)
+{
+    for (int i = 0; i < count; ++i) {
+        Route r;
+        r.status = 302;
+        r.location = (i + 1 < count ? path + QLatin1Char('/') + QString::number(i + 1) : target).toUtf8();
+        r.body = "moved";
+        set(i == 0 ? path : path + QLatin1Char('/') + QString::number(i), r);
+    }
+}
+
+void TestHttpServer::release()
+{
+    const auto held = std::exchange(m_held, {});
+    for (const auto &h : held) {
+        if (h.first) {
+            h.first->write(h.second);
+            closeWhenWritten(h.first);
+        }
+    }
+}
+
+QList<QByteArray> TestHttpServer::requestedPaths() const
+{
+    QList<QByteArray> out;
+    for (const Request &r : m_requests)
+        out << r.path;
+    return out;
+}
+
+int TestHttpServer::requestCount(const QString &path) const
+{
+    return int(requestedPaths().count(path.toUtf8()));
+}
+
+void TestHttpServer::clearLog()
+{
+    m_requests.clear();
+    m_maxConcurrent = m_open;
+}
+
+void TestHttpServer::onConnection()
+{
+    while (QTcpSocket *s = m_server.nextPendingConnection()) {
+        ++m_open;
+        m_maxConcurrent = qMax(m_maxConcurrent, m_open);
+        connect(s, &QTcpSocket::readyRead, this, [this, s] { onReadyRead(s); });
+        connect(s, &QTcpSocket::disconnected, this, [this, s] {
+            --m_open;
+            m_buffers.remove(s);
+            m_answered.remove(s);
+            s->deleteLater();
+        });
+    }
+}
+
+void TestHttpServer::onReadyRead(QTcpSocket *s)
+{
+    if (m_answered.contains(s)) { // one request per connection
+        s->readAll();
+        return;
+    }
+    QByteArray &buf = m_buffers[s];
+    buf += s->readAll();
+    const int end = buf.indexOf("\r\n\r\n");
+    if (end < 0)
+        return;
+    const QList<QByteArray> lines = buf.left(end).split('\n');
+    m_buffers.remove(s);
+    m_answered.insert(s);
+    Request req;
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    req.method = first.value(0);
+    req.path = first.value(1);
+    req.version = first.value(2);
+    for (int i = 1; i < lines.size(); ++i) {
+        const int colon = lines[i].indexOf(':');
+        if (colon > 0)
+            req.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    }
+    m_requests << req;
+    answer(s, req);
+}
+
+static QByteArray reason(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 401: return "Unauthorized";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+    }
+}
+
+void TestHttpServer::answer(QTcpSocket *s, const Request &req)
+{
+    Route r;
+    auto it = m_routes.constFind(req.path);
+    if (it != m_routes.constEnd()) {
+        r = *it;
+    } else {
+        r.status = 404;
+        r.body = "<html><body>not found</body></html>";
+    }
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reason(r.status) + "\r\n";
+    head += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
+    if (!r.location.isEmpty())
+        head += "Location: " + r.location + "\r\n";
+    if (r.mode != NoLength)
+        head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
+    head += "\r\n";
+
+    switch (r.mode) {
+    case Normal:
+    case NoLength:
+        s->write(head + r.body);
+        closeWhenWritten(s);
+        break;
+    case Truncated:
+        s->write(head + r.body.left(r.body.size() / 2));
+        s->flush();
+        QTimer::singleShot(50, s, [s] { s->abort(); });
+        break;
+    case Slow:
+        s->write(head);
+        sendPieces(s, r.body, r.chunk, r.pauseMs);
+        break;
+    case Stall:
+        s->write(head + r.body.left(r.chunk));
+        break;
+    case Hold:
+        s->write(head);
+        m_held << qMakePair(QPointer<QTcpSocket>(s), r.body);
+        break;
+    }
+}
+
+void TestHttpServer::sendPieces(QTcpSocket *s, QByteArray rest, int chunk, int pauseMs)
+{
+    if (rest.isEmpty()) {
+        closeWhenWritten(s);
+        return;
+    }
+    s->write(rest.left(chunk));
+    QTimer::singleShot(pauseMs, s, [this, s, rest = rest.mid(chunk), chunk, pauseMs] {
+        sendPieces(s, rest, chunk, pauseMs);
+    });
+}
+
+void TestHttpServer::closeWhenWritten(QTcpSocket *s)
+{
+    if (s->bytesToWrite() == 0) {
+        s->disconnectFromHost();
+        return;
+    }
+    connect(s, &QTcpSocket::bytesWritten, s, [s] {
+        if (s->bytesToWrite() == 0)
+            s->disconnectFromHost();
+    });
+}

@@ -1,0 +1,259 @@
+#include "global.h"
+#include "inifile.h"
+#include "registry.h"
+#include "startup.h"
+#include "testhttpserver.h"
+#include "testsigning.h"
+#include "updaterfixture.h"
+#include <QDeadlineTimer>
+#include <QLockFile>
+#include <QProcess>
+#include <QtTest>
+
+// The real program in a temporary installation: the first stage records the folder and starts its
+// temporary copy, which updates the installation and deletes itself.
+class TestTwoStage : public QObject
+{
+    Q_OBJECT
+    TestHttpServer server;
+    TestKey key;
+
+    struct Site
+    {
+        QTemporaryDir root;
+        InstallDir inst;
+        QString cfg() const { return root.path() + "/cfg"; }
+        QString tmp() const { return root.path() + "/tmp"; }
+        QString tempCopy() const { return tmp() + "/quellrift_.exe"; }
+        QProcessEnvironment env() const
+        {
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.insert("XDG_CONFIG_HOME", cfg()); // where the registry hives live
+            e.insert("TMPDIR", tmp());
+            e.insert("QT_QPA_PLATFORM", "offscreen");
+            return e;
+        }
+    };
+
+    void install(Site &s, const QString &listPath, bool mainRun = true)
+    {
+        QVERIFY(s.root.isValid() && s.inst.isValid());
+        QDir().mkpath(s.cfg());
+        QDir().mkpath(s.tmp());
+        QVERIFY(QFile::copy(QStringLiteral(UPDATER_BIN), s.inst.file("updater")));
+        QVERIFY(s.inst.write("update.ini", updateIni(server.url(listPath), "ZARQ2", mainRun)));
+        QVERIFY(key.writePublic(s.inst.file("publisher.pem")));
+        // The main program notes the parameter it was given.
+        QVERIFY(s.inst.write("ZARQ2", "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/started.txt\"\n"));
+        QFile::setPermissions(s.inst.file("ZARQ2"), QFile::permissions(s.inst.file("ZARQ2")) | QFile::ExeOwner);
+    }
+
+    // What a first stage records for its copy.
+    static void recordFolder(const Site &s)
+    {
+        QDir().mkpath(s.cfg() + "/zarq2");
+        QVERIFY(IniFile(s.cfg() + "/zarq2/HKEY_LOCAL_MACHINE.ini")
+                    .writeString("SOFTWARE\\KWQ\\quellrift", "updaterpath", s.inst.path()));
+    }
+
+    int run(const Site &s, const QString &program, const QStringList &args)
+    {
+        QProcess p;
+        p.setProcessEnvironment(s.env());
+        p.start(program, args);
+        // The server answers from this thread: keep it going while the program runs.
+        QDeadlineTimer deadline(20000);
+        while (p.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            p.waitForFinished(10);
+        }
+        if (p.state() != QProcess::NotRunning)
+            return -1;
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    }
+
+    // The working stage is over once its temporary copy and the helper have gone.
+    static bool workDone(const Site &s)
+    {
+        return !QFileInfo::exists(s.tempCopy()) && !QFileInfo::exists(s.tmp() + "/$$selfdel.sh");
+    }
+
+    // Signs a file with the project's signing script, as a publisher would.
+    QByteArray signWithScript(const QByteArray &data)
+    {
+        QTemporaryDir d;
+        const QString priv = d.filePath("private.pem");
+        const QString file = d.filePath("payload");
+        QFile pk(priv);
+        if (!pk.open(QIODevice::WriteOnly) || pk.write(key.privatePem()) < 0)
+            return {};
+        pk.close();
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || f.write(data) < 0)
+            return {};
+        f.close();
+        QProcess p;
+        p.start(QStringLiteral(UPDATER_SOURCE_DIR "/scripts/sign-update"), {"--key", priv, file});
+        if (!p.waitForFinished(10000) || p.exitCode() != 0)
+            return {};
+        QFile sig(file + ".sig");
+        return sig.open(QIODevice::ReadOnly) ? sig.readAll() : QByteArray();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QFileInfo::exists(QStringLiteral(UPDATER_BIN)));
+        QVERIFY(server.start());
+    }
+    void init() { server.clearLog(); }
+
+    void firstStageCopiesAndStartsItself()
+    {
+        // In this process: the test program plays the installed updater.
+        QTemporaryDir d;
+        RecordingPlatform rec;
+        MessageRecorder messages;
+        rec.temp = d.path() + "/";
+        Registry::setRoot(d.path() + "/hives");
+        QFile stale(d.path() + "/quellrift_.exe");
+        QVERIFY(stale.open(QIODevice::WriteOnly) && stale.write("left from an earlier run") > 0);
+        stale.close();
+        ResetUpdaterState();
+        G().AppPath = QCoreApplication::applicationDirPath() + "/";
+        StartTempCopy();
+        Registry::setRoot({});
+        QVERIFY(messages.texts.isEmpty());
+        QCOMPARE(IniFile(d.path() + "/hives/HKEY_LOCAL_MACHINE.ini").readString("SOFTWARE\\KWQ\\quellrift", "updaterpath"),
+                 G().AppPath);
+        QFile copy(d.path() + "/quellrift_.exe");
+        QFile self(QCoreApplication::applicationFilePath());
+        QVERIFY(copy.open(QIODevice::ReadOnly) && self.open(QIODevice::ReadOnly));
+        QVERIFY(copy.readAll() == self.readAll());
+        QCOMPARE(rec.started, (QList<QStringList>{{d.path() + "/quellrift_.exe", "/copyrun"}}));
+    }
+
+    void firstStageWithoutRegistryStops()
+    {
+        QTemporaryDir d;
+        RecordingPlatform rec;
+        MessageRecorder messages;
+        rec.temp = d.path() + "/";
+        QFile blocker(d.path() + "/hives");
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the hive folder would go
+        blocker.close();
+        Registry::setRoot(d.path() + "/hives/sub");
+        ResetUpdaterState();
+        G().AppPath = QCoreApplication::applicationDirPath() + "/";
+        StartTempCopy();
+        Registry::setRoot({});
+        QCOMPARE(messages.texts, QStringList{"Failed to set data for 'updaterpath'"});
+        QVERIFY(!QFileInfo::exists(d.path() + "/quellrift_.exe"));
+        QVERIFY(rec.started.isEmpty());
+    }
+
+    void updateInTwoStages_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no parameter") << QStringList();
+        QTest::newRow("blank parameter") << QStringList{"   "};
+    }
+    void updateInTwoStages()
+    {
+        QFETCH(QStringList, args);
+        Site s;
+        // Terminated by name: the name carries this process's id so that nothing else on the machine is hit.
+        const QString toolName = "zqtool" + QString::number(QCoreApplication::applicationPid());
+        const QByteArray tool = elfImage("tool 2.0");
+        server.set("/tool", tool);
+        server.set("/tool.sig", signWithScript(tool));
+        QCOMPARE(server.requests().size(), 0);
+        server.set("/data.txt", "회원 자료 2.0");
+        server.set("/readme.txt", "read me");
+        server.set("/two.xml", updateList("2.0",
+                                          fileEntry(toolName, server.url("/tool"), {}, true)
+                                              + fileEntry("data.txt", server.url("/data.txt"))
+                                              + fileEntry("readme.txt", server.url("/readme.txt"), "doc"),
+                                          "<autostart>true</autostart><afterclose>true</afterclose>"));
+        install(s, "/two.xml");
+        QVERIFY(s.inst.write(toolName, elfImage("tool 1.0")));
+        QVERIFY(s.inst.write("data.txt", "old data"));
+
+        QCOMPARE(run(s, s.inst.file("updater"), args), 0);
+        // The first stage recorded the installation folder for its copy.
+        const IniFile hklm(s.cfg() + "/zarq2/HKEY_LOCAL_MACHINE.ini");
+        QCOMPARE(hklm.readString("SOFTWARE\\KWQ\\quellrift", "updaterpath"), s.inst.path());
+
+        QTRY_VERIFY_WITH_TIMEOUT(s.inst.exists("started.txt"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(workDone(s), 30000);
+        QCOMPARE(s.inst.read(toolName), tool);
+        QVERIFY(QFileInfo(s.inst.file(toolName)).isExecutable());
+        QCOMPARE(QString::fromUtf8(s.inst.read("data.txt")), QStringLiteral("회원 자료 2.0"));
+        QCOMPARE(s.inst.read("doc/readme.txt"), QByteArray("read me"));
+        const IniFile ini(s.inst.file("update.ini"));
+        QCOMPARE(ini.readString("CurrentVersion", "version"), QStringLiteral("2"));
+        QCOMPARE(ini.readString("updater", "updateurl"), QStringLiteral("http://127.0.0.1/next.xml"));
+        QCOMPARE(s.inst.read("started.txt"), (s.inst.path() + "\n").toUtf8()); // once, with the folder
+        QVERIFY(!s.inst.exists("update"));
+        QVERIFY(s.inst.exists("updater"));
+        QCOMPARE(server.requestedPaths(),
+                 (QList<QByteArray>{"/two.xml", "/tool", "/tool.sig", "/data.txt", "/readme.txt"}));
+    }
+
+    void noUpdateStartsTheMainProgram_data()
+    {
+        QTest::addColumn<bool>("mainRun");
+        QTest::newRow("MainRun") << true;
+        QTest::newRow("MainRun off") << false;
+    }
+    void noUpdateStartsTheMainProgram()
+    {
+        QFETCH(bool, mainRun);
+        Site s;
+        server.set("/same.xml", updateList("1.0", fileEntry("data.txt", server.url("/data.txt"))));
+        install(s, "/same.xml", mainRun);
+        QCOMPARE(run(s, s.inst.file("updater"), {}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(server.requestCount("/same.xml") == 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(workDone(s), 30000);
+        if (mainRun)
+            QTRY_COMPARE_WITH_TIMEOUT(s.inst.read("started.txt"), (s.inst.path() + "\n").toUtf8(), 10000);
+        else
+            QVERIFY(!s.inst.exists("started.txt"));
+        QCOMPARE(server.requestCount("/data.txt"), 0);
+    }
+
+    void secondWorkingStageEndsSilently()
+    {
+        Site s;
+        server.set("/same.xml", updateList("1.0", fileEntry("data.txt", server.url("/data.txt"))));
+        install(s, "/same.xml");
+        QVERIFY(QFile::copy(s.inst.file("updater"), s.tempCopy()));
+        recordFolder(s);
+        // Another working stage holds the lock.
+        QLockFile lock(s.tmp() + "/muteAutoQuellrift");
+        lock.setStaleLockTime(0);
+        QVERIFY(lock.tryLock(0));
+        QCOMPARE(run(s, s.tempCopy(), {"/copyrun"}), 0);
+        QTest::qWait(200);
+        QCOMPARE(server.requests().size(), 0);
+        QVERIFY(!s.inst.exists("started.txt"));
+        QVERIFY(QFileInfo::exists(s.tempCopy())); // left to the working stage that runs
+        QVERIFY(!QFileInfo::exists(s.tmp() + "/$$selfdel.sh"));
+    }
+
+    void installedUpdaterWithParameterKeepsItself()
+    {
+        Site s;
+        server.set("/same.xml", updateList("1.0", fileEntry("data.txt", server.url("/data.txt"))));
+        install(s, "/same.xml");
+        recordFolder(s);
+        QCOMPARE(run(s, s.inst.file("updater"), {"/copyrun"}), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(s.inst.read("started.txt"), (s.inst.path() + "\n").toUtf8(), 10000);
+        QVERIFY(s.inst.exists("updater"));
+        QVERIFY(!s.inst.exists("$$selfdel.sh"));
+        QVERIFY(!QFileInfo::exists(s.tempCopy()));
+    }
+};
+
+QTEST_MAIN(TestTwoStage)
+#include "tst_twostage.moc"

@@ -1,0 +1,714 @@
+#include "global.h"
+#include "inifile.h"
+#include "startup.h"
+#include "testhttpserver.h"
+#include "testsigning.h"
+#include "tfmain.h"
+#include "tgauge.h"
+#include "updaterevents.h"
+#include "updaterfixture.h"
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+// Counts the window's download messages: one header message per download, the data lengths in sum.
+struct MessageCounter : QObject
+{
+    int headers = 0;
+    qint64 data = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (int(e->type()) == WM_DOCHEADER)
+            ++headers;
+        else if (int(e->type()) == WM_DOCDATA)
+            data += static_cast<UpdaterEvent *>(e)->LParam;
+        return false;
+    }
+};
+
+// The updater window from the offered version to the installed files, against a loopback server.
+class TestWindow : public QObject
+{
+    Q_OBJECT
+    TestHttpServer server;
+    TestKey key;
+    std::unique_ptr<RecordingPlatform> platform;
+    std::unique_ptr<MessageRecorder> messages;
+    QList<QProcess *> processes;
+
+    // An installation at version 1.0 whose update.ini points at the given list.
+    void prepare(const InstallDir &inst, const QByteArray &list, bool mainRun = true, const QString &mainExe = "ZARQ2")
+    {
+        server.set("/list.xml", list);
+        QVERIFY(inst.write("update.ini", updateIni(server.url("/list.xml"), mainExe, mainRun)));
+        QVERIFY(key.writePublic(inst.file("publisher.pem")));
+        loadUpdate(inst);
+        QVERIFY(G().UpdateNeeded);
+        G().StallTimeoutMs = 3000;
+        server.clearLog();
+    }
+    // A file on the server with its signature beside it.
+    void serveSigned(const QString &path, const QByteArray &data)
+    {
+        server.set(path, data);
+        server.set(path + ".sig", key.sign(data));
+    }
+    QByteArray iniBefore(const InstallDir &inst) { return inst.read("update.ini"); }
+
+    static bool finished(const TfMain &w) { return !w.isVisible() || w.stage() == 3; }
+
+    QProcess *startProgram(const QString &path)
+    {
+        auto *p = new QProcess(this);
+        p->start(path, {QStringLiteral("60")});
+        processes << p;
+        return p;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale::c()); // size texts with ',' between thousands
+        QVERIFY(server.start());
+    }
+    void init()
+    {
+        platform = std::make_unique<RecordingPlatform>();
+        messages = std::make_unique<MessageRecorder>();
+    }
+    void cleanup()
+    {
+        server.release();
+        for (QProcess *p : std::as_const(processes)) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+            delete p;
+        }
+        processes.clear();
+        messages.reset();
+        platform.reset();
+    }
+
+    void layoutAndTexts()
+    {
+        InstallDir inst;
+        prepare(inst, updateList("1.5", fileEntry("a.txt", server.url("/a.txt")),
+                                 "<special enable=\"true\">3</special><build enable=\"true\">120</build>",
+                                 "첫 줄: 승급 심사표 수정\n둘째 줄: 성장 그래프 개선"));
+        TfMain w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("QAVR경영솔루션[카르벤] Updater"));
+        QCOMPARE(w.lTitle->text(), QStringLiteral("태권도장 Updater"));
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("태권도장 Updater"));
+        QCOMPARE(w.width(), 400);
+        QCOMPARE(w.height(), 304);
+        QCOMPARE(w.eDownState->text(), QStringLiteral("업데이트 준비 :  Update version  1.5.3 (build 120)"));
+        QCOMPARE(w.logLines(), QStringList({"Update version : 1.5.3 (build 120)", "첫 줄: 승급 심사표 수정",
+                                            "둘째 줄: 성장 그래프 개선"}));
+        QCOMPARE(w.LState1->text(), QStringLiteral("버전확인"));
+        QCOMPARE(w.LState2->text(), QStringLiteral("다운로드"));
+        QCOMPARE(w.LState3->text(), QStringLiteral("파일설치"));
+        QCOMPARE(w.LState4->text(), QStringLiteral("완료"));
+        QCOMPARE(w.bStart->text(), QStringLiteral("시작"));
+        QCOMPARE(w.bCancel->text(), QStringLiteral("닫기"));
+        QCOMPARE(w.Label1->text(), QStringLiteral("Powered By QAVR"));
+        QVERIFY(w.Label1->font().underline());
+        QCOMPARE(w.bStart->geometry(), QRect(215, 94, 76, 23));
+        QCOMPARE(w.bCancel->geometry(), QRect(297, 94, 76, 23));
+        QCOMPARE(w.ProgressBar2->geometry(), QRect(22, 69, 351, 19));
+        QCOMPARE(w.eLog->geometry(), QRect(12, 10, 373, 118));
+        QCOMPARE(w.MainPanel->geometry(), QRect(0, 41, 400, 128));
+        QCOMPARE(w.LogPanel->geometry(), QRect(0, 169, 400, 137));
+        QCOMPARE(w.lFileSize->geometry().right() + 1, 373);
+        QVERIFY(w.lFileSize->alignment() & Qt::AlignRight);
+        QVERIFY(!w.imgMain->isVisible());
+        QCOMPARE(w.stage(), 0);
+        QVERIFY(w.LState1->isEnabled() && !w.LState2->isEnabled());
+
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.bStart->isEnabled());
+        w.grab().save(QStringLiteral(UPDATER_TEST_OUT "/updater-window.png"));
+        QCOMPARE(server.requests().size(), 0); // nothing is fetched before the start
+    }
+
+    void stages_data()
+    {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<int>("active");
+        for (int k = 0; k < 4; ++k)
+            QTest::newRow(qPrintable(QString::number(k))) << k << k;
+        QTest::newRow("below") << -1 << -1;
+        QTest::newRow("above") << 4 << -1;
+    }
+    void stages()
+    {
+        QFETCH(int, stage);
+        QFETCH(int, active);
+        InstallDir inst;
+        prepare(inst, updateList("2", fileEntry("a.txt", server.url("/a.txt"))));
+        TfMain w;
+        w.SetStage(stage);
+        QLabel *imgs[] = {w.img1, w.img2, w.img3, w.img4};
+        QLabel *labels[] = {w.LState1, w.LState2, w.LState3, w.LState4};
+        for (int k = 0; k < 4; ++k) {
+            QCOMPARE(labels[k]->isEnabled(), k == active);
+            const QPixmap expected = w.IMGList.at(k == active ? 2 * k : 2 * k + 1);
+            QCOMPARE(imgs[k]->pixmap().toImage(), expected.toImage());
+        }
+    }
+
+    void completeRunOfOneFile()
+    {
+        InstallDir inst;
+        server.set("/a.exe", "new a");
+        prepare(inst, updateList("1.5", fileEntry("a.exe", server.url("/a.exe")),
+                                 "<special enable=\"true\">3</special><build enable=\"true\">120</build>"),
+                false);
+        inst.write("a.exe", "old a");
+        TfMain w;
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY(finished(w));
+        QCOMPARE(w.logLines(), QStringList({"Update version : 1.5.3 (build 120)", "Line one", "Line two",
+                                            "a.exe Download Complete (1/1)", "Download Complete.", "파일 설치중",
+                                            "파일 설치 완료", "프로그램 업데이트가 완료되었습니다."}));
+        QCOMPARE(inst.read("a.exe"), QByteArray("new a"));
+        QVERIFY(!inst.exists("update/a.exe"));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.stage(), 3);
+        QVERIFY(!w.bStart->isEnabled());
+        QCOMPARE(w.focusWidget(), w.bCancel);
+        QCOMPARE(w.eDownState->text(), QStringLiteral("프로그램 업데이트가 완료되었습니다."));
+        QVERIFY(messages->texts.isEmpty());
+        const IniFile ini(inst.file("update.ini"));
+        QCOMPARE(ini.readString("CurrentVersion", "version"), QStringLiteral("1.5"));
+        QCOMPARE(ini.readString("CurrentVersion", "special"), QStringLiteral("3"));
+        QCOMPARE(ini.readString("CurrentVersion", "build"), QStringLiteral("120"));
+        QCOMPARE(ini.readString("main", "MainRun"), QStringLiteral("False"));
+
+        // Closing (whatever closes it, however often) starts the programs once.
+        QVERIFY(platform->opened.isEmpty());
+        w.close();
+        w.close();
+        w.bCancel->click();
+        QVERIFY(platform->opened.isEmpty()); // MainRun is off
+    }
+
+    void secondOfThreeAnswered404()
+    {
+        InstallDir inst;
+        server.set("/a.txt", "A");
+        server.remove("/b.txt");
+        server.set("/c.txt", "C");
+        prepare(inst, updateList("2", fileEntry("a.txt", server.url("/a.txt")) + fileEntry("b.txt", server.url("/b.txt"))
+                                          + fileEntry("c.txt", server.url("/c.txt"))));
+        const QByteArray ini = iniBefore(inst);
+        TfMain w;
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY(!w.isVisible());
+        QCOMPARE(w.logLines().mid(3), QStringList({"a.txt Download Complete (1/3)", "b.txt File Not Found (2/3)"}));
+        QCOMPARE(messages->texts, QStringList({QStringLiteral("업데이트 파일 다운로드를 완료 하지 못했습니다. ")}));
+        QVERIFY(!inst.exists("a.txt"));
+        QCOMPARE(inst.read("update/a.txt"), QByteArray("A"));
+        QCOMPARE(server.requestCount("/c.txt"), 0);
+        QCOMPARE(inst.read("update.ini"), ini);
+        QVERIFY(!w.InstallDone);
+        // The main program still starts, with the installation folder as its parameter.
+        QCOMPARE(platform->opened, (QList<QPair<QString, QString>>{{inst.file("ZARQ2"), inst.path()}}));
+
+        // The clean-up leaves a download folder that still holds files.
+        CleanupUpdater();
+        QVERIFY(inst.exists("update/a.txt"));
+    }
+
+    void autoStartAndAfterClose()
+    {
+        InstallDir inst;
+        server.set("/a.txt", "A");
+        prepare(inst, updateList("2", fileEntry("a.txt", server.url("/a.txt")),
+                                 "<autostart>True</autostart><afterclose>true</afterclose><afterrun>setup.sh</afterrun>"));
+        TfMain w;
+        w.show(); // no click
+        QTRY_VERIFY(!w.isVisible());
+        QVERIFY(w.InstallDone);
+        QCOMPARE(inst.read("a.txt"), QByteArray("A"));
+        // The after-run program first, then the main program; both get the installation folder.
+        QCOMPARE(platform->opened, (QList<QPair<QString, QString>>{{inst.file("setup.sh"), inst.path()},
+                                                                     {inst.file("ZARQ2"), inst.path()}}));
+        // The clean-up removes the download folder once it is empty.
+        QVERIFY(inst.exists("update"));
+        CleanupUpdater();
+        QVERIFY(!inst.exists("update"));
+    }
+
+    void afterCloseFalseWaitsAndStartsOnce()
+    {
+        InstallDir inst;
+        server.set("/a.txt", "A");
+        prepare(inst, updateList("2", fileEntry("a.txt", server.url("/a.txt")), "<autostart>1</autostart>"));
+        TfMain w;
+        w.show();
+        QTRY_COMPARE(w.stage(), 3);
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.bStart->isEnabled());
+        QCOMPARE(w.focusWidget(), w.bCancel);
+        QVERIFY(platform->opened.isEmpty());
+        w.bCancel->click();
+        QVERIFY(!w.isVisible());
+        w.close();
+        QCoreApplication::sendEvent(&w, new UpdaterEvent(WM_CLOSEUPDATER));
+        QCOMPARE(platform->opened.size(), 1);
+    }
+
+    void newMainProgramFromTheList()
+    {
+        InstallDir inst;
+        server.set("/a.txt", "A");
+        prepare(inst, updateList("2", fileEntry("a.txt", server.url("/a.txt")),
+                                 "<mainexe>bin\\ZARQ3</mainexe><afterclose>true</afterclose>"));
+        TfMain w;
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY(!w.isVisible());
+        QCOMPARE(platform->opened, (QList<QPair<QString, QString>>{{inst.file("bin/ZARQ3"), inst.path()}}));
+        QCOMPARE(IniFile(inst.file("update.ini")).readString("main", "MainExe"), QStringLiteral("bin\\ZARQ3"));
+    }
+
+    void programsOutsideTheFolderAreNotStarted()
+    {
+        InstallDir inst;
+        server.set("/a.txt", "A");
+        prepare(inst, updateList("2", fileEntry("a.txt", server.url("/a.txt")),
+                                 "<mainexe>..\\..\\bin\\sh</mainexe><afterrun>../../usr/bin/env</afterrun>"
+                                 "<afterclose>true</afterclose>"));
+        TfMain w;
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY(!w.isVisible());
+        QVERIFY(w.InstallDone);
+        QVERIFY(platform->opened.isEmpty());
+    }
+
+    void destinationFolders_data()
+    {
+        QTest::addColumn<QString>("destPath");
+        QTest::addColumn<QString>("installed");
+        QTest::addColumn<bool>("done");
+        QTest::newRow("installation folder") << "\\" << "a.txt" << true;
+        QTest::newRow("data, created") << "data" << "data/a.txt" << true;
+        QTest::newRow("backslashes around") << "\\data\\" << "data/a.txt" << true;
+        QTest::newRow("parent missing: not created") << "missing\\data" << "missing/data/a.txt" << false;
+    }
+    void destinationFolders()
+    {
+        QFETCH(QString, destPath);
+        QFETCH(QString, installed);
+        QFETCH(bool, done);
+        InstallDir inst;
+        server.set("/a.txt", "A");
+        prepare(inst, updateList("2", fileEntry("a.txt", server.url("/a.txt"), destPath)));
+        const QByteArray ini = iniBefore(inst);
+        TfMain w;
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY(finished(w) || w.logLines().last().contains("Copy Failed"));
+        QCOMPARE(inst.read(installed), done ? QByteArray("A") : QByteArray());
+        QCOMPARE(w.InstallDone, done);
+        if (!done) {
+            QVERIFY(!inst.exists("missing"));
+            QCOMPARE(w.logLines().last(), QStringLiteral("a.txt Copy Failed (1/1)"));
+            QCOMPARE(inst.read("update.ini"), ini);
+            QVERIFY(w.isVisible());
+            QCOMPARE(w.stage(), 2);
+            QCOMPARE(inst.read("update/a.txt"), QByteArray("A"));
+        }
+    }
+
+    void sizeTexts_data()
+    {
+        QTest::addColumn<bool>("stated");
+        QTest::addColumn<QString>("atHeaders");
+        QTest::addColumn<QString>("atEnd");
+        QTest::newRow("stated length") << true << "0 / 1,465 KB" << "1,465 / 1,465 KB";
+        QTest::newRow("no stated length") << false << "0 / 1 KB" << "1,465 / 1 KB";
+    }
+    void sizeTexts()
+    {
+        QFETCH(bool, stated);
+        QFETCH(QString, atHeaders);
+        QFETCH(QString, atEnd);
+        InstallDir inst;
+        TestHttpServer::Route r;
+        r.body = QByteArray(1500000, 'z');
+        r.mode = TestHttpServer::Hold;
+        server.set("/big.dat", r);
+        if (!stated) {
+            // Held bodies always state their length; this one arrives at once without it.
+            r.mode = TestHttpServer::NoLength;
+            server.set("/big.dat", r);
+        }
+        prepare(inst, updateList("2", fileEntry("big.dat", server.url("/big.dat"))));
+        TfMain w;
+        QString endText;
+        connect(&w, &TfMain::downloadsComplete, this, [&] { endText = w.lFileSize->text(); });
+        QStringList headerTexts;
+        w.show();
+        w.bStart->click();
+        if (stated) {
+            QTRY_COMPARE(w.lFileSize->text(), atHeaders);
+            QCOMPARE(w.ProgressBar2->progress(), 0);
+            server.release();
+        }
+        QTRY_VERIFY(finished(w));
+        QCOMPARE(endText, atEnd);
+        QCOMPARE(inst.read("big.dat").size(), 1500000);
+    }
+
+    void signatures_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("signature"); // good, none, other key, other content, long, no key file
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("signed ELF") << elfImage("v2") << "good" << true;
+        QTest::newRow("ELF without signature") << elfImage("v2") << "none" << false;
+        QTest::newRow("ELF signed by another key") << elfImage("v2") << "other key" << false;
+        QTest::newRow("ELF with the signature of other content") << elfImage("v2") << "other content" << false;
+        QTest::newRow("ELF with a signature plus bytes") << elfImage("v2") << "long" << false;
+        QTest::newRow("signed ELF, no publisher key") << elfImage("v2") << "no key file" << true;
+        QTest::newRow("signed Windows image") << mzImage("v2") << "good" << true;
+        QTest::newRow("unsigned Windows image") << mzImage("v2") << "none" << false;
+        QTest::newRow("unsigned script") << shellScript("echo v2") << "none" << false;
+        QTest::newRow("unsigned data file") << QByteArray("plain data") << "none" << true;
+    }
+    void signatures()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, signature);
+        QFETCH(bool, installed);
+        InstallDir inst;
+        server.set("/tool", content);
+        server.remove("/tool.sig");
+        TestKey other;
+        if (signature == "good" || signature == "no key file")
+            server.set("/tool.sig", key.sign(content));
+        else if (signature == "other key")
+            server.set("/tool.sig", other.sign(content));
+        else if (signature == "other content")
+            server.set("/tool.sig", key.sign(content + "x"));
+        else if (signature == "long")
+            server.set("/tool.sig", key.sign(content) + "\n");
+        prepare(inst, updateList("2", fileEntry("tool", server.url("/tool"))));
+        if (signature == "no key file") {
+            QFile::remove(inst.file("publisher.pem"));
+            installed = false;
+        }
+        inst.write("tool", "old tool");
+        const QByteArray ini = iniBefore(inst);
+        TfMain w;
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY(finished(w));
+        if (installed) {
+            QCOMPARE(inst.read("tool"), content);
+            QVERIFY(w.InstallDone);
+            QVERIFY(messages->texts.isEmpty());
+            if (content.startsWith("\x7F" "ELF"))
+                QVERIFY(QFileInfo(inst.file("tool")).isExecutable());
+            return;
+        }
+        QCOMPARE(w.logLines().last(), QStringLiteral("tool Signature Check Failed (1/1)"));
+        QCOMPARE(messages->texts, QStringList({QStringLiteral("업데이트 파일 다운로드를 완료 하지 못했습니다. ")}));
+        QVERIFY(!w.isVisible());
+        QCOMPARE(inst.read("tool"), QByteArray("old tool"));
+        QVERIFY(!inst.exists("update/tool"));
+        QCOMPARE(inst.read("update.ini"), ini);
+        QVERIFY(!w.InstallDone);
+    }
+
+    void unsignedProgramStopsTheWholeUpdate()
+    {
+        // The bad file comes last: the good files before it are not installed either.
+        InstallDir inst;
+        const QString bad = "zqbad" + QString::number(QCoreApplication::applicationPid());
+        QVERIFY(QFile::copy("/bin/sleep", inst.file(bad)));
+        QProcess *running = startProgram(inst.file(bad));
+        QVERIFY(running->waitForStarted());
+        server.set("/a.txt", "A");
+        serveSigned("/good", elfImage("good"));
+        server.set("/bad", elfImage("bad"));
+        server.remove("/bad.sig");
+        prepare(inst, updateList("2", fileEntry("a.txt", server.url("/a.txt")) + fileEntry("good", server.url("/good"))
+                                          + fileEntry(bad, server.url("/bad"), {}, true)));
+        const QByteArray ini = iniBefore(inst);
+        TfMain w;
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY(!w.isVisible());
+        QCOMPARE(w.logLines().last(), bad + " Signature Check Failed (3/3)");
+        QVERIFY(!inst.exists("a.txt"));
+        QVERIFY(!inst.exists("good"));
+        QCOMPARE(running->state(), QProcess::Running); // nothing was terminated
+        QCOMPARE(inst.read("update.ini"), ini);
+        QCOMPARE(server.requestCount("/good.sig"), 1);
+    }
+
+    void hostileEntries_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("destPath");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("../ in the name") << "../evil" << "" << "Invalid File Name";
+        QTest::newRow("..\\ in the name") << "..\\evil" << "" << "Invalid File Name";
+        QTest::newRow("folder in the name") << "sub/evil" << "" << "Invalid File Name";
+        QTest::newRow("name ..") << ".." << "" << "Invalid File Name";
+        QTest::newRow("DestPath ..") << "evil" << ".." << "Invalid Destination";
+        QTest::newRow("DestPath ..\\..\\tmp") << "evil" << "..\\..\\tmp" << "Invalid Destination";
+        QTest::newRow("DestPath data/../../x") << "evil" << "data/../../x" << "Invalid Destination";
+        QTest::newRow("update.ini") << "update.ini" << "" << "Protected File";
+        QTest::newRow("UPDATE.INI") << "UPDATE.INI" << "\\" << "Protected File";
+        QTest::newRow("update.ini by a detour") << "update.ini" << "data\\.." << "Protected File";
+        QTest::newRow("the publisher key") << "publisher.pem" << "" << "Protected File";
+    }
+    void hostileEntries()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, destPath);
+        QFETCH(QString, reason);
+        InstallDir inst;
+        QTemporaryDir outside;
+        server.set("/a.txt", "A");
+        server.set("/evil", "[CurrentVersion]\nversion=99\n");
+        prepare(inst, updateList("2", fileEntry("a.txt", server.url("/a.txt"))
+                                          + fileEntry(name, server.url("/evil"), destPath)));
+        const QByteArray ini = iniBefore(inst);
+        const QByteArray pem = inst.read("publisher.pem");
+        TfMain w;
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY(!w.isVisible());
+        QCOMPARE(w.logLines().last(), name + " " + reason + " (2/2)");
+        QCOMPARE(messages->texts.size(), 1);
+        QVERIFY(server.requests().isEmpty()); // nothing was fetched
+        QVERIFY(!inst.exists("update"));
+        QVERIFY(!inst.exists("a.txt"));
+        QCOMPARE(inst.read("update.ini"), ini);
+        QCOMPARE(inst.read("publisher.pem"), pem);
+        QVERIFY(!QFileInfo::exists(inst.file("../evil")));
+        QVERIFY(!QFileInfo::exists(inst.file("../../tmp/evil")));
+    }
+
+    void failedCopyStopsTheInstallation()
+    {
+        InstallDir inst;
+        // Names carry this process's id: another run of these tests on the machine must not meet them.
+        const QString zqtool = "zqtool" + QString::number(QCoreApplication::applicationPid());
+        QVERIFY(QFile::copy("/bin/sleep", inst.file(zqtool)));
+        QProcess *running = startProgram(inst.file(zqtool));
+        QVERIFY(running->waitForStarted());
+        serveSigned("/zqtool", elfImage("new tool"));
+        server.set("/b.txt", "B");
+        prepare(inst, updateList("2", fileEntry(zqtool, server.url("/zqtool")) + fileEntry("b.txt", server.url("/b.txt"))));
+        const QByteArray ini = iniBefore(inst);
+        TfMain w;
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY(w.logLines().last().contains("Copy Failed"));
+        QCOMPARE(w.logLines().last(), zqtool + " Copy Failed (1/2)");
+        QCOMPARE(messages->texts.size(), 1);
+        QVERIFY(messages->texts.first().contains(inst.file(zqtool)));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.stage(), 2);
+        QVERIFY(!w.InstallDone);
+        QVERIFY(!inst.exists("b.txt"));
+        QCOMPARE(inst.read("update.ini"), ini);
+        QCOMPARE(inst.read("update/" + zqtool), elfImage("new tool"));
+        QCOMPARE(running->state(), QProcess::Running);
+        // Closing starts the main program as for an unfinished update.
+        w.close();
+        QCOMPARE(platform->opened, (QList<QPair<QString, QString>>{{inst.file("ZARQ2"), inst.path()}}));
+    }
+
+    void terminatedBeforeTheCopy()
+    {
+        InstallDir inst;
+        const QString name = "ZqRunning" + QString::number(QCoreApplication::applicationPid());
+        QVERIFY(QFile::copy("/bin/sleep", inst.file(name)));
+        QProcess *running = startProgram(inst.file(name));
+        QVERIFY(running->waitForStarted());
+        serveSigned("/zqrunning", elfImage("replacement"));
+        prepare(inst, updateList("2", fileEntry(name, server.url("/zqrunning"), {}, true)));
+        TfMain w;
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY(finished(w));
+        QVERIFY(w.InstallDone);
+        QTRY_COMPARE(running->state(), QProcess::NotRunning);
+        QCOMPARE(running->exitStatus(), QProcess::CrashExit);
+        QCOMPARE(inst.read(name), elfImage("replacement"));
+    }
+
+    void downloadFaults_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("no content length") << "nolength" << true;
+        QTest::newRow("slow body") << "slow" << true;
+        QTest::newRow("five relocations") << "reloc5" << true;
+        QTest::newRow("truncated body") << "truncated" << false;
+        QTest::newRow("stalled body") << "stall" << false;
+        QTest::newRow("six relocations") << "reloc6" << false;
+        QTest::newRow("500") << "500" << false;
+        QTest::newRow("connection refused") << "refused" << false;
+    }
+    void downloadFaults()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, ok);
+        const QByteArray body(20000, 'q');
+        TestHttpServer::Route r;
+        r.body = body;
+        r.chunk = 1000;
+        r.pauseMs = 10;
+        QString url = server.url("/f.dat");
+        if (kind == "nolength")
+            r.mode = TestHttpServer::NoLength;
+        else if (kind == "slow")
+            r.mode = TestHttpServer::Slow;
+        else if (kind == "truncated")
+            r.mode = TestHttpServer::Truncated;
+        else if (kind == "stall")
+            r.mode = TestHttpServer::Stall;
+        else if (kind == "500")
+            r.status = 500;
+        else if (kind.startsWith("reloc")) {
+            const int n = kind.mid(5).toInt();
+            server.setRelocations(QStringLiteral("/r%1").arg(n), n, server.url("/f.dat"));
+            url = server.url(QStringLiteral("/r%1").arg(n));
+        } else if (kind == "refused")
+            url = QStringLiteral("http://127.0.0.1:1/f.dat");
+        server.set("/f.dat", r);
+        InstallDir inst;
+        prepare(inst, updateList("2", fileEntry("f.dat", url)));
+        G().StallTimeoutMs = 500;
+        const QByteArray ini = iniBefore(inst);
+        TfMain w;
+        MessageCounter counter;
+        w.installEventFilter(&counter);
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY_WITH_TIMEOUT(finished(w), 10000);
+        if (ok) {
+            QCOMPARE(inst.read("f.dat"), body);
+            QVERIFY(w.InstallDone);
+            QCOMPARE(counter.headers, 1); // relocations on the way are no answer of their own
+            QCOMPARE(counter.data, body.size());
+        } else {
+            QCOMPARE(w.logLines().last(), QStringLiteral("f.dat File Not Found (1/1)"));
+            QCOMPARE(messages->texts.size(), 1);
+            QVERIFY(!inst.exists("f.dat"));
+            QVERIFY(QDir(inst.file("update")).isEmpty());
+            QCOMPARE(inst.read("update.ini"), ini);
+        }
+    }
+
+    void cancelDuringDownload()
+    {
+        InstallDir inst;
+        TestHttpServer::Route r;
+        r.body = "held";
+        r.mode = TestHttpServer::Hold;
+        server.set("/held.txt", r);
+        prepare(inst, updateList("2", fileEntry("held.txt", server.url("/held.txt"))));
+        TfMain w;
+        w.show();
+        w.bStart->click();
+        QTRY_COMPARE(server.requestCount("/held.txt"), 1);
+        w.bCancel->click();
+        QVERIFY(!w.isVisible());
+        QTest::qWait(50);
+        QVERIFY(messages->texts.isEmpty());
+        QVERIFY(!inst.exists("held.txt"));
+        QVERIFY(!inst.exists("update/held.txt"));
+        QCOMPARE(platform->opened.size(), 1); // the main program, as after any unfinished update
+    }
+
+    void closeIgnoredWhileInstalling()
+    {
+        InstallDir inst;
+        const QByteArray big(400000, 'b');
+        server.set("/big.dat", big);
+        prepare(inst, updateList("2", fileEntry("big.dat", server.url("/big.dat"))));
+        TfMain w;
+        bool asked = false;
+        // Closes the window in the middle of the copy, as a user clicking the close box would.
+        struct Closer : QObject
+        {
+            TfMain *w;
+            bool *asked;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (int(e->type()) == WM_COPYPROGRESS && !*asked) {
+                    *asked = true;
+                    w->close();
+                }
+                return false;
+            }
+        } closer;
+        closer.w = &w;
+        closer.asked = &asked;
+        w.installEventFilter(&closer);
+        w.show();
+        w.bStart->click();
+        QTRY_COMPARE(w.stage(), 3);
+        QVERIFY(asked);
+        QVERIFY(w.isVisible());
+        QVERIFY(w.InstallDone);
+        QCOMPARE(inst.read("big.dat"), big);
+        QVERIFY(platform->opened.isEmpty());
+    }
+
+    void oneDownloadAtATime()
+    {
+        InstallDir inst;
+        QString files;
+        for (int i = 0; i < 3; ++i) {
+            TestHttpServer::Route r;
+            r.body = QByteArray(4000, char('a' + i));
+            r.mode = TestHttpServer::Slow;
+            r.chunk = 1000;
+            r.pauseMs = 10;
+            server.set(QStringLiteral("/s%1").arg(i), r);
+            files += fileEntry(QStringLiteral("s%1").arg(i), server.url(QStringLiteral("/s%1").arg(i)));
+        }
+        prepare(inst, updateList("2", files));
+        QTRY_COMPARE(server.maxConcurrent() >= 0, true);
+        TfMain w;
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY(finished(w));
+        QVERIFY(w.InstallDone);
+        QCOMPARE(server.requestedPaths(), (QList<QByteArray>{"/s0", "/s1", "/s2"}));
+        QCOMPARE(server.maxConcurrent(), 1);
+    }
+
+    void makersLink()
+    {
+        InstallDir inst;
+        prepare(inst, updateList("2", fileEntry("a.txt", server.url("/a.txt"))));
+        IniFile(inst.file("update.ini")).writeString("updater", "homepage", "http://maker.example/");
+        TfMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(w.Label1, Qt::LeftButton);
+        QCOMPARE(platform->urls, QList<QUrl>{QUrl("http://maker.example/")});
+        QCOMPARE(w.Label1->cursor().shape(), Qt::PointingHandCursor);
+    }
+};
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
