@@ -1,0 +1,451 @@
+#include "chartbuilder.h"
+#include "reportformat.h"
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPolarChart>
+#include <QScatterSeries>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+#include <cmath>
+
+namespace {
+
+QPen seriesPen(const QColor &c, double width)
+{
+    QPen p(c, width);
+    p.setCapStyle(Qt::RoundCap);
+    p.setJoinStyle(Qt::RoundJoin);
+    return p;
+}
+
+void styleAxis(QAbstractAxis *axis, const ChartAxis &a)
+{
+    axis->setLabelsFont(a.labelFont.screenFont());
+    axis->setLabelsColor(a.labelColor);
+    axis->setGridLineVisible(a.grid);
+    axis->setVisible(a.visible);
+}
+
+double niceStep(double range, int wanted)
+{
+    if (range <= 0)
+        return 1;
+    double raw = range / wanted;
+    double mag = std::pow(10.0, std::floor(std::log10(raw)));
+    double n = raw / mag;
+    double step = n < 1.5 ? 1 : n < 3 ? 2 : n < 7 ? 5 : 10;
+    return step * mag;
+}
+
+int decimalsOf(double step)
+{
+    int d = 0;
+    while (d < 6 && std::fabs(step * std::pow(10.0, d) - std::round(step * std::pow(10.0, d))) > 1e-9)
+        ++d;
+    return d;
+}
+
+QValueAxis *valueAxis(const ChartAxis &a, double lo, double hi, double lengthPx)
+{
+    auto *axis = new QValueAxis;
+    if (!a.automatic) {
+        lo = a.min;
+        hi = a.max;
+    }
+    if (hi <= lo)
+        hi = lo + 1;
+    axis->setRange(lo, hi);
+    double step = a.step > 0 ? a.step : niceStep(hi - lo, qBound(2, int(lengthPx / 40), 8));
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickInterval(step);
+    axis->setTickAnchor(std::ceil(lo / step - 1e-9) * step);
+    axis->setLabelFormat(a.format.isEmpty() ? QStringLiteral("%.%1f").arg(decimalsOf(step)) : a.format);
+    styleAxis(axis, a);
+    return axis;
+}
+
+// Monthly ticks for a date axis: the first day of each month inside the range.
+QCategoryAxis *dateAxis(const ChartAxis &a, double lo, double hi, double lengthPx, bool empty)
+{
+    auto *axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setTruncateLabels(false);
+    if (hi <= lo)
+        hi = lo + 86400000.0;
+    axis->setStartValue(lo);
+    axis->setRange(lo, hi);
+    const QString fmt = a.format.isEmpty() ? QStringLiteral("yy-MM") : a.format;
+    QDate first = ChartSeries::xToDateTime(lo).date();
+    QDate m(first.year(), first.month(), 1);
+    if (ChartSeries::dateToX(m) < lo)
+        m = m.addMonths(1);
+    QList<QDate> ticks;
+    // An empty chart has no dates to label.
+    for (; !empty && ChartSeries::dateToX(m) <= hi; m = m.addMonths(1))
+        ticks << m;
+    int every = qMax(1, int(a.step));
+    int room = qMax(1, int(lengthPx / 26));
+    while (ticks.size() / every > room)
+        ++every;
+    QStringList used;
+    for (int i = 0; i < ticks.size(); i += every) {
+        QString label = ReportFormat::formatDate(fmt, ticks[i]);
+        if (a.multiLine) {
+            for (int k = 0; k < label.size() - 1; ++k) {
+                if (!label.at(k).isLetterOrNumber()) {
+                    label = label.left(k + 1) + "<br>" + label.mid(k + 1);
+                    break;
+                }
+            }
+        }
+        while (used.contains(label)) // the axis wants distinct labels
+            label += QChar(0x200B);
+        used << label;
+        axis->append(label, ChartSeries::dateToX(ticks[i]));
+    }
+    styleAxis(axis, a);
+    return axis;
+}
+
+void applyCommon(QChart *chart, const ChartSpec &spec)
+{
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setBackgroundRoundness(0);
+    chart->setDropShadowEnabled(false);
+    if (chart->layout())
+        chart->layout()->setContentsMargins(0, 0, 0, 0);
+    int m = qRound(spec.margin);
+    chart->setMargins(QMargins(m, m, m, m));
+    if (spec.background.isValid() && spec.background.alpha() > 0) {
+        chart->setBackgroundVisible(true);
+        chart->setBackgroundBrush(spec.background);
+        chart->setBackgroundPen(Qt::NoPen);
+    } else {
+        chart->setBackgroundVisible(false);
+    }
+    if (spec.plotBackground.isValid() && spec.plotBackground.alpha() > 0) {
+        chart->setPlotAreaBackgroundVisible(true);
+        chart->setPlotAreaBackgroundBrush(spec.plotBackground);
+    }
+    chart->setTitle(spec.title);
+    chart->setTitleFont(spec.titleFont.screenFont());
+    chart->legend()->setVisible(spec.legend);
+    if (spec.legend)
+        chart->legend()->setAlignment(Qt::AlignBottom);
+
+    const QImage pic = spec.backgroundPicture.image();
+    if (!pic.isNull()) {
+        chart->setPlotAreaBackgroundVisible(true);
+        auto fit = [chart, pic](const QRectF &area) {
+            if (area.width() <= 0 || area.height() <= 0)
+                return;
+            // Full resolution texture scaled by the brush, so a printed page stays sharp.
+            QBrush b(pic);
+            b.setTransform(QTransform::fromTranslate(area.left(), area.top())
+                               .scale(area.width() / pic.width(), area.height() / pic.height()));
+            chart->setPlotAreaBackgroundBrush(b);
+            chart->setPlotAreaBackgroundPen(Qt::NoPen);
+        };
+        QObject::connect(chart, &QChart::plotAreaChanged, chart, fit);
+    }
+}
+
+QList<const ChartSeries *> visibleSeries(const ChartSpec &spec)
+{
+    QList<const ChartSeries *> out;
+    for (const auto &s : spec.series)
+        if (s.visible)
+            out << &s;
+    return out;
+}
+
+void buildLine(QChart *chart, const ChartSpec &spec, const QSizeF &size)
+{
+    auto [xlo, xhi] = ChartBuilder::autoRange(spec, false);
+    auto [ylo, yhi] = ChartBuilder::autoRange(spec, true);
+    if (!spec.xAxis.automatic) {
+        xlo = spec.xAxis.min;
+        xhi = spec.xAxis.max;
+    }
+    bool empty = true;
+    for (const ChartSeries *s : visibleSeries(spec))
+        empty &= s->points.isEmpty();
+    QAbstractAxis *ax = spec.xType == ChartSpec::XAxisType::Date
+                            ? static_cast<QAbstractAxis *>(dateAxis(spec.xAxis, xlo, xhi, size.width(), empty && spec.xAxis.automatic))
+                            : valueAxis(spec.xAxis, xlo, xhi, size.width());
+    QValueAxis *ay = valueAxis(spec.yAxis, ylo, yhi, size.height());
+    chart->addAxis(ax, Qt::AlignBottom);
+    chart->addAxis(ay, Qt::AlignLeft);
+    for (const ChartSeries *s : visibleSeries(spec)) {
+        auto *ls = new QLineSeries;
+        ls->setName(s->title);
+        ls->setPen(seriesPen(s->color, s->width));
+        for (const auto &p : s->points)
+            ls->append(p.x, p.y);
+        ls->setPointsVisible(s->pointMarkers);
+        ls->setPointLabelsVisible(s->marks);
+        ls->setPointLabelsFont(s->markFont.screenFont());
+        chart->addSeries(ls);
+        ls->attachAxis(ax);
+        ls->attachAxis(ay);
+        if (s->title.isEmpty())
+            for (auto *m : chart->legend()->markers(ls))
+                m->setVisible(false);
+    }
+}
+
+void buildBar(QChart *chart, const ChartSpec &spec, const QSizeF &size)
+{
+    QStringList cats = spec.categories;
+    if (cats.isEmpty()) {
+        for (const auto &s : spec.series) {
+            if (!s.points.isEmpty()) {
+                for (const auto &p : s.points)
+                    cats << p.label;
+                break;
+            }
+        }
+    }
+    QStringList unique;
+    for (QString c : cats) {
+        while (unique.contains(c))
+            c += QChar(0x200B);
+        unique << c;
+    }
+    auto *ax = new QBarCategoryAxis;
+    ax->append(unique);
+    styleAxis(ax, spec.xAxis);
+    auto [ylo, yhi] = ChartBuilder::autoRange(spec, true);
+    if (spec.yAxis.automatic)
+        ylo = qMin(0.0, ylo);
+    QValueAxis *ay = valueAxis(spec.yAxis, ylo, yhi, size.height());
+    chart->addAxis(ax, Qt::AlignBottom);
+    chart->addAxis(ay, Qt::AlignLeft);
+
+    const int n = unique.size();
+    QBarSeries *plain = nullptr;
+    for (const ChartSeries *s : visibleSeries(spec)) {
+        if (s->type == ChartSeries::Type::Bar) {
+            bool ownColours = false;
+            for (const auto &p : s->points)
+                ownColours |= p.color.isValid();
+            if (ownColours) {
+                // One set per point, each holding only its own category: a bar per category in the
+                // point's colour (Qt colours bars by set).
+                auto *stack = new QStackedBarSeries;
+                stack->setBarWidth(s->barWidth);
+                stack->setLabelsVisible(s->marks);
+                for (int i = 0; i < s->points.size(); ++i) {
+                    const auto &p = s->points[i];
+                    auto *set = new QBarSet(p.label);
+                    int at = qBound(0, int(std::lround(p.x)), qMax(0, n - 1));
+                    for (int k = 0; k < n; ++k)
+                        set->append(k == at ? p.y : 0.0);
+                    QColor c = p.color.isValid() ? p.color : s->color;
+                    set->setColor(c);
+                    set->setBorderColor(c);
+                    set->setLabelFont(s->markFont.screenFont());
+                    stack->append(set);
+                }
+                chart->addSeries(stack);
+                stack->attachAxis(ax);
+                stack->attachAxis(ay);
+            } else {
+                if (!plain) {
+                    plain = new QBarSeries;
+                    plain->setBarWidth(s->barWidth);
+                    plain->setLabelsVisible(s->marks);
+                    chart->addSeries(plain);
+                    plain->attachAxis(ax);
+                    plain->attachAxis(ay);
+                }
+                auto *set = new QBarSet(s->title);
+                QVector<double> vals(n, 0.0);
+                for (const auto &p : s->points) {
+                    int at = int(std::lround(p.x));
+                    if (at >= 0 && at < n)
+                        vals[at] = p.y;
+                }
+                for (double v : vals)
+                    set->append(v);
+                set->setColor(s->color);
+                set->setBorderColor(s->color);
+                plain->append(set);
+            }
+        } else if (s->type == ChartSeries::Type::Line) {
+            auto *ls = new QLineSeries;
+            ls->setName(s->title);
+            ls->setPen(seriesPen(s->color, s->width));
+            for (const auto &p : s->points)
+                ls->append(p.x, p.y);
+            ls->setPointsVisible(s->pointMarkers);
+            ls->setPointLabelsVisible(s->marks);
+            chart->addSeries(ls);
+            ls->attachAxis(ax);
+            ls->attachAxis(ay);
+        }
+    }
+}
+
+void buildPie(QChart *chart, const ChartSpec &spec)
+{
+    const ChartSeries *s = nullptr;
+    for (const ChartSeries *c : visibleSeries(spec))
+        if (c->type == ChartSeries::Type::Pie && !s)
+            s = c;
+    if (!s)
+        return;
+    auto *pie = new QPieSeries;
+    int largest = -1;
+    for (int i = 0; i < s->points.size(); ++i)
+        if (largest < 0 || s->points[i].y > s->points[largest].y)
+            largest = i;
+    for (int i = 0; i < s->points.size(); ++i) {
+        const auto &p = s->points[i];
+        auto *slice = pie->append(p.label, p.y);
+        if (p.color.isValid()) {
+            slice->setColor(p.color);
+            slice->setBorderColor(p.color.darker(110));
+        }
+        slice->setLabelVisible(s->marks);
+        slice->setLabelFont(s->markFont.screenFont());
+        slice->setLabelColor(Qt::black);
+        if (i == s->explode || (s->explodeLargest && i == largest)) {
+            slice->setExploded(true);
+            slice->setExplodeDistanceFactor(s->explodePercent / 100.0);
+        }
+    }
+    pie->setPieSize(s->marks ? 0.62 : 0.85);
+    chart->addSeries(pie);
+}
+
+void buildPolar(QPolarChart *chart, const ChartSpec &spec)
+{
+    auto *angular = new QValueAxis;
+    angular->setRange(0, 360);
+    double step = spec.xAxis.step > 0 ? spec.xAxis.step : 30;
+    angular->setTickCount(int(360 / step) + 1);
+    angular->setLabelFormat("%.0f");
+    styleAxis(angular, spec.xAxis);
+    auto [lo, hi] = ChartBuilder::autoRange(spec, true);
+    auto *radial = new QValueAxis;
+    double rmax = spec.yAxis.automatic ? qMax(hi, 1e-9) : spec.yAxis.max;
+    double rmin = spec.yAxis.automatic ? qMin(0.0, lo) : spec.yAxis.min;
+    radial->setRange(rmin, rmax > rmin ? rmax : rmin + 1);
+    radial->setLabelFormat("%g");
+    styleAxis(radial, spec.yAxis);
+    chart->addAxis(angular, QPolarChart::PolarOrientationAngular);
+    chart->addAxis(radial, QPolarChart::PolarOrientationRadial);
+    for (const ChartSeries *s : visibleSeries(spec)) {
+        for (const auto &p : s->points) {
+            QColor c = p.color.isValid() ? p.color : s->color;
+            // Ours count anticlockwise from the right; Qt's clockwise from the top.
+            double a = std::fmod(450.0 - p.x, 360.0);
+            if (a < 0)
+                a += 360;
+            auto *spoke = new QLineSeries;
+            spoke->append(a, rmin);
+            spoke->append(a, p.y);
+            spoke->setPen(seriesPen(c, s->width));
+            chart->addSeries(spoke);
+            spoke->attachAxis(angular);
+            spoke->attachAxis(radial);
+            if (s->pointMarkers) {
+                auto *mark = new QScatterSeries;
+                mark->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+                mark->setMarkerSize(qMax(6.0, s->width * 2));
+                mark->setColor(c);
+                mark->setBorderColor(c);
+                mark->append(a, p.y);
+                chart->addSeries(mark);
+                mark->attachAxis(angular);
+                mark->attachAxis(radial);
+            }
+        }
+    }
+}
+
+} // namespace
+
+QPair<double, double> ChartBuilder::autoRange(const ChartSpec &spec, bool vertical)
+{
+    bool any = false;
+    double lo = 0, hi = 0;
+    for (const auto &s : spec.series) {
+        if (!s.visible)
+            continue;
+        for (const auto &p : s.points) {
+            double v = vertical ? p.y : p.x;
+            if (!any) {
+                lo = hi = v;
+                any = true;
+            } else {
+                lo = qMin(lo, v);
+                hi = qMax(hi, v);
+            }
+        }
+    }
+    if (!any)
+        return {0, 1};
+    if (hi == lo) {
+        // One value: give the axis some height around it.
+        double pad = vertical ? qMax(1.0, std::fabs(lo) * 0.05) : 86400000.0 * 15;
+        lo -= pad;
+        hi += pad;
+    }
+    return {lo, hi};
+}
+
+namespace {
+QChart *make(const ChartSpec &spec, const QSizeF &sizePx)
+{
+    QChart *chart = spec.kind == ChartSpec::Kind::Polar ? new QPolarChart : new QChart;
+    applyCommon(chart, spec);
+    switch (spec.kind) {
+    case ChartSpec::Kind::Line:
+        buildLine(chart, spec, sizePx);
+        break;
+    case ChartSpec::Kind::Bar:
+        buildBar(chart, spec, sizePx);
+        break;
+    case ChartSpec::Kind::Pie:
+        buildPie(chart, spec);
+        break;
+    case ChartSpec::Kind::Polar:
+        buildPolar(static_cast<QPolarChart *>(chart), spec);
+        break;
+    }
+    // Laid out once everything is in, so the plot area (and a background picture on it) is final.
+    chart->resize(sizePx);
+    return chart;
+}
+}
+
+QChart *ChartBuilder::build(const ChartSpec &spec)
+{
+    return make(spec, QSizeF(480, 300));
+}
+
+void ChartBuilder::render(const ChartSpec &spec, QPainter *painter, const QRectF &target, const QSizeF &sizePx)
+{
+    if (sizePx.width() < 1 || sizePx.height() < 1)
+        return;
+    QGraphicsScene scene;
+    QChart *chart = make(spec, sizePx);
+    scene.addItem(chart);
+    chart->setGeometry(QRectF(QPointF(0, 0), sizePx));
+    scene.setSceneRect(QRectF(QPointF(0, 0), sizePx));
+    painter->save();
+    scene.render(painter, target, QRectF(QPointF(0, 0), sizePx), Qt::IgnoreAspectRatio);
+    painter->restore();
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include "reportpage.h"
+#include <QImage>
+#include <QWidget>
+
+// Shows one prepared page at a zoom (1.0: the page's real size at 96 dpi), with found texts marked.
+class ReportPageView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ReportPageView(QWidget *parent = nullptr);
+
+    void setPage(const ReportPage &page);
+    void clearPage();
+    const ReportPage &page() const { return m_page; }
+    void setZoom(double zoom);
+    double zoom() const { return m_zoom; }
+    // Rectangles in the page's unit, drawn over the page.
+    void setHighlights(const QList<QRectF> &rects);
+    // Size of the page on screen at zoom 1.
+    QSizeF pageSizePx() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ReportPage m_page;
+    bool m_hasPage = false;
+    double m_zoom = 1;
+    QList<QRectF> m_highlights;
+    QImage m_cache;
+};

@@ -1,0 +1,367 @@
+#include "reportpreview.h"
+#include "reportexport.h"
+#include "reportpageview.h"
+#include "reportrenderer.h"
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const int percents[] = {25, 50, 75, 100, 125, 150, 200, 300};
+}
+
+ReportPreview::ReportPreview(const QList<ReportPage> &pages, QPrinter *printer, QWidget *parent)
+    : QDialog(parent)
+    , m_pages(pages)
+    , m_printer(printer)
+{
+    if (!m_printer) {
+        m_ownPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer = m_ownPrinter.get();
+    }
+    setWindowTitle(QStringLiteral("미리보기"));
+    setModal(true);
+    setSizeGripEnabled(true);
+
+    auto *bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto button = [&](const QString &text, QStyle::StandardPixmap icon, auto slot, bool iconOnly = false,
+                      const char *themeIcon = nullptr) {
+        auto *b = new QToolButton(bar);
+        b->setText(text);
+        b->setToolTip(text);
+        b->setIcon(themeIcon ? QIcon::fromTheme(QLatin1String(themeIcon), style()->standardIcon(icon))
+                             : style()->standardIcon(icon));
+        b->setToolButtonStyle(iconOnly ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, this, slot);
+        bar->addWidget(b);
+        return b;
+    };
+    button(QStringLiteral("인쇄"), QStyle::SP_DialogSaveButton, [this] { onPrint(); }, false, "document-print")->setObjectName("print");
+    button(QStringLiteral("프린터 설정"), QStyle::SP_FileDialogDetailedView, [this] { onPrinterSetup(); });
+    button(QStringLiteral("페이지 설정"), QStyle::SP_FileDialogInfoView, [this] { onPageSetup(); });
+    bar->addSeparator();
+    m_first = button(QStringLiteral("처음"), QStyle::SP_MediaSkipBackward, [this] { firstPage(); }, true);
+    m_prev = button(QStringLiteral("이전"), QStyle::SP_MediaSeekBackward, [this] { previousPage(); }, true);
+    m_pageLabel = new QLabel(bar);
+    m_pageLabel->setMinimumWidth(70);
+    m_pageLabel->setAlignment(Qt::AlignCenter);
+    bar->addWidget(m_pageLabel);
+    m_next = button(QStringLiteral("다음"), QStyle::SP_MediaSeekForward, [this] { nextPage(); }, true);
+    m_last = button(QStringLiteral("마지막"), QStyle::SP_MediaSkipForward, [this] { lastPage(); }, true);
+    bar->addSeparator();
+
+    m_zoomBox = new QComboBox(bar);
+    m_zoomBox->addItem(QStringLiteral("페이지 맞춤"));
+    m_zoomBox->addItem(QStringLiteral("폭 맞춤"));
+    for (int p : percents)
+        m_zoomBox->addItem(QStringLiteral("%1%").arg(p), p);
+    m_zoomBox->setCurrentIndex(1);
+    connect(m_zoomBox, &QComboBox::activated, this, &ReportPreview::onZoomChosen);
+    bar->addWidget(m_zoomBox);
+    bar->addSeparator();
+
+    auto *exportButton = new QToolButton(bar);
+    exportButton->setText(QStringLiteral("내보내기"));
+    exportButton->setIcon(style()->standardIcon(QStyle::SP_DriveFDIcon));
+    exportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    exportButton->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(exportButton);
+    for (const char *f : {"PDF", "PNG", "JPEG", "BMP", "HTML"}) {
+        QString format = QString::fromLatin1(f);
+        menu->addAction(format, this, [this, format] { onExport(format.toLower()); });
+    }
+    exportButton->setMenu(menu);
+    bar->addWidget(exportButton);
+    bar->addSeparator();
+
+    m_findEdit = new QLineEdit(bar);
+    m_findEdit->setPlaceholderText(QStringLiteral("찾을 내용"));
+    m_findEdit->setMaximumWidth(130);
+    connect(m_findEdit, &QLineEdit::returnPressed, this, &ReportPreview::onFind);
+    bar->addWidget(m_findEdit);
+    button(QStringLiteral("찾기"), QStyle::SP_FileDialogContentsView, [this] { onFind(); });
+    bar->addSeparator();
+    button(QStringLiteral("닫기"), QStyle::SP_DialogCloseButton, [this] { accept(); });
+
+    m_view = new ReportPageView;
+    m_scroll = new QScrollArea(this);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setWidget(m_view);
+    m_scroll->setWidgetResizable(false);
+
+    m_status = new QLabel(this);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 4);
+    lay->setSpacing(2);
+    lay->addWidget(bar);
+    lay->addWidget(m_scroll, 1);
+    lay->addWidget(m_status);
+
+    resize(980, 900);
+    setCurrentPage(0);
+}
+
+ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::setCurrentPage(int index)
+{
+    if (m_pages.isEmpty()) {
+        m_current = 0;
+        m_view->clearPage();
+        updateState();
+        return;
+    }
+    index = qBound(0, index, pageCount() - 1);
+    bool changed = index != m_current || m_view->page().number == 0;
+    m_current = index;
+    if (changed) {
+        m_view->setPage(m_pages[index]);
+        applyZoom();
+        m_scroll->verticalScrollBar()->setValue(0);
+    }
+    if (m_foundPage == index && m_foundItem >= 0)
+        m_view->setHighlights({m_pages[index].items[m_foundItem].rect});
+    updateState();
+}
+
+void ReportPreview::updateState()
+{
+    const int n = pageCount();
+    m_pageLabel->setText(QStringLiteral("%1 / %2").arg(n ? m_current + 1 : 0).arg(n));
+    m_first->setEnabled(m_current > 0);
+    m_prev->setEnabled(m_current > 0);
+    m_next->setEnabled(m_current < n - 1);
+    m_last->setEnabled(m_current < n - 1);
+}
+
+double ReportPreview::zoom() const
+{
+    return m_view->zoom();
+}
+
+void ReportPreview::setZoomMode(ZoomMode mode)
+{
+    m_zoomMode = mode;
+    if (mode == ZoomMode::FitPage)
+        m_zoomBox->setCurrentIndex(0);
+    else if (mode == ZoomMode::FitWidth)
+        m_zoomBox->setCurrentIndex(1);
+    applyZoom();
+}
+
+void ReportPreview::setZoomPercent(int percent)
+{
+    m_zoomMode = ZoomMode::Percent;
+    m_percent = qBound(10, percent, 800);
+    int idx = m_zoomBox->findData(m_percent);
+    if (idx >= 0)
+        m_zoomBox->setCurrentIndex(idx);
+    applyZoom();
+}
+
+void ReportPreview::onZoomChosen(int index)
+{
+    if (index == 0)
+        setZoomMode(ZoomMode::FitPage);
+    else if (index == 1)
+        setZoomMode(ZoomMode::FitWidth);
+    else
+        setZoomPercent(m_zoomBox->itemData(index).toInt());
+}
+
+void ReportPreview::applyZoom()
+{
+    const QSizeF page = m_view->pageSizePx();
+    const QSize room = m_scroll->viewport()->size() - QSize(12, 12);
+    double z = 1;
+    switch (m_zoomMode) {
+    case ZoomMode::FitPage:
+        z = qMin(room.width() / page.width(), room.height() / page.height());
+        break;
+    case ZoomMode::FitWidth:
+        z = (room.width() - m_scroll->verticalScrollBar()->sizeHint().width()) / page.width();
+        break;
+    case ZoomMode::Percent:
+        z = m_percent / 100.0;
+        break;
+    }
+    m_view->setZoom(qMax(0.05, z));
+}
+
+void ReportPreview::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (m_zoomMode != ZoomMode::Percent)
+        applyZoom();
+}
+
+void ReportPreview::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+        nextPage();
+        return;
+    case Qt::Key_PageUp:
+        previousPage();
+        return;
+    case Qt::Key_Home:
+        if (event->modifiers() & Qt::ControlModifier) {
+            firstPage();
+            return;
+        }
+        break;
+    case Qt::Key_End:
+        if (event->modifiers() & Qt::ControlModifier) {
+            lastPage();
+            return;
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter belongs to the search box, not to the dialog's default button.
+        return;
+    default:
+        break;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool ReportPreview::find(const QString &text)
+{
+    if (text.isEmpty() || m_pages.isEmpty())
+        return false;
+    if (text != m_lastSearch) {
+        m_lastSearch = text;
+        m_foundPage = m_current;
+        m_foundItem = -1;
+    }
+    const int n = pageCount();
+    int startPage = m_foundPage < 0 ? m_current : m_foundPage;
+    int startItem = m_foundItem + 1;
+    for (int step = 0; step <= n; ++step) {
+        int pi = (startPage + step) % n;
+        const auto &items = m_pages[pi].items;
+        for (int ii = step == 0 ? startItem : 0; ii < items.size(); ++ii) {
+            if (items[ii].isText() && items[ii].text.contains(text, Qt::CaseInsensitive)) {
+                m_foundPage = pi;
+                m_foundItem = ii;
+                setCurrentPage(pi);
+                m_view->setHighlights({items[ii].rect});
+                m_status->setText(QString());
+                return true;
+            }
+        }
+    }
+    m_foundPage = -1;
+    m_foundItem = -1;
+    m_view->setHighlights({});
+    m_status->setText(QStringLiteral("\"%1\"을(를) 찾을 수 없습니다.").arg(text));
+    return false;
+}
+
+void ReportPreview::onFind()
+{
+    find(m_findEdit->text());
+}
+
+bool ReportPreview::exportTo(const QString &path, const QString &format, QString *error)
+{
+    const QString f = format.toLower();
+    if (f == "pdf")
+        return ReportExport::pdf(m_pages, path, windowTitle(), error);
+    if (f == "html" || f == "htm")
+        return ReportExport::html(m_pages, path, windowTitle(), 110, error);
+    QByteArray fmt = f == "jpg" ? QByteArray("JPEG") : f.toUpper().toLatin1();
+    if (fmt != "PNG" && fmt != "JPEG" && fmt != "BMP") {
+        if (error)
+            *error = QStringLiteral("unknown export format %1").arg(format);
+        return false;
+    }
+    return !ReportExport::images(m_pages, path, fmt.constData(), 150, error).isEmpty();
+}
+
+void ReportPreview::onExport(const QString &format)
+{
+    static const QHash<QString, QString> filters{
+        {"pdf", QStringLiteral("PDF (*.pdf)")},     {"png", QStringLiteral("PNG (*.png)")},
+        {"jpeg", QStringLiteral("JPEG (*.jpg *.jpeg)")}, {"bmp", QStringLiteral("BMP (*.bmp)")},
+        {"html", QStringLiteral("HTML (*.html *.htm)")},
+    };
+    static const QHash<QString, QString> suffixes{
+        {"pdf", "pdf"}, {"png", "png"}, {"jpeg", "jpg"}, {"bmp", "bmp"}, {"html", "html"}};
+    QString name = windowTitle().isEmpty() ? QStringLiteral("report") : windowTitle();
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("내보내기"), name + "." + suffixes.value(format),
+                                                filters.value(format));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += "." + suffixes.value(format);
+    QString error;
+    if (exportTo(path, format, &error))
+        m_status->setText(QStringLiteral("저장했습니다: %1").arg(QDir::toNativeSeparators(path)));
+    else
+        m_status->setText(QStringLiteral("저장하지 못했습니다: %1").arg(error));
+}
+
+bool ReportPreview::printPages()
+{
+    return ReportRenderer::print(m_pages, m_printer, m_fitToPrinter);
+}
+
+void ReportPreview::onPrint()
+{
+    if (printPages())
+        m_status->setText(QStringLiteral("인쇄를 보냈습니다."));
+    else
+        m_status->setText(QStringLiteral("인쇄하지 못했습니다."));
+}
+
+void ReportPreview::onPrinterSetup()
+{
+    QPrintDialog dlg(m_printer, this);
+    dlg.setMinMax(1, qMax(1, pageCount()));
+    dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    QList<ReportPage> pages = m_pages;
+    if (m_printer->printRange() == QPrinter::PageRange && m_printer->fromPage() > 0) {
+        pages = m_pages.mid(m_printer->fromPage() - 1, m_printer->toPage() - m_printer->fromPage() + 1);
+    } else if (m_printer->printRange() == QPrinter::CurrentPage && !m_pages.isEmpty()) {
+        pages = {m_pages[m_current]};
+    }
+    bool ok = ReportRenderer::print(pages, m_printer, m_fitToPrinter);
+    m_status->setText(ok ? QStringLiteral("인쇄를 보냈습니다.") : QStringLiteral("인쇄하지 못했습니다."));
+}
+
+void ReportPreview::onPageSetup()
+{
+    if (!m_fitToPrinter && !m_pages.isEmpty()) {
+        // Start the dialog from the report's own paper.
+        m_printer->setPageLayout(ReportRenderer::pageLayout(m_pages.first()));
+    }
+    QPageSetupDialog dlg(m_printer, this);
+    if (dlg.exec() == QDialog::Accepted) {
+        m_printer->setFullPage(false);
+        m_fitToPrinter = true;
+    }
+}

@@ -1,0 +1,213 @@
+#include "reportrenderer.h"
+#include "chartbuilder.h"
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrinter>
+
+namespace {
+
+QPen pen(const QColor &c, double widthPx, Qt::PenStyle style)
+{
+    if (!c.isValid() || style == Qt::NoPen || widthPx <= 0)
+        return Qt::NoPen;
+    QPen p(c, ReportUnits::pxToDots(widthPx), style);
+    p.setCapStyle(Qt::FlatCap);
+    p.setJoinStyle(Qt::MiterJoin);
+    return p;
+}
+
+void paintText(QPainter &p, const ReportObject &o, const QRectF &r)
+{
+    if (o.background.isValid() && o.background.alpha() > 0)
+        p.fillRect(r, o.background);
+    if (!o.text.isEmpty()) {
+        p.save();
+        p.setFont(o.font.pageFont());
+        p.setPen(o.color);
+        int flags = int(o.alignment);
+        if (o.wordWrap)
+            flags |= Qt::TextWordWrap;
+        if (!o.clip)
+            flags |= Qt::TextDontClip;
+        p.drawText(r, flags, o.text);
+        p.restore();
+    }
+    if (o.borders) {
+        p.save();
+        p.setPen(pen(o.borderColor, o.borderWidth, Qt::SolidLine));
+        if (o.borders & ReportObject::LeftBorder)
+            p.drawLine(r.topLeft(), r.bottomLeft());
+        if (o.borders & ReportObject::TopBorder)
+            p.drawLine(r.topLeft(), r.topRight());
+        if (o.borders & ReportObject::RightBorder)
+            p.drawLine(r.topRight(), r.bottomRight());
+        if (o.borders & ReportObject::BottomBorder)
+            p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.restore();
+    }
+}
+
+void paintPicture(QPainter &p, const ReportObject &o, const QRectF &r)
+{
+    const QImage img = o.picture.image();
+    if (img.isNull() || r.isEmpty())
+        return;
+    QRectF target = r;
+    if (o.mode == ReportObject::PictureMode::KeepAspect) {
+        QSizeF s = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatio);
+        target = QRectF(o.center ? r.center() - QPointF(s.width() / 2, s.height() / 2) : r.topLeft(), s);
+    } else if (o.mode == ReportObject::PictureMode::Normal) {
+        // Natural size at 96 dpi, cut at the frame.
+        QSizeF s(ReportUnits::pxToDots(img.width()), ReportUnits::pxToDots(img.height()));
+        target = QRectF(o.center ? r.center() - QPointF(s.width() / 2, s.height() / 2) : r.topLeft(), s);
+        p.save();
+        p.setClipRect(r, Qt::IntersectClip);
+        p.drawImage(target, img);
+        p.restore();
+        return;
+    }
+    p.drawImage(target, img);
+}
+
+} // namespace
+
+void ReportRenderer::paintItem(QPainter &p, const ReportObject &o)
+{
+    if (!o.visible || o.removed)
+        return;
+    const double k = ReportUnits::dotsPerUnit(o.unit);
+    const QRectF r(o.rect.left() * k, o.rect.top() * k, o.rect.width() * k, o.rect.height() * k);
+    switch (o.kind) {
+    case ReportObject::Kind::Text:
+    case ReportObject::Kind::Memo:
+        paintText(p, o, r);
+        break;
+    case ReportObject::Kind::Line: {
+        p.save();
+        p.setPen(pen(o.penColor, o.penWidth, o.penStyle));
+        switch (o.direction) {
+        case ReportObject::LineDirection::Horizontal:
+            p.drawLine(r.topLeft(), r.topRight());
+            break;
+        case ReportObject::LineDirection::Vertical:
+            p.drawLine(r.topLeft(), r.bottomLeft());
+            break;
+        case ReportObject::LineDirection::Diagonal:
+            p.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        case ReportObject::LineDirection::DiagonalUp:
+            p.drawLine(r.bottomLeft(), r.topRight());
+            break;
+        }
+        p.restore();
+        break;
+    }
+    case ReportObject::Kind::Shape: {
+        p.save();
+        p.setPen(pen(o.penColor, o.penWidth, o.penStyle));
+        p.setBrush(o.fill.isValid() ? QBrush(o.fill) : QBrush(Qt::NoBrush));
+        switch (o.shape) {
+        case ReportObject::ShapeKind::Rectangle:
+            p.drawRect(r);
+            break;
+        case ReportObject::ShapeKind::RoundRect:
+            p.drawRoundedRect(r, o.radius * k, o.radius * k);
+            break;
+        case ReportObject::ShapeKind::Ellipse:
+            p.drawEllipse(r);
+            break;
+        }
+        p.restore();
+        break;
+    }
+    case ReportObject::Kind::Picture:
+        paintPicture(p, o, r);
+        break;
+    case ReportObject::Kind::Chart: {
+        // The chart is laid out at the object's size in screen pixels, then scaled onto the page.
+        QSizeF px(r.width() * 96.0 / ReportUnits::DotsPerInch, r.height() * 96.0 / ReportUnits::DotsPerInch);
+        ChartBuilder::render(o.chart, &p, r, px);
+        break;
+    }
+    }
+}
+
+void ReportRenderer::paint(QPainter &p, const ReportPage &page, const QRectF &target)
+{
+    const double k = ReportUnits::dotsPerUnit(page.unit);
+    const QSizeF dots(page.size.width() * k, page.size.height() * k);
+    if (dots.isEmpty())
+        return;
+    p.save();
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    p.setClipRect(target, Qt::IntersectClip);
+    p.translate(target.topLeft());
+    p.scale(target.width() / dots.width(), target.height() / dots.height());
+    for (const auto &item : page.items)
+        paintItem(p, item);
+    p.restore();
+}
+
+QImage ReportRenderer::image(const ReportPage &page, double dpi)
+{
+    QSizeF mm = page.sizeMm();
+    QSize px(qMax(1, qRound(mm.width() / 25.4 * dpi)), qMax(1, qRound(mm.height() / 25.4 * dpi)));
+    QImage img(px, QImage::Format_RGB32);
+    img.setDotsPerMeterX(qRound(dpi / 0.0254));
+    img.setDotsPerMeterY(qRound(dpi / 0.0254));
+    img.fill(Qt::white);
+    QPainter p(&img);
+    paint(p, page, QRectF(QPointF(0, 0), QSizeF(px)));
+    p.end();
+    return img;
+}
+
+QPageLayout ReportRenderer::pageLayout(const ReportPage &page)
+{
+    QSizeF mm = page.sizeMm();
+    bool landscape = mm.width() > mm.height();
+    QSizeF portrait = landscape ? mm.transposed() : mm;
+    QPageSize ps(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(ps, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+bool ReportRenderer::print(const QList<ReportPage> &pages, QPagedPaintDevice *device, bool fitToDevice)
+{
+    if (!device)
+        return false;
+    auto *printer = dynamic_cast<QPrinter *>(device);
+    if (!fitToDevice) {
+        if (printer)
+            printer->setFullPage(true);
+        if (!pages.isEmpty())
+            device->setPageLayout(pageLayout(pages.first()));
+    }
+    QPainter p;
+    if (!p.begin(device))
+        return false;
+    for (int i = 0; i < pages.size(); ++i) {
+        const ReportPage &page = pages[i];
+        if (i > 0) {
+            if (!fitToDevice)
+                device->setPageLayout(pageLayout(page));
+            if (!device->newPage()) {
+                p.end();
+                return false;
+            }
+        }
+        QRectF area(0, 0, device->width(), device->height());
+        if (printer && fitToDevice && printer->fullPage()) {
+            area = printer->pageLayout().paintRectPixels(printer->resolution());
+        }
+        QRectF target = area;
+        if (fitToDevice) {
+            QSizeF s = page.sizeMm().scaled(area.size(), Qt::KeepAspectRatio);
+            target = QRectF(area.topLeft() + QPointF((area.width() - s.width()) / 2, 0), s);
+        }
+        paint(p, page, target);
+    }
+    return p.end();
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include "reportlayout.h"
+#include <QByteArray>
+#include <QColor>
+#include <QPageSize>
+
+// Reads and writes the layout file format (UTF-8 XML, docs/report-format.md).
+class ReportXml
+{
+public:
+    // Every error (not well-formed XML, an unknown element or attribute, a bad value, a missing or
+    // duplicate name) comes back with the line and column of the element where it was found.
+    static ReportLoadResult read(const QByteArray &xml, ReportLayout &out);
+    static QByteArray write(const ReportLayout &layout);
+
+    static QPageSize pageSizeByName(const QString &name);
+    // "#rrggbb", "#aarrggbb", SVG colour names; "none"/"transparent" give an invalid colour.
+    static bool parseColor(const QString &text, QColor &out);
+    static QString colorText(const QColor &c);
+};

@@ -1,0 +1,297 @@
+#include "messageservice.h"
+#include "report.h"
+#include "reportdesigner.h"
+#include "reportdesignermodel.h"
+#include "reportfonts.h"
+#include "reportpageview.h"
+#include "reportpropertymodel.h"
+#include "reporttestdata.h"
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace ReportTestData;
+
+class TestReportDesigner : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { ReportFonts::install(); }
+
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_path = m_dir.filePath("PAPS.fr3");
+        QFile::remove(m_path);
+        QVERIFY(QFile::copy(fixture("sample-template.fr3"), m_path));
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void treeShowsBandsAndObjects()
+    {
+        ReportLayout l;
+        QVERIFY(ReportLayout::load(fixture("sample-layout.xml"), l).ok());
+        l.bands[1].objects[3].removed = true; // removed objects are not shown
+        ReportDesignerModel m(&l);
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(m.rowCount(), 3);
+        QModelIndex member = m.index(1, 0);
+        QCOMPARE(member.data().toString(), QStringLiteral("Member"));
+        QCOMPARE(m.index(1, 1).data().toString(), QStringLiteral("detail (members)"));
+        QCOMPARE(m.rowCount(member), int(l.bands[1].objects.size()) - 1);
+        QModelIndex second = m.index(1, 0, member);
+        QCOMPARE(second.data().toString(), QStringLiteral("lblName"));
+        QCOMPARE(m.index(1, 1, member).data().toString(), QStringLiteral("text"));
+        QCOMPARE(m.objectAt(second), &l.bands[1].objects[1]);
+        QCOMPARE(m.bandAt(second), &l.bands[1]);
+        QVERIFY(!m.objectAt(member));
+        QModelIndex chart = m.indexOfObject("POLARCHART");
+        QVERIFY(chart.isValid());
+        QCOMPARE(m.objectAt(chart)->kind, ReportObject::Kind::Chart);
+        QVERIFY(!m.indexOfObject(l.bands[1].objects[3].name).isValid());
+    }
+
+    void propertiesEdit_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("left") << "memName" << "left" << QVariant(12.5) << true;
+        QTest::newRow("left as text") << "memName" << "left" << QVariant("12.5") << true;
+        QTest::newRow("negative left") << "memName" << "left" << QVariant(-3) << true;
+        QTest::newRow("negative width") << "memName" << "width" << QVariant(-1) << false;
+        QTest::newRow("width not a number") << "memName" << "width" << QVariant("넓게") << false;
+        QTest::newRow("text") << "memName" << "text" << QVariant("[dsDateBodyList.\"성명\"]님") << true;
+        QTest::newRow("font") << "memName" << "font" << QVariant("휴먼옛체") << true;
+        QTest::newRow("empty font") << "memName" << "font" << QVariant("") << false;
+        QTest::newRow("size") << "memName" << "size" << QVariant(18) << true;
+        QTest::newRow("zero size") << "memName" << "size" << QVariant(0) << false;
+        QTest::newRow("colour") << "memName" << "color" << QVariant("#ff0080") << true;
+        QTest::newRow("colour by name") << "memName" << "color" << QVariant("maroon") << true;
+        QTest::newRow("bad colour") << "memName" << "color" << QVariant("빨강") << false;
+        QTest::newRow("background") << "memName" << "background" << QVariant("#ffffcc") << true;
+        QTest::newRow("align") << "memName" << "align" << QVariant("right") << true;
+        QTest::newRow("bad align") << "memName" << "align" << QVariant("middle") << false;
+        QTest::newRow("rename") << "memName" << "name" << QVariant("lblMember") << true;
+        QTest::newRow("duplicate name") << "memName" << "name" << QVariant("MEMHEIGHT") << false;
+        QTest::newRow("empty name") << "memName" << "name" << QVariant(" ") << false;
+        QTest::newRow("pen width") << "memBox" << "penWidth" << QVariant(3) << true;
+        QTest::newRow("fill") << "memBox" << "fill" << QVariant("#eeeeff") << true;
+        QTest::newRow("text of a shape") << "memBox" << "text" << QVariant("x") << false;
+        QTest::newRow("chart title") << "growthChart" << "title" << QVariant("성장 곡선") << true;
+        QTest::newRow("chart without background") << "growthChart" << "background" << QVariant("none") << true;
+    }
+    void propertiesEdit()
+    {
+        QFETCH(QString, object);
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QFETCH(bool, accepted);
+        ReportLayout l;
+        QVERIFY(ReportLayout::load(m_path, l).ok());
+        const ReportLayout before = l;
+        ReportPropertyModel m(&l);
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        m.setObject(l.findObject(object));
+        QSignalSpy edited(&m, &ReportPropertyModel::edited);
+        QCOMPARE(m.setProperty(key, value), accepted);
+        QCOMPARE(edited.count(), accepted ? 1 : 0);
+        if (!accepted) {
+            QVERIFY(l == before);
+            return;
+        }
+        QVERIFY(!(l == before));
+        QVariant now = m.property(key);
+        if (now.typeId() == QMetaType::QColor) {
+            QColor expected;
+            if (value.toString() != "none")
+                expected = QColor::fromString(value.toString());
+            QCOMPARE(now.value<QColor>(), expected);
+        } else if (now.typeId() == QMetaType::Double) {
+            QCOMPARE(now.toDouble(), value.toDouble());
+        } else {
+            QCOMPARE(now.toString(), value.toString());
+        }
+    }
+
+    void propertyTableEditsLikeAView()
+    {
+        ReportLayout l;
+        QVERIFY(ReportLayout::load(m_path, l).ok());
+        ReportPropertyModel m(&l);
+        m.setObject(l.findObject("memName"));
+        const int boldRow = int(m.keys().indexOf("bold"));
+        const int leftRow = int(m.keys().indexOf("left"));
+        QVERIFY(boldRow > 0 && leftRow > 0);
+        QCOMPARE(m.index(boldRow, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QVERIFY(m.flags(m.index(boldRow, 1)) & Qt::ItemIsUserCheckable);
+        QVERIFY(m.setData(m.index(boldRow, 1), Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(!l.findObject("memName")->font.bold);
+        QVERIFY(m.flags(m.index(leftRow, 1)) & Qt::ItemIsEditable);
+        QVERIFY(!(m.flags(m.index(leftRow, 0)) & Qt::ItemIsEditable));
+        QVERIFY(m.setData(m.index(leftRow, 1), 99.0, Qt::EditRole));
+        QCOMPARE(l.findObject("memName")->rect.left(), 99.0);
+        QCOMPARE(m.index(leftRow, 0).data().toString(), QStringLiteral("왼쪽"));
+        // Bands have their own properties.
+        m.setBand(&l.bands[1]);
+        QCOMPARE(m.keys(), (QStringList{"height", "dataset", "startNewPage", "visible"}));
+        QVERIFY(m.setProperty("height", 320));
+        QCOMPARE(l.bands[1].height, 320.0);
+        QVERIFY(!m.setProperty("height", -1));
+    }
+
+    // The designer's edits, saved to the template's file, come back unchanged when it is loaded.
+    void savedTemplateLoadsUnchanged()
+    {
+        Report r;
+        QVERIFY(r.load(m_path).ok());
+        DataSet list;
+        list.addField("성명");
+        list.addField("CLASS");
+        list.addField("uid");
+        list.appendRow({QStringLiteral("김민준"), "class 1", "m1"});
+        DataSet g = growth();
+        r.setDataSet("dsDateBodyList", &list);
+        r.setDataSet("dsGrowth", &g);
+
+        ReportDesigner d(&r);
+        QCOMPARE(d.previewPageCount(), 1);
+        QVERIFY(d.select("memName"));
+        QCOMPARE(d.propertyModel()->object()->name, QStringLiteral("memName"));
+        QVERIFY(d.propertyModel()->setProperty("text", QStringLiteral("관원: [dsDateBodyList.\"성명\"]")));
+        QVERIFY(d.propertyModel()->setProperty("font", QStringLiteral("굴림체")));
+        QVERIFY(d.propertyModel()->setProperty("size", 20));
+        QVERIFY(d.propertyModel()->setProperty("color", "#c00000"));
+        QVERIFY(d.propertyModel()->setProperty("left", 40));
+        QVERIFY(d.propertyModel()->setProperty("width", 420));
+        QVERIFY(d.isModified());
+        // The live preview follows.
+        d.refreshPreview();
+        const ReportObject *shown = d.pageView()->page().item("memName");
+        QVERIFY(shown);
+        QCOMPARE(shown->text, QStringLiteral("관원: 김민준"));
+        QCOMPARE(shown->color, QColor(0xc0, 0, 0));
+        // Not saved yet: the report keeps its layout.
+        QCOMPARE(r.object("memName").font.family, QStringLiteral("굴림"));
+
+        QString error;
+        QVERIFY2(d.save(&error), qPrintable(error));
+        QVERIFY(!d.isModified());
+        QVERIFY(r.layout() == d.layout());
+
+        Report again;
+        QVERIFY(again.load(m_path).ok());
+        QVERIFY(again.layout() == d.layout());
+        const ReportObject &o = again.object("memName");
+        QCOMPARE(o.text, QStringLiteral("관원: [dsDateBodyList.\"성명\"]"));
+        QCOMPARE(o.font.family, QStringLiteral("굴림체"));
+        QCOMPARE(o.font.size, 20.0);
+        QVERIFY(o.font.pixels);
+        QCOMPARE(o.rect, QRectF(40, 10, 420, 24));
+        // The variables and links of the template are kept too.
+        QVERIFY(again.hasCategory("VAR"));
+        QCOMPARE(again.layout().links.size(), 1);
+
+        d.resize(1150, 850);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.grab().save(QCoreApplication::applicationDirPath() + "/report-designer.png");
+    }
+
+    void cannotSaveAResource()
+    {
+        Report r;
+        QVERIFY(r.loadFromXml("<report><band type=\"title\" name=\"T\" height=\"10\"/></report>").ok());
+        ReportDesigner d(&r);
+        QString error;
+        QVERIFY(!d.save(&error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void handlerErrorsShowInTheDesigner()
+    {
+        Report r;
+        QVERIFY(r.load(m_path).ok());
+        r.setBeforePrint([](Report &) { throw std::runtime_error("연결 끊김"); });
+        ReportDesigner d(&r);
+        QCOMPARE(d.previewPageCount(), 0);
+        QVERIFY(d.statusText().contains("연결 끊김"));
+    }
+
+    void closingAsksAboutUnsavedEdits()
+    {
+        RecordingMessageService boxes;
+        const QByteArray original = readFile(m_path);
+        {
+            Report r;
+            QVERIFY(r.load(m_path).ok());
+            ReportDesigner d(&r);
+            QVERIFY(d.select("ttlGym"));
+            QVERIFY(d.propertyModel()->setProperty("top", 5));
+            boxes.answers = {false};
+            d.reject();
+            QCOMPARE(boxes.entries.size(), 1);
+            QCOMPARE(boxes.last().kind, MessageService::Kind::Question);
+            QCOMPARE(boxes.last().text, QStringLiteral("바뀐 내용을 저장할까요?"));
+            QCOMPARE(readFile(m_path), original);
+        }
+        {
+            Report r;
+            QVERIFY(r.load(m_path).ok());
+            ReportDesigner d(&r);
+            QVERIFY(d.select("ttlGym"));
+            QVERIFY(d.propertyModel()->setProperty("top", 5));
+            boxes.answers = {true};
+            d.reject();
+            Report again;
+            QVERIFY(again.load(m_path).ok());
+            QCOMPARE(again.object("ttlGym").top(), 5.0);
+        }
+        // A file that cannot be written keeps the designer open and says so.
+        {
+            Report r;
+            QVERIFY(r.load(m_path).ok());
+            r.setFileName(m_dir.filePath("no/such/folder/PAPS.fr3"));
+            ReportDesigner d(&r);
+            d.show();
+            QVERIFY(d.select("ttlGym"));
+            QVERIFY(d.propertyModel()->setProperty("top", 7));
+            boxes.clear();
+            boxes.answers = {true};
+            d.reject();
+            QVERIFY(d.isVisible());
+            QCOMPARE(boxes.last().kind, MessageService::Kind::Error);
+            boxes.answers = {false};
+            d.reject();
+            QVERIFY(!d.isVisible());
+        }
+    }
+
+    void opensModally()
+    {
+        Report r;
+        QVERIFY(r.load(m_path).ok());
+        QTimer::singleShot(0, [] {
+            auto *d = qobject_cast<ReportDesigner *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            d->reject(); // unchanged: closes without asking
+        });
+        QCOMPARE(r.showDesigner(), int(QDialog::Rejected));
+    }
+
+private:
+    static QByteArray readFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+QTEST_MAIN(TestReportDesigner)
+#include "tst_reportdesigner.moc"
