@@ -1,7 +1,5 @@
 #include "messageservice.h"
-#include "apptitle.h"
-#include <QApplication>
-#include <QMessageBox>
+#include <cstdio>
 
 namespace {
 MessageService *&current()
@@ -10,17 +8,39 @@ MessageService *&current()
     return s;
 }
 
-void box(QMessageBox::Icon icon, const QString &text, const QString &title)
+MessageService *&fallback()
 {
-    QMessageBox mb(icon, title, text, QMessageBox::Ok);
-    mb.exec();
+    static MessageService *s = nullptr;
+    return s;
 }
+
+// Used before the application object has put its boxes in place: nothing may block there.
+class StderrMessageService : public MessageService
+{
+    static void print(const char *kind, const QString &text, const QString &title)
+    {
+        std::fprintf(stderr, "%s: %s: %s\n", kind, title.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+    }
+
+public:
+    void warning(const QString &text, const QString &title) override { print("warning", text, title); }
+    void information(const QString &text, const QString &title) override { print("information", text, title); }
+    void error(const QString &text, const QString &title) override { print("error", text, title); }
+    bool question(const QString &text, const QString &title) override
+    {
+        print("question", text, title);
+        return false;
+    }
+    void showMessage(const QString &text) override { print("message", text, QString()); }
+};
 }
 
 MessageService &MessageService::instance()
 {
-    static BoxMessageService boxes;
-    return current() ? *current() : boxes;
+    static StderrMessageService plain;
+    if (current())
+        return *current();
+    return fallback() ? *fallback() : plain;
 }
 
 void MessageService::setInstance(MessageService *service)
@@ -28,32 +48,9 @@ void MessageService::setInstance(MessageService *service)
     current() = service;
 }
 
-void BoxMessageService::warning(const QString &text, const QString &title)
+void MessageService::setDefault(MessageService *service)
 {
-    box(QMessageBox::Warning, text, title);
-}
-
-void BoxMessageService::information(const QString &text, const QString &title)
-{
-    box(QMessageBox::Information, text, title);
-}
-
-void BoxMessageService::error(const QString &text, const QString &title)
-{
-    box(QMessageBox::Critical, text, title);
-}
-
-bool BoxMessageService::question(const QString &text, const QString &title)
-{
-    QMessageBox mb(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No);
-    mb.setDefaultButton(QMessageBox::Yes);
-    return mb.exec() == QMessageBox::Yes;
-}
-
-void BoxMessageService::showMessage(const QString &text)
-{
-    QMessageBox mb(QMessageBox::NoIcon, AppTitle::get(), text, QMessageBox::Ok);
-    mb.exec();
+    fallback() = service;
 }
 
 RecordingMessageService::RecordingMessageService()

@@ -2,8 +2,6 @@
 #include <QList>
 #include <QString>
 
-class QWidget;
-
 // Every message box of the program goes through here, so that tests can record them instead of
 // blocking on a modal box.
 class MessageService
@@ -22,19 +20,11 @@ public:
     virtual void showMessage(const QString &text) = 0;
 
     static MessageService &instance();
-    // Replaces the service (tests); nullptr restores the boxes. The caller keeps ownership.
+    // Replaces the service (tests); nullptr goes back to the default. The caller keeps ownership.
     static void setInstance(MessageService *service);
-};
-
-// The real boxes.
-class BoxMessageService : public MessageService
-{
-public:
-    void warning(const QString &text, const QString &title) override;
-    void information(const QString &text, const QString &title) override;
-    void error(const QString &text, const QString &title) override;
-    bool question(const QString &text, const QString &title) override;
-    void showMessage(const QString &text) override;
+    // The service used when none is set: the program's message boxes (set by the application object).
+    // Without one, messages go to standard error and questions answer No.
+    static void setDefault(MessageService *service);
 };
 
 // Records what would have been shown. Questions take their answers from a queue (Yes when empty).

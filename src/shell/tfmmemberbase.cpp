@@ -3,6 +3,10 @@
 TfmMemberBase::TfmMemberBase(QWidget *parent)
     : QWidget(parent)
 {
+    // Each descendant brings its own name, caption and layout.
+    setObjectName(QStringLiteral("fmMemberBase"));
+    setWindowTitle(QStringLiteral("fmMemberBase"));
+    resize(203, 112);
 }
 
 void TfmMemberBase::SetTestDate(const QDateTime &Value)

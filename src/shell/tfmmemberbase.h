@@ -2,7 +2,9 @@
 #include <QDateTime>
 #include <QWidget>
 
-// Base of every member-bound work form: the test date, the current member and the ticked members.
+// Base of every member-bound work form: the test date, the current member and the ticked members, each
+// as the main window handed it over last. A new form knows none of them until the main window hands
+// one over.
 class TfmMemberBase : public QWidget
 {
     Q_OBJECT

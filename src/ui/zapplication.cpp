@@ -1,11 +1,13 @@
 #include "zapplication.h"
 #include "apptitle.h"
 #include "db/dberror.h"
-#include "messageservice.h"
+#include "boxmessageservice.h"
 
 ZApplication::ZApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    static BoxMessageService boxes;
+    MessageService::setDefault(&boxes);
 }
 
 QString ZApplication::describe(std::exception_ptr e)

@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace db { class Connection; }
+
+// The schema version of a gym database: a one-row table DB_VERSION with one column per program. When the
+// stored version of this program is older than the program, the base data of the fitness test can be
+// loaded from 2010_PAPS.sql beside the program; the version is then recorded so that the question
+// comes at most once per database.
+class DbVersion
+{
+public:
+    static constexpr const char *ProgramColumn = "ZARQ2";
+    static constexpr const char *ProgramVersion = "201002220005";
+    static constexpr const char *NewRowVersion = "00000000.0000";
+    static constexpr const char *ScriptFile = "2010_PAPS.sql";
+
+    explicit DbVersion(db::Connection &connection);
+
+    // The Yes/No question and the plain messages; the caller provides the boxes.
+    std::function<bool(const QString &Text)> Confirm;
+    std::function<void(const QString &Text)> ShowMessage;
+
+    void CheckDBVersions(const QStringList &Names);
+    void CheckProgramVersion();
+    // Creates the table or its first row when missing. Column is a name chosen by the program.
+    QString ReadDBVersion(const QString &Column);
+    void WriteDBVersion(const QString &Column, const QString &Version);
+    void InitPapsData(const QString &Version);
+
+    // Versions are compared as texts, byte by byte.
+    static bool isOlder(const QString &stored, const QString &program);
+
+private:
+    db::Connection &m_con;
+};

@@ -1,0 +1,78 @@
+#include "tbodymsg.h"
+#include "messageservice.h"
+
+bool TBodyMsg::SubjectExists()
+{
+    db::Query q(*FConnection, QStringLiteral("Select count(*) from bodymsg where subject=:subject "));
+    q.bindValue(QStringLiteral("subject"), FSubject);
+    return q.open().value(0, 0).toLongLong() > 0;
+}
+
+int TBodyMsg::AddMessage()
+{
+    try {
+        if (SubjectExists()) {
+            MessageService::instance().warning(
+                QStringLiteral("같은 제목의 안내문이 이미 있습니다.\r\n수정하시려면 수정버튼을 눌러주십시요."),
+                QStringLiteral("제목중복"));
+            return 0;
+        }
+        db::Query q(*FConnection,
+                    QStringLiteral("Insert bodymsg(subject, comment, regdate) Values(:subject, :comment, :regdate) "));
+        q.bindValue(QStringLiteral("subject"), FSubject);
+        q.bindValue(QStringLiteral("comment"), FComment);
+        q.bindValue(QStringLiteral("regdate"), FRegDate);
+        q.exec();
+        return 1;
+    } catch (const std::exception &) {
+        return -1;
+    }
+}
+
+int TBodyMsg::UpdateMessage(int Num)
+{
+    try {
+        db::Query q(*FConnection, QStringLiteral("Update bodymsg set comment=:comment, moddate=:moddate, "
+                                                 "subject=:subject  where num=:num"));
+        q.bindValue(QStringLiteral("comment"), FComment);
+        q.bindValue(QStringLiteral("moddate"), FModDate);
+        q.bindValue(QStringLiteral("subject"), FSubject);
+        q.bindValue(QStringLiteral("num"), Num);
+        q.exec();
+        return 1;
+    } catch (const std::exception &) {
+        return -1;
+    }
+}
+
+int TBodyMsg::DeleteMessage(int Num)
+{
+    try {
+        db::Query q(*FConnection, QStringLiteral("Delete from bodymsg Where num=:num "));
+        q.bindValue(QStringLiteral("num"), Num);
+        q.exec();
+        return 1;
+    } catch (const std::exception &) {
+        return -1;
+    }
+}
+
+QString TBodyMsg::GetComment(int Num)
+{
+    try {
+        db::Query q(*FConnection, QStringLiteral("select comment from bodymsg where num=:num"));
+        q.bindValue(QStringLiteral("num"), Num);
+        DataSet row = q.open();
+        return row.isEmpty() ? QString() : row.value(0, 0).toString();
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+void TBodyMsg::ListMessages()
+{
+    FQuery->setSql(QStringLiteral("Select num, subject from bodymsg "));
+    FQuery->clearBindings();
+    FRows = FQuery->open();
+    FRows.first();
+}

@@ -1,0 +1,26 @@
+#include "tcbase.h"
+#include "tdm.h"
+#include <stdexcept>
+
+namespace {
+db::Connection &gymConnection()
+{
+    if (!DM)
+        throw std::logic_error("the data module does not exist");
+    return DM->ZCon;
+}
+}
+
+TCBase::TCBase()
+    : TCBase(gymConnection())
+{
+}
+
+TCBase::TCBase(db::Connection &Connection)
+    : FConnection(&Connection)
+    , FQuery(std::make_unique<db::Query>(Connection))
+    , FQuery2(std::make_unique<db::Query>(Connection))
+{
+}
+
+TCBase::~TCBase() = default;

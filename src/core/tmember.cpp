@@ -1,0 +1,276 @@
+#include "tmember.h"
+#include <QDateTime>
+#include <cmath>
+
+namespace {
+// Class number of a class bound: every "Class " (capital C) removed, blanks trimmed, a decimal integer.
+bool classNumber(const QString &text, qint64 &number)
+{
+    QString rest = text;
+    rest.remove(QStringLiteral("Class "), Qt::CaseSensitive);
+    int b = 0, e = int(rest.size());
+    while (b < e && rest[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && rest[e - 1].unicode() <= 0x20)
+        --e;
+    bool ok = false;
+    number = rest.mid(b, e - b).toLongLong(&ok, 10);
+    return ok;
+}
+
+// A LIKE pattern that matches exactly the names beginning with prefix.
+QString prefixPattern(const QString &prefix)
+{
+    QString p;
+    for (QChar c : prefix) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            p += QLatin1Char('\\');
+        p += c;
+    }
+    return p + QLatin1Char('%');
+}
+}
+
+int TMember::openRows()
+{
+    FRows = FQuery->open();
+    FRows.first();
+    return FRows.isEmpty() ? 0 : 1;
+}
+
+int TMember::LoadMember(const QString &Uid)
+{
+    FUid = Uid;
+    try {
+        FQuery->setSql(QStringLiteral("Select uid, uname, sex from members where uID=:UID"));
+        FQuery->clearBindings();
+        FQuery->bindValue(QStringLiteral("UID"), Uid);
+        DataSet row = FQuery->open();
+        if (row.isEmpty())
+            return 0;
+        const QString name = row.value(0, 1).toString();
+        const QString sex = row.value(0, 2).toString();
+        const QDate birth = BirthDate();
+        const QDate today = QDate::currentDate();
+        FUName = name;
+        FSex = sex;
+        FBirthDate = birth;
+        FAgeYears = AgeYears(today, birth);
+        FAgeMonths = AgeMonths(today, birth);
+        return 1;
+    } catch (const std::exception &) {
+        return -1;
+    }
+}
+
+QDate TMember::BirthDate()
+{
+    db::Query q(*FConnection, QStringLiteral("Select uyear, umonth, uday from members where uid=:uid "));
+    q.bindValue(QStringLiteral("uid"), FUid);
+    DataSet row = q.open();
+    if (row.isEmpty())
+        return {};
+    bool okY = false, okM = false, okD = false;
+    const int y = row.value(0, 0).toString().trimmed().toInt(&okY);
+    const int m = row.value(0, 1).toString().trimmed().toInt(&okM);
+    const int d = row.value(0, 2).toString().trimmed().toInt(&okD);
+    if (!okY || !okM || !okD || y < 1 || y > 9999)
+        return {};
+    return QDate(y, m, d); // null when the numbers make no date
+}
+
+int TMember::CalcAgeYears()
+{
+    FAgeYears = AgeYears(QDate::currentDate(), BirthDate());
+    return FAgeYears;
+}
+
+int TMember::CalcAgeMonths()
+{
+    FAgeMonths = AgeMonths(QDate::currentDate(), BirthDate());
+    return FAgeMonths;
+}
+
+double TMember::average(const QString &sql, const QString &maleField, const QString &femaleField, int Years,
+                        int Months, const QString &Sex, double Step)
+{
+    try {
+        db::Query q(*FConnection, sql);
+        q.bindValue(QStringLiteral("age"), Years > 18 ? 18 : Years);
+        DataSet row = q.open();
+        if (row.isEmpty())
+            return 0;
+        const double base = row.value(0, Sex == QStringLiteral("남") ? maleField : femaleField).toDouble();
+        return base + Months * Step;
+    } catch (const std::exception &) {
+        return -1;
+    }
+}
+
+double TMember::AverageHeight(int Years, int Months, const QString &Sex, double Step)
+{
+    return average(QStringLiteral("Select m_stature, f_stature from bodyAverage where age=:age"),
+                   QStringLiteral("m_stature"), QStringLiteral("f_stature"), Years, Months, Sex, Step);
+}
+
+double TMember::AverageWeight(int Years, int Months, const QString &Sex, double Step)
+{
+    return average(QStringLiteral("Select m_weight, f_weight from bodyAverage where age=:age"),
+                   QStringLiteral("m_weight"), QStringLiteral("f_weight"), Years, Months, Sex, Step);
+}
+
+int TMember::LoadLatestBody(const QString &Uid)
+{
+    FUid = Uid;
+    try {
+        FQuery->setSql(QStringLiteral("select stature, weight from DatebodyList where uid=:uid order by setdate desc limit 1 "));
+        FQuery->clearBindings();
+        FQuery->bindValue(QStringLiteral("uid"), Uid);
+        DataSet row = FQuery->open();
+        if (row.isEmpty())
+            return 0;
+        FStature = row.value(0, 0).toDouble();
+        FWeight = row.value(0, 1).toDouble();
+        return 1;
+    } catch (const std::exception &) {
+        return -1;
+    }
+}
+
+double TMember::StandardWeight(const QString &Sex, double Height)
+{
+    if (!std::isfinite(Height) || std::fabs(Height) > 1e9)
+        return 0;
+    try {
+        FQuery2->setSql(QStringLiteral("select male, female from stdweight where height=:height"));
+        FQuery2->clearBindings();
+        FQuery2->bindValue(QStringLiteral("height"), qint64(std::trunc(Height)));
+        DataSet row = FQuery2->open();
+        if (row.isEmpty())
+            return 0;
+        return row.value(0, Sex == QStringLiteral("남") ? 0 : 1).toDouble();
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+int TMember::LoadRecentBodies(const QString &Uid)
+{
+    FUid = Uid;
+    try {
+        FQuery->setSql(QStringLiteral(
+            "select setdate, stature, weight from DatebodyList where uid=:uid order by setdate desc limit 6 "));
+        FQuery->clearBindings();
+        FQuery->bindValue(QStringLiteral("uid"), Uid);
+        return openRows();
+    } catch (const std::exception &) {
+        FRows.clear();
+        return -1;
+    }
+}
+
+int TMember::LoadBodiesForMonths(const QString &Uid, int Months)
+{
+    return LoadBodiesForMonths(Uid, Months, QDate::currentDate());
+}
+
+int TMember::LoadBodiesForMonths(const QString &Uid, int Months, const QDate &Today)
+{
+    FUid = Uid;
+    try {
+        FQuery->setSql(QStringLiteral("select setdate, stature, weight from DatebodyList where uid=:uid And "
+                                      "setdate>=:BDate and SetDate<:EDate order by setdate asc"));
+        FQuery->clearBindings();
+        FQuery->bindValue(QStringLiteral("uid"), Uid);
+        // addMonths keeps the day number or takes the last day of a shorter month.
+        FQuery->bindValue(QStringLiteral("BDate"), QDateTime(Today.addMonths(-Months), QTime(0, 0)));
+        FQuery->bindValue(QStringLiteral("EDate"), QDateTime(Today.addDays(1), QTime(0, 0)));
+        return openRows();
+    } catch (const std::exception &) {
+        FRows.clear();
+        return -1;
+    }
+}
+
+QString TMember::GetDayMessage(const QString &Uid, const QDate &Day)
+{
+    FUid = Uid;
+    try {
+        db::Query q(*FConnection, QStringLiteral("select comment from bodymsghis where uid=:uid And regdate=:RDate"));
+        q.bindValue(QStringLiteral("uid"), Uid);
+        q.bindValue(QStringLiteral("RDate"), Day);
+        DataSet row = q.open();
+        return row.isEmpty() ? QString() : row.value(0, 0).toString();
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+int TMember::SaveBody()
+{
+    if (!FSetDate.isValid())
+        return -1;
+    try {
+        const QDateTime setDate(FSetDate, QTime(0, 0));
+        db::Query count(*FConnection,
+                        QStringLiteral("Select count(*) from DatebodyList Where uid=:uid and setdate=:setdate"));
+        count.bindValue(QStringLiteral("uid"), FUid).bindValue(QStringLiteral("setdate"), setDate);
+        const bool exists = count.open().value(0, 0).toLongLong() > 0;
+        db::Query write(*FConnection,
+                        exists ? QStringLiteral("Update DatebodyList Set stature=:stature, weight=:weight, bust=:bust "
+                                                "where uid=:uid and setdate=:setdate")
+                               : QStringLiteral("Insert into DatebodyList(uid, stature, weight, bust,  setdate) "
+                                                "Values (:uid, :stature, :weight, :bust,  :setdate)"));
+        write.bindValue(QStringLiteral("uid"), FUid);
+        write.bindValue(QStringLiteral("stature"), FStature);
+        write.bindValue(QStringLiteral("weight"), FWeight);
+        write.bindValue(QStringLiteral("bust"), 0);
+        write.bindValue(QStringLiteral("setdate"), setDate);
+        write.exec();
+        return 1;
+    } catch (const std::exception &) {
+        return -1;
+    }
+}
+
+int TMember::ListMembers(const QString &ClassFrom, const QString &ClassTo, const QString &Name)
+{
+    return ListMembers(ClassFrom, ClassTo, Name, QDate::currentDate());
+}
+
+int TMember::ListMembers(const QString &ClassFrom, const QString &ClassTo, const QString &Name, const QDate &Today)
+{
+    FRows.clear();
+    try {
+        QString sql = QStringLiteral("Select a.uid, uname, uyear, umonth, uday, sex, b.chk from members a left join "
+                                     "bodymsghis b on a.uid =b.uid and b.regdate=:rdate where bigo in ('입관', "
+                                     "'복관', '명예')");
+        QStringList classes;
+        if (!ClassFrom.isEmpty() && !ClassTo.isEmpty()) {
+            qint64 a = 0, n = 0;
+            if (!classNumber(ClassFrom, a) || !classNumber(ClassTo, n) || a > n || n - a >= MaxClassRange)
+                return -1;
+            QStringList params;
+            for (qint64 k = a; k <= n; ++k) {
+                params << QStringLiteral(":c%1").arg(classes.size());
+                classes << QStringLiteral("class %1").arg(k);
+            }
+            sql += QStringLiteral(" And uclass in (") + params.join(QStringLiteral(", ")) + QStringLiteral(") ");
+        }
+        if (!Name.isEmpty())
+            sql += QStringLiteral(" And uname like :name");
+        sql += QStringLiteral(" Order by binary(uname)");
+
+        FQuery->setSql(sql);
+        FQuery->clearBindings();
+        FQuery->bindValue(QStringLiteral("rdate"), Today);
+        for (int i = 0; i < classes.size(); ++i)
+            FQuery->bindValue(QStringLiteral("c%1").arg(i), classes[i]);
+        if (!Name.isEmpty())
+            FQuery->bindValue(QStringLiteral("name"), prefixPattern(Name));
+        return openRows();
+    } catch (const std::exception &) {
+        FRows.clear();
+        return -1;
+    }
+}

@@ -1,0 +1,655 @@
+#include "tfmmemberinfo.h"
+#include "ages.h"
+#include "cp949.h"
+#include "db/query.h"
+#include "messageservice.h"
+#include "tdm.h"
+#include "zapplication.h"
+#include <QAbstractItemView>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <climits>
+
+namespace {
+// A handler's failure goes to the default error box here, before it can unwind through the widget
+// that delivered the click and leave that widget half-way through its event.
+template <class F>
+void guarded(F &&f)
+{
+    try {
+        f();
+    } catch (...) {
+        ZApplication::showException(std::current_exception());
+    }
+}
+
+const QDateTime kDesignIssueDate(QDate(2007, 7, 31), QTime(0, 24, 28));
+
+QStringList numbers(int from, int to, int width)
+{
+    QStringList out;
+    for (int i = from; i <= to; ++i)
+        out << QStringLiteral("%1").arg(i, width, 10, QLatin1Char('0'));
+    return out;
+}
+
+QComboBox *makeCombo(QWidget *parent, const char *name, const QStringList &items, bool editable, int width)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(editable);
+    // A typed text stays the box's text; it never becomes a new item.
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(items);
+    c->setMaxVisibleItems(16);
+    if (width > 0)
+        c->setFixedWidth(width);
+    return c;
+}
+
+// Chooses the item with that text, or shows the text itself when no item has it.
+void setComboText(QComboBox *c, const QString &text)
+{
+    const int i = c->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i >= 0) {
+        c->setCurrentIndex(i);
+        if (c->isEditable())
+            c->setEditText(text);
+        return;
+    }
+    c->setCurrentIndex(-1);
+    if (c->isEditable())
+        c->setEditText(text);
+}
+
+QLineEdit *makeEdit(QWidget *parent, const char *name, int maxBytes = 0)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    if (maxBytes > 0)
+        e->setMaxLength(maxBytes);
+    return e;
+}
+
+QSpinBox *makeNumber(QWidget *parent, const char *name, int min, int max, int width)
+{
+    auto *s = new QSpinBox(parent);
+    s->setObjectName(QLatin1String(name));
+    s->setRange(min, max);
+    s->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    s->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    s->setFixedWidth(width);
+    return s;
+}
+
+QDateEdit *makeDate(QWidget *parent, const char *name)
+{
+    auto *d = new QDateEdit(parent);
+    d->setObjectName(QLatin1String(name));
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    d->setMinimumDate(QDate(100, 1, 1)); // as far back as the box goes, so a stored date is shown as it is
+    d->setMaximumDate(QDate(9999, 12, 31));
+    d->setFixedWidth(120);
+    return d;
+}
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
+{
+    auto *w = new QWidget(parent);
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    for (QWidget *x : widgets) {
+        x->setParent(w);
+        h->addWidget(x);
+    }
+    h->addStretch(1);
+    return w;
+}
+
+int toInt(const QVariant &v)
+{
+    return v.isValid() && !v.isNull() ? v.toInt() : 0;
+}
+
+QString toText(const QVariant &v)
+{
+    return v.isValid() && !v.isNull() ? v.toString() : QString();
+}
+}
+
+TfmMemberInfo::TfmMemberInfo(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("fmMemberInfo"));
+    setWindowTitle(QStringLiteral("원생정보수정"));
+    setModal(true);
+    buildForm();
+    FormCreate();
+}
+
+TfmMemberInfo::~TfmMemberInfo() = default;
+
+void TfmMemberInfo::buildForm()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 10);
+    outer->setSpacing(8);
+
+    lblTitle = new QLabel(QStringLiteral(" 원생정보"), this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setStyleSheet(QStringLiteral("QLabel { background: #3a5a9c; color: white; font-weight: bold; "
+                                           "padding: 6px 8px; }"));
+    outer->addWidget(lblTitle);
+
+    auto *body = new QWidget(this);
+    auto *grid = new QGridLayout(body);
+    grid->setContentsMargins(14, 4, 14, 4);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    grid->setColumnMinimumWidth(2, 24);
+    outer->addWidget(body);
+
+    // Left column: who the member is.
+    edtuID = makeEdit(body, "edtuID", 30);
+    edtuID->setFixedWidth(140);
+    lbluID = new QLabel(body);
+    lbluID->setObjectName(QStringLiteral("lbluID"));
+    lbluID->setTextFormat(Qt::PlainText);
+    lbluID->setMinimumWidth(140);
+    lbluID->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
+    btnID = new QPushButton(QStringLiteral("중복확인"), body);
+    btnID->setObjectName(QStringLiteral("btnID"));
+    edtName = makeEdit(body, "edtName", 30);
+    edtName->setFixedWidth(140);
+
+    deBirthDay = makeDate(body, "deBirthDay");
+    cmbHour = makeCombo(body, "cmbHour", numbers(0, 23, 2), true, 58);
+    cmbMin = makeCombo(body, "cmbMin", numbers(0, 59, 2), true, 58);
+
+    rgDate = new QWidget(body);
+    rgDate->setObjectName(QStringLiteral("rgDate"));
+    rbSolar = new QRadioButton(QStringLiteral("양력"), rgDate);
+    rbLunar = new QRadioButton(QStringLiteral("음력"), rgDate);
+    {
+        auto *h = new QHBoxLayout(rgDate);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(12);
+        h->addWidget(rbSolar);
+        h->addWidget(rbLunar);
+        h->addStretch(1);
+        auto *g = new QButtonGroup(rgDate);
+        g->addButton(rbSolar, 0);
+        g->addButton(rbLunar, 1);
+    }
+    chkMonth = new QCheckBox(QStringLiteral("윤달"), body);
+    chkMonth->setObjectName(QStringLiteral("chkMonth"));
+
+    rgSex = new QWidget(body);
+    rgSex->setObjectName(QStringLiteral("rgSex"));
+    rbMale = new QRadioButton(QStringLiteral("남"), rgSex);
+    rbFemale = new QRadioButton(QStringLiteral("여"), rgSex);
+    {
+        auto *h = new QHBoxLayout(rgSex);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(12);
+        h->addWidget(rbMale);
+        h->addWidget(rbFemale);
+        h->addStretch(1);
+        auto *g = new QButtonGroup(rgSex);
+        g->addButton(rbMale, 0);
+        g->addButton(rbFemale, 1);
+    }
+
+    edtSName = makeEdit(body, "edtSName", 50);
+    edtSName->setFixedWidth(140);
+    cmbSchool = makeCombo(body, "cmbSchool",
+                          {QStringLiteral("유아부"), QStringLiteral("초등학교"), QStringLiteral("중학교"),
+                           QStringLiteral("고등학교"), QStringLiteral("성인부")},
+                          true, 100);
+    edtSYear = makeNumber(body, "edtSYear", INT_MIN, INT_MAX, 50);
+    edtSClass = makeNumber(body, "edtSClass", INT_MIN, INT_MAX, 50);
+    edtEmail = makeEdit(body, "edtEmail", 100);
+    edtHomepage = makeEdit(body, "edtHomepage", 100);
+    edthobby = makeEdit(body, "edthobby", 100);
+    edtTalent = makeEdit(body, "edtTalent", 100);
+
+    // Right column: class, grade, fees, account and state.
+    QStringList classes;
+    for (int i = 0; i <= 9; ++i)
+        classes << QStringLiteral("Class %1").arg(i);
+    cmbGClass = makeCombo(body, "cmbGClass", classes, true, 110);
+    deRegdate = makeDate(body, "deRegdate");
+    cmbMotive = makeCombo(body, "cmbMotive",
+                          {QStringLiteral("인성교육"), QStringLiteral("체력단련"), QStringLiteral("호신"),
+                           QStringLiteral("성격교정"), QStringLiteral("단체생활"), QStringLiteral("선수"),
+                           QStringLiteral("진학")},
+                          true, 110);
+    cmbDone = makeCombo(body, "cmbDone", QStringList{QStringLiteral("선택")} + numbers(1, 16, 1), true, 64);
+    cmbDTwo = makeCombo(body, "cmbDTwo",
+                        {QStringLiteral("급"), QStringLiteral("품보"), QStringLiteral("품"), QStringLiteral("단보"),
+                         QStringLiteral("단")},
+                        true, 64);
+    cmbDThree = makeCombo(body, "cmbDThree", QStringList{QStringLiteral("선택")} + numbers(1, 36, 1), true, 64);
+    deDDate = makeDate(body, "deDDate");
+    edtCost = makeNumber(body, "edtCost", INT_MIN, INT_MAX, 110);
+    edtCost->setGroupSeparatorShown(true);
+    cmbCostDay = makeCombo(body, "cmbCostDay", QStringList{QStringLiteral("선택")} + numbers(1, 31, 1), false, 70);
+    edtPasswd = makeEdit(body, "edtPasswd", 255);
+    edtPasswd->setEchoMode(QLineEdit::Password);
+    edtPasswd->setFixedWidth(140);
+    edtPasswd1 = makeEdit(body, "edtPasswd1", 255);
+    edtPasswd1->setEchoMode(QLineEdit::Password);
+    edtPasswd1->setFixedWidth(140);
+    for (QLineEdit *pw : {edtPasswd, edtPasswd1}) {
+        // The password is never offered to other programs through the clipboard or input history.
+        pw->setContextMenuPolicy(Qt::NoContextMenu);
+        pw->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    }
+    edtPoint = makeNumber(body, "edtPoint", INT_MIN, INT_MAX, 110);
+    cmbState = makeCombo(body, "cmbState",
+                         {QStringLiteral("입관"), QStringLiteral("퇴관"), QStringLiteral("복관"), QStringLiteral("명예"),
+                          QStringLiteral("신규"), QStringLiteral("휴관"), QStringLiteral("일반신규")},
+                         true, 110);
+
+    int r = 0;
+    auto left = [&](const QString &label, QWidget *w) {
+        if (!label.isEmpty())
+            grid->addWidget(caption(label, body), r, 0);
+        grid->addWidget(w, r, 1);
+        ++r;
+    };
+    left(QStringLiteral("회원 ID"), row(body, {edtuID, lbluID, btnID}));
+    left(QStringLiteral("성    명"), edtName);
+    left(QStringLiteral("생년월일"),
+         row(body, {deBirthDay, caption(QStringLiteral("시"), body), cmbHour, caption(QStringLiteral("분"), body), cmbMin}));
+    left(QString(), row(body, {rgDate, chkMonth}));
+    left(QStringLiteral("성    별"), rgSex);
+    left(QStringLiteral("학    교"), row(body, {edtSName, cmbSchool}));
+    left(QStringLiteral("학년  반"), row(body, {edtSYear, caption(QStringLiteral("학년"), body), edtSClass,
+                                                 caption(QStringLiteral("반"), body)}));
+    left(QStringLiteral("이 메 일"), edtEmail);
+    left(QStringLiteral("홈페이지"), edtHomepage);
+    left(QStringLiteral("취    미"), edthobby);
+    left(QStringLiteral("특    기"), edtTalent);
+    const int leftRows = r;
+
+    r = 0;
+    auto right = [&](const QString &label, QWidget *w) {
+        grid->addWidget(caption(label, body), r, 3);
+        grid->addWidget(w, r, 4);
+        ++r;
+    };
+    right(QStringLiteral("수 강 반"), cmbGClass);
+    right(QStringLiteral("입관일자"), deRegdate);
+    right(QStringLiteral("입관동기"), cmbMotive);
+    right(QStringLiteral("승품단급"), row(body, {cmbDone, cmbDTwo, cmbDThree}));
+    right(QStringLiteral("발급일자"), deDDate);
+    right(QStringLiteral("수 강 료"), row(body, {edtCost, caption(QStringLiteral("원"), body)}));
+    right(QStringLiteral("납 입 일"), row(body, {cmbCostDay, caption(QStringLiteral("일"), body)}));
+    right(QStringLiteral("비밀번호"), edtPasswd);
+    right(QStringLiteral("비밀번호"), edtPasswd1);
+    right(QStringLiteral("점    수"), edtPoint);
+    right(QStringLiteral("수강구분"), cmbState);
+    grid->setRowStretch(std::max(leftRows, r), 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(4, 1);
+
+    btnSave = new QPushButton(this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    BitBtn2 = new QPushButton(QStringLiteral("닫기"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    for (QPushButton *b : {btnSave, BitBtn2}) {
+        b->setMinimumWidth(90);
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    btnID->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(14, 0, 14, 0);
+    buttons->addStretch(1);
+    buttons->addWidget(btnSave);
+    buttons->addWidget(BitBtn2);
+    outer->addLayout(buttons);
+
+    // Tab order: down the left column, down the right one, then the buttons.
+    const QList<QWidget *> order = {edtuID, btnID, edtName, deBirthDay, cmbHour, cmbMin, rbSolar, rbLunar,
+                                    chkMonth, rbMale, rbFemale, edtSName, cmbSchool, edtSYear, edtSClass,
+                                    edtEmail, edtHomepage, edthobby, edtTalent, cmbGClass, deRegdate, cmbMotive,
+                                    cmbDone, cmbDTwo, cmbDThree, deDDate, edtCost, cmbCostDay, edtPasswd,
+                                    edtPasswd1, edtPoint, cmbState, btnSave, BitBtn2};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    // Enter moves on in these boxes and on the save button.
+    const QList<QWidget *> enterMoves = {edtuID, edtName, deBirthDay, edtSName, cmbSchool, edtSYear, edtSClass,
+                                         edtEmail, edtHomepage, edthobby, edtTalent, cmbGClass, deRegdate, cmbMotive,
+                                         deDDate, edtCost, cmbCostDay, edtPasswd, edtPasswd1, edtPoint, cmbState,
+                                         btnSave};
+    for (QWidget *w : enterMoves) {
+        w->installEventFilter(this);
+        if (auto *c = qobject_cast<QComboBox *>(w); c && c->lineEdit())
+            c->lineEdit()->installEventFilter(this);
+    }
+
+    connect(btnID, &QPushButton::clicked, this, [this] { guarded([this] { btnIDClick(); }); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { guarded([this] { btnSaveClick(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, &TfmMemberInfo::BitBtn2Click);
+
+    // Design values that clearing leaves alone.
+    cmbHour->setCurrentIndex(0);
+    cmbMin->setCurrentIndex(0);
+    chkMonth->setChecked(false);
+    setIssueDateTime(kDesignIssueDate);
+}
+
+void TfmMemberInfo::FormCreate()
+{
+    Query = std::make_unique<db::Query>(DM->ZCon);
+    deBirthDay->setDate(QDate::currentDate());
+    deRegdate->setDate(QDate::currentDate());
+    SetCardMode(0);
+    ClearCard();
+}
+
+void TfmMemberInfo::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_centred) {
+        m_centred = true;
+        if (QScreen *s = QGuiApplication::primaryScreen())
+            move(s->availableGeometry().center() - rect().center());
+    }
+}
+
+QDateTime TfmMemberInfo::issueDateTime() const
+{
+    return QDateTime(deDDate->date(), m_issueTime);
+}
+
+void TfmMemberInfo::setIssueDateTime(const QDateTime &value)
+{
+    deDDate->setDate(value.date());
+    m_issueTime = value.time();
+}
+
+void TfmMemberInfo::SetCardMode(int Mode)
+{
+    FMode = Mode;
+    if (Mode == 0) {
+        edtuID->setVisible(true);
+        btnID->setVisible(true);
+        lbluID->setVisible(false);
+        btnSave->setText(QStringLiteral("저장"));
+    } else if (Mode == 1) {
+        edtuID->setVisible(false);
+        btnID->setVisible(false);
+        lbluID->setVisible(true);
+        btnSave->setText(QStringLiteral("수정"));
+    }
+}
+
+void TfmMemberInfo::ClearCard()
+{
+    for (QLineEdit *e : {edtuID, edtName, edtSName, edtEmail, edtHomepage, edthobby, edtTalent, edtPasswd, edtPasswd1})
+        e->clear();
+    deBirthDay->setDate(QDate::currentDate());
+    deRegdate->setDate(QDate::currentDate());
+    rbSolar->setChecked(true);
+    rbMale->setChecked(true);
+    setComboText(cmbState, QStringLiteral("명예"));
+    setComboText(cmbSchool, QString());
+    edtSYear->setValue(0);
+    edtSClass->setValue(0);
+    setComboText(cmbDone, QStringLiteral("선택"));
+    setComboText(cmbDTwo, QStringLiteral("급"));
+    setComboText(cmbDThree, QStringLiteral("선택"));
+    setComboText(cmbGClass, QStringLiteral("Class 0"));
+    setComboText(cmbMotive, QStringLiteral("인성교육"));
+    edtCost->setValue(0);
+    cmbCostDay->setCurrentIndex(0);
+    edtPoint->setValue(1000);
+}
+
+bool TfmMemberInfo::UidExists(const QString &Uid)
+{
+    Query->setSql(QStringLiteral("select count(*) from members where uid=:uid"));
+    Query->clearBindings();
+    Query->bindValue(QStringLiteral("uid"), Uid);
+    return Query->open().value(0, 0).toLongLong() > 0;
+}
+
+void TfmMemberInfo::LoadMemberCard(const QString &Uid)
+{
+    FUid = Uid;
+    Query->setSql(QStringLiteral("select uid, uname, uyear, umonth, uday, ubirth, KFood, DFood, DSubject, stu_s01, "
+                                 "stu_s02, stu_c, stu_b, uemail, uhomepage, hoby, talent, uclass, done, dtwo, "
+                                 "dthree, ddate, cost, costday, regdate, bigo, sex, regdong, ppasswd, mile "
+                                 "from members where uid=:uid"));
+    Query->clearBindings();
+    Query->bindValue(QStringLiteral("uid"), Uid);
+    const DataSet rows = Query->open();
+    // Without a row every column reads as null: empty texts and zeros.
+    auto col = [&](const char *name) -> QVariant {
+        return rows.isEmpty() ? QVariant() : rows.value(0, QLatin1String(name));
+    };
+
+    edtName->setText(toText(col("uname")));
+    bool okY = false, okM = false, okD = false;
+    const int y = toText(col("uyear")).trimmed().toInt(&okY);
+    const int m = toText(col("umonth")).trimmed().toInt(&okM);
+    const int d = toText(col("uday")).trimmed().toInt(&okD);
+    QDate birth = okY && okM && okD && y >= 1 ? QDate(y, m, d) : QDate();
+    if (!birth.isValid() || birth < deBirthDay->minimumDate())
+        birth = QDate(1990, 1, 1);
+    deBirthDay->setDate(birth);
+
+    setComboText(cmbHour, toText(col("KFood")));
+    setComboText(cmbMin, toText(col("DFood")));
+    chkMonth->setChecked(toText(col("DSubject")) == QStringLiteral("1"));
+    (toText(col("ubirth")) == QStringLiteral("양") ? rbSolar : rbLunar)->setChecked(true);
+    (toText(col("sex")) == QStringLiteral("남") ? rbMale : rbFemale)->setChecked(true);
+    setComboText(cmbState, toText(col("bigo")));
+    edtSName->setText(toText(col("stu_s01")));
+    setComboText(cmbSchool, toText(col("stu_s02")));
+    edtSYear->setValue(toInt(col("stu_c")));
+    edtSClass->setValue(toInt(col("stu_b")));
+    edtPoint->setValue(toInt(col("mile")));
+    edtEmail->setText(toText(col("uemail")));
+    edtHomepage->setText(toText(col("uhomepage")));
+    setComboText(cmbDone, toText(col("done")));
+    setComboText(cmbDTwo, toText(col("dtwo")));
+    setComboText(cmbDThree, toText(col("dthree")));
+    setIssueDateTime(FromWallClockSeconds(col("ddate").toLongLong()));
+    edthobby->setText(toText(col("hoby")));
+    edtTalent->setText(toText(col("talent")));
+    setComboText(cmbGClass, toText(col("uclass")));
+    edtCost->setValue(toInt(col("cost")));
+    const int costDay = toInt(col("costday"));
+    cmbCostDay->setCurrentIndex(costDay >= 0 && costDay < cmbCostDay->count() ? costDay : 0);
+    setComboText(cmbMotive, toText(col("regdong")));
+    deRegdate->setDate(FromWallClockSeconds(col("regdate").toLongLong()).date());
+    edtPasswd->setText(toText(col("ppasswd")));
+    edtPasswd1->setText(edtPasswd->text());
+    lbluID->setText(Uid);
+}
+
+void TfmMemberInfo::bindCard(db::Query &q, bool withUid)
+{
+    const QDate birth = deBirthDay->date();
+    if (withUid)
+        q.bindValue(QStringLiteral("uid"), edtuID->text());
+    else
+        q.bindValue(QStringLiteral("uid"), FUid);
+    q.bindValue(QStringLiteral("uname"), edtName->text());
+    q.bindValue(QStringLiteral("uyear"), birth.year());
+    q.bindValue(QStringLiteral("umonth"), QStringLiteral("%1").arg(birth.month(), 2, 10, QLatin1Char('0')));
+    q.bindValue(QStringLiteral("uday"), QStringLiteral("%1").arg(birth.day(), 2, 10, QLatin1Char('0')));
+    q.bindValue(QStringLiteral("ubirth"), rbLunar->isChecked() ? QStringLiteral("음") : QStringLiteral("양"));
+    q.bindValue(QStringLiteral("Hour"), cmbHour->currentText());
+    q.bindValue(QStringLiteral("Min"), cmbMin->currentText());
+    q.bindValue(QStringLiteral("Month"), chkMonth->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    q.bindValue(QStringLiteral("schoolname"), edtSName->text());
+    q.bindValue(QStringLiteral("schooltype"), cmbSchool->currentText());
+    q.bindValue(QStringLiteral("syear"), edtSYear->value());
+    q.bindValue(QStringLiteral("sclass"), edtSClass->value());
+    q.bindValue(QStringLiteral("email"), edtEmail->text());
+    q.bindValue(QStringLiteral("homepage"), edtHomepage->text());
+    q.bindValue(QStringLiteral("hobby"), edthobby->text());
+    q.bindValue(QStringLiteral("talent"), edtTalent->text());
+    q.bindValue(QStringLiteral("class"), cmbGClass->currentText());
+    q.bindValue(QStringLiteral("done"), cmbDone->currentText());
+    q.bindValue(QStringLiteral("dtwo"), cmbDTwo->currentText());
+    q.bindValue(QStringLiteral("dthree"), cmbDThree->currentText());
+    q.bindValue(QStringLiteral("ddate"), WallClockSeconds(issueDateTime()));
+    q.bindValue(QStringLiteral("cost"), edtCost->value());
+    q.bindValue(QStringLiteral("costday"), std::max(0, cmbCostDay->currentIndex()));
+    q.bindValue(QStringLiteral("regdate"), WallClockSeconds(deRegdate->date()));
+    q.bindValue(QStringLiteral("bigo"), cmbState->currentText());
+    q.bindValue(QStringLiteral("sex"), rbMale->isChecked() ? QStringLiteral("남") : QStringLiteral("여"));
+    q.bindValue(QStringLiteral("regdong"), cmbMotive->currentText());
+    q.bindValue(QStringLiteral("passwd"), edtPasswd->text());
+    q.bindValue(QStringLiteral("mile"), edtPoint->value());
+}
+
+void TfmMemberInfo::InsertMember()
+{
+    Query->setSql(QStringLiteral(
+        "insert into members (uid, uname, uyear, umonth, uday, ubirth, KFood, DFood, DSubject, stu_s01, stu_s02, "
+        "stu_c, stu_b, uemail, uhomepage, hoby, talent, uclass, done, dtwo, dthree, ddate, cost, costday, regdate, "
+        "bigo, sex, regdong, ppasswd, mile) values (:uid, :uname, :uyear, :umonth, :uday, :ubirth, :Hour, :Min, "
+        ":Month, :schoolname, :schooltype, :syear, :sclass, :email, :homepage, :hobby, :talent, :class, :done, "
+        ":dtwo, :dthree, :ddate, :cost, :costday, :regdate, :bigo, :sex, :regdong, :passwd, :mile)"));
+    Query->clearBindings();
+    bindCard(*Query, true);
+    Query->exec();
+}
+
+void TfmMemberInfo::UpdateMember()
+{
+    Query->setSql(QStringLiteral(
+        "update members set uname=:uname, uyear=:uyear, umonth=:umonth, uday=:uday, ubirth=:ubirth, KFood=:Hour, "
+        "DFood=:Min, DSubject=:Month, stu_s01=:schoolname, stu_s02=:schooltype, stu_c=:syear, stu_b=:sclass, "
+        "uemail=:email, uhomepage=:homepage, hoby=:hobby, talent=:talent, uclass=:class, done=:done, dtwo=:dtwo, "
+        "dthree=:dthree, ddate=:ddate, cost=:cost, costday=:costday, regdate=:regdate, bigo=:bigo, sex=:sex, "
+        "regdong=:regdong, ppasswd=:passwd, mile=:mile where uid=:uid"));
+    Query->clearBindings();
+    bindCard(*Query, false);
+    Query->exec();
+}
+
+void TfmMemberInfo::refuse(bool warning, const QString &text, const QString &title, QWidget *focus, bool select)
+{
+    if (warning)
+        MessageService::instance().warning(text, title);
+    else
+        MessageService::instance().information(text, title);
+    focus->setFocus();
+    if (select)
+        if (auto *e = qobject_cast<QLineEdit *>(focus))
+            e->selectAll();
+}
+
+bool TfmMemberInfo::passwordsDiffer() const
+{
+    return edtPasswd->text() != edtPasswd1->text();
+}
+
+void TfmMemberInfo::btnIDClick()
+{
+    if (Cp949::byteLength(edtuID->text()) < 4) {
+        refuse(true, QStringLiteral("아이디를 4자리 이상이어야 합니다."), QStringLiteral("아이디 오류"), edtuID, true);
+        return;
+    }
+    if (UidExists(edtuID->text())) {
+        refuse(false, QStringLiteral("동일한 아이디가 이미 존재 합니다.\n다른 아이디를 사용해주십시요."),
+               QStringLiteral("중복아이디"), edtuID, true);
+        return;
+    }
+    refuse(false, QStringLiteral("사용이 가능한 아이디입니다."), QStringLiteral("아이디확인"), edtName, false);
+}
+
+void TfmMemberInfo::btnSaveClick()
+{
+    if (FMode != 0) {
+        // An edit stores the first password box, so both boxes must agree here too.
+        if (passwordsDiffer()) {
+            refuse(false, QStringLiteral("비밀번호가 일치하지 않습니다."), QStringLiteral("비밀번호 오류"), edtPasswd,
+                   true);
+            return;
+        }
+        UpdateMember();
+        accept();
+        return;
+    }
+    if (edtuID->text().isEmpty()) {
+        refuse(true, QStringLiteral("아이디를 입력하여 주십시요."), QStringLiteral("아이디 오류"), edtuID, true);
+        return;
+    }
+    if (UidExists(edtuID->text())) {
+        refuse(false, QStringLiteral("동일한 아이디가 이미 존재 합니다.\n다른 아이디를 사용해주십시요."),
+               QStringLiteral("중복아이디"), edtuID, true);
+        return;
+    }
+    if (passwordsDiffer()) {
+        refuse(false, QStringLiteral("비밀번호가 일치하지 않습니다."), QStringLiteral("비밀번호 오류"), edtPasswd, true);
+        return;
+    }
+    const int length = Cp949::byteLength(edtPasswd->text());
+    if (length < 4) {
+        refuse(false, QStringLiteral("비밀번호는 네자이상입니다."), QStringLiteral("비밀번호 오류"), edtuID, true);
+        return;
+    }
+    if (length > 10) {
+        refuse(false, QStringLiteral("비밀번호는 열자이하입니다."), QStringLiteral("비밀번호 오류"), edtuID, true);
+        return;
+    }
+    InsertMember();
+    ClearCard();
+    edtuID->setFocus();
+}
+
+void TfmMemberInfo::BitBtn2Click()
+{
+    reject();
+}
+
+bool TfmMemberInfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            // An open drop-down list takes Enter for itself.
+            auto *combo = qobject_cast<QComboBox *>(watched);
+            if (!combo && watched->parent())
+                combo = qobject_cast<QComboBox *>(watched->parent());
+            if (!(combo && combo->view() && combo->view()->isVisible())) {
+                focusNextChild();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

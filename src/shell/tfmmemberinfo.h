@@ -1,0 +1,100 @@
+#pragma once
+#include <QDateTime>
+#include <QDialog>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+namespace db { class Query; }
+
+// The member card: a modal dialog that enters a new member (mode 0: identifier box with its check;
+// saving inserts and clears the card for the next one) or changes one (mode 1: identifier shown as a
+// label; saving updates and closes). The caller creates it, sets the mode, loads the member in edit
+// mode, runs it modally and frees it.
+class TfmMemberInfo : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfmMemberInfo(QWidget *parent = nullptr);
+    ~TfmMemberInfo() override;
+
+    int FMode = 0;  // 0 new, 1 edit
+    QString FUid;   // identifier loaded in edit mode
+
+    void SetCardMode(int Mode);
+    void LoadMemberCard(const QString &Uid);
+    void ClearCard();
+    bool UidExists(const QString &Uid);
+    void InsertMember();
+    void UpdateMember();
+
+    // Issue date with its time of day, as stored; the box shows the date.
+    QDateTime issueDateTime() const;
+    void setIssueDateTime(const QDateTime &value);
+
+    QLabel *lblTitle = nullptr;
+    QLineEdit *edtuID = nullptr;
+    QLabel *lbluID = nullptr;
+    QPushButton *btnID = nullptr;
+    QLineEdit *edtName = nullptr;
+    QDateEdit *deBirthDay = nullptr;
+    QComboBox *cmbHour = nullptr;
+    QComboBox *cmbMin = nullptr;
+    QWidget *rgDate = nullptr;
+    QRadioButton *rbSolar = nullptr;  // "양력"
+    QRadioButton *rbLunar = nullptr;  // "음력"
+    QCheckBox *chkMonth = nullptr;
+    QWidget *rgSex = nullptr;
+    QRadioButton *rbMale = nullptr;
+    QRadioButton *rbFemale = nullptr;
+    QLineEdit *edtSName = nullptr;
+    QComboBox *cmbSchool = nullptr;
+    QSpinBox *edtSYear = nullptr;
+    QSpinBox *edtSClass = nullptr;
+    QLineEdit *edtEmail = nullptr;
+    QLineEdit *edtHomepage = nullptr;
+    QLineEdit *edthobby = nullptr;
+    QLineEdit *edtTalent = nullptr;
+    QComboBox *cmbGClass = nullptr;
+    QDateEdit *deRegdate = nullptr;
+    QComboBox *cmbMotive = nullptr;
+    QComboBox *cmbDone = nullptr;
+    QComboBox *cmbDTwo = nullptr;
+    QComboBox *cmbDThree = nullptr;
+    QDateEdit *deDDate = nullptr;
+    QSpinBox *edtCost = nullptr;
+    QComboBox *cmbCostDay = nullptr;
+    QLineEdit *edtPasswd = nullptr;
+    QLineEdit *edtPasswd1 = nullptr;
+    QSpinBox *edtPoint = nullptr;
+    QComboBox *cmbState = nullptr;
+    QPushButton *btnSave = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+
+public slots:
+    void btnIDClick();
+    void btnSaveClick();
+    void BitBtn2Click();
+
+protected:
+    void FormCreate();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildForm();
+    void bindCard(db::Query &q, bool withUid);
+    // A message box, then the focus (and the whole text selected) on a box.
+    void refuse(bool warning, const QString &text, const QString &title, QWidget *focus, bool select);
+    bool passwordsDiffer() const;
+
+    std::unique_ptr<db::Query> Query;
+    QTime m_issueTime; // time of day of the issue date, kept while the date is edited
+    bool m_centred = false;
+};

@@ -1,0 +1,585 @@
+#include "tfmmemberlist.h"
+#include "cp949.h"
+#include "datasetmodel.h"
+#include "membermessage.h"
+#include "messageservice.h"
+#include "tdm.h"
+#include "tfmmain.h"
+#include "tfmmemberinfo.h"
+#include "tmember.h"
+#include "uidlist.h"
+#include "zapplication.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+// Grid columns (the tick box is column 0 of the model).
+enum Column { ColTick = 0, ColUid, ColName, ColBirth, ColSex, ColMark };
+
+// A handler's failure goes to the default error box here, before it can unwind through the widget
+// that delivered the event.
+template <class F>
+void guarded(F &&f)
+{
+    try {
+        f();
+    } catch (...) {
+        ZApplication::showException(std::current_exception());
+    }
+}
+
+QMap<int, TfmMemberList::PrintHandler> &printHandlers()
+{
+    static QMap<int, TfmMemberList::PrintHandler> handlers;
+    return handlers;
+}
+
+// A class box whose closing drop-down counts as a choice, as the list refills at every close-up.
+class ClassBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> onCloseUp;
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (onCloseUp)
+            // After the chosen item has become the box's value.
+            QMetaObject::invokeMethod(this, [this] { if (onCloseUp) onCloseUp(); }, Qt::QueuedConnection);
+    }
+};
+
+// Names sort in the byte order of their stored code page 949 text, as the server lists them.
+class NameOrder : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex &a, const QModelIndex &b) const override
+    {
+        const QString x = a.data(Qt::DisplayRole).toString();
+        const QString y = b.data(Qt::DisplayRole).toString();
+        const QByteArray bx = Cp949::tryEncode(x).value_or(x.toUtf8());
+        const QByteArray by = Cp949::tryEncode(y).value_or(y.toUtf8());
+        if (bx != by)
+            return bx < by;
+        return a.row() < b.row();
+    }
+};
+
+// The tick box in front of each row: drawn in the middle of its cell, and a click anywhere in the cell
+// (or the space bar) turns the row's tick over.
+class TickDelegate : public QStyledItemDelegate
+{
+public:
+    TickDelegate(TfmMemberList *list)
+        : QStyledItemDelegate(list)
+        , m_list(list)
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        opt.text.clear();
+        const QWidget *w = option.widget;
+        QStyle *style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+
+        QStyleOptionButton box;
+        box.state = QStyle::State_Enabled
+                    | (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        const QRect r = style->subElementRect(QStyle::SE_CheckBoxIndicator, &box, w);
+        box.rect = QRect(option.rect.center() - QPoint(r.width() / 2, r.height() / 2), r.size());
+        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, w);
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease: {
+            auto *m = static_cast<QMouseEvent *>(event);
+            if (m->button() == Qt::LeftButton && option.rect.contains(m->position().toPoint()))
+                guarded([&] { m_list->GridListMarkerClick(index.row()); });
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return false; // the row still becomes the current one
+        case QEvent::KeyPress: {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (k->key() == Qt::Key_Space || k->key() == Qt::Key_Select) {
+                guarded([&] { m_list->GridListMarkerClick(index.row()); });
+                return true;
+            }
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    TfmMemberList *m_list;
+};
+
+QString text(const QVariant &v)
+{
+    return v.isValid() && !v.isNull() ? v.toString() : QString();
+}
+}
+
+void TfmMemberList::SetPrintHandler(int Kind, PrintHandler Handler)
+{
+    if (Handler)
+        printHandlers()[Kind] = std::move(Handler);
+    else
+        printHandlers().remove(Kind);
+}
+
+TfmMemberList::TfmMemberList(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fmMemberList"));
+    setWindowTitle(QStringLiteral("원생목록"));
+    resize(321, 600);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    pnlTop = new QWidget(this);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    pnlTop->setFixedHeight(67);
+    pnlTop->setAutoFillBackground(true);
+    {
+        QPalette p = pnlTop->palette();
+        p.setColor(QPalette::Window, QColor(232, 231, 226));
+        pnlTop->setPalette(p);
+    }
+    outer->addWidget(pnlTop);
+
+    QStringList classes{QStringLiteral("전체")};
+    for (int i = 0; i <= 15; ++i)
+        classes << QStringLiteral("Class %1").arg(i);
+    auto makeBox = [&](const char *name) {
+        auto *box = new ClassBox(pnlTop);
+        box->setObjectName(QLatin1String(name));
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->addItems(classes);
+        box->setMaxVisibleItems(17);
+        box->setCurrentIndex(-1);
+        box->setEditText(QString());
+        box->setFixedWidth(104);
+        box->onCloseUp = [this] { guarded([this] { Combo1CloseUp(); }); };
+        // Enter after a typed class lists it, as choosing from the drop-down does.
+        connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this] { guarded([this] { Combo1CloseUp(); }); });
+        return box;
+    };
+    Label1 = new QLabel(QStringLiteral("클래스"), pnlTop);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Combo1 = makeBox("Combo1");
+    Label3 = new QLabel(QStringLiteral("~"), pnlTop);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Combo2 = makeBox("Combo2");
+
+    lblName = new QLabel(QStringLiteral("성  명"), pnlTop);
+    lblName->setObjectName(QStringLiteral("lblName"));
+    edtName = new QLineEdit(pnlTop);
+    edtName->setObjectName(QStringLiteral("edtName"));
+    btnFind = new QPushButton(QStringLiteral("찾기"), pnlTop);
+    btnFind->setObjectName(QStringLiteral("btnFind"));
+    dxButton3 = new QPushButton(QStringLiteral("신규"), pnlTop);
+    dxButton3->setObjectName(QStringLiteral("dxButton3"));
+    btnPrint = new QPushButton(QStringLiteral("인쇄"), pnlTop);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    for (QPushButton *b : {btnFind, dxButton3, btnPrint})
+        b->setMinimumWidth(64);
+
+    auto *top = new QVBoxLayout(pnlTop);
+    top->setContentsMargins(8, 6, 8, 6);
+    top->setSpacing(5);
+    auto *line1 = new QHBoxLayout;
+    line1->setSpacing(6);
+    line1->addWidget(Label1);
+    line1->addWidget(Combo1);
+    line1->addWidget(Label3);
+    line1->addWidget(Combo2);
+    line1->addStretch(1);
+    auto *line2 = new QHBoxLayout;
+    line2->setSpacing(6);
+    line2->addWidget(lblName);
+    line2->addWidget(edtName);
+    line2->addWidget(btnFind);
+    line2->addStretch(1);
+    line2->addWidget(btnPrint);
+    line2->addWidget(dxButton3);
+    top->addLayout(line1);
+    top->addLayout(line2);
+    // The name search is not offered: the box stays empty and the button has no action.
+    lblName->setVisible(false);
+    edtName->setVisible(false);
+    btnFind->setVisible(false);
+    btnPrint->setVisible(false);
+
+    Members = new DataSetModel(this);
+    Members->setCheckColumn(true, QStringLiteral("선택"));
+    Members->setAllReadOnly(true);
+    {
+        DataSet empty;
+        empty.addField(QStringLiteral("uid"));
+        empty.addField(QStringLiteral("uname"));
+        empty.addField(QStringLiteral("birth"));
+        empty.addField(QStringLiteral("sex"));
+        empty.addField(QStringLiteral("chk"));
+        Members->setOwnedDataSet(std::move(empty));
+    }
+    Members->setHeaderLabel(QStringLiteral("uid"), QStringLiteral("아이디"));
+    Members->setHeaderLabel(QStringLiteral("uname"), QStringLiteral("성명"));
+    Members->setHeaderLabel(QStringLiteral("birth"), QStringLiteral("생년월일"));
+    Members->setHeaderLabel(QStringLiteral("sex"), QStringLiteral("성별"));
+    Members->setHeaderLabel(QStringLiteral("chk"), QStringLiteral("진단결과"));
+    Members->setAlignment(QStringLiteral("birth"), Qt::AlignCenter);
+    Members->setAlignment(QStringLiteral("sex"), Qt::AlignCenter);
+    Members->setAlignment(QStringLiteral("chk"), Qt::AlignCenter);
+    connect(Members, &DataSetModel::checkChanged, this, [this] {
+        if (!m_bulkTicks)
+            guarded([this] { handOverSelection(); });
+    });
+
+    Sorted = new NameOrder(this);
+    Sorted->setSourceModel(Members);
+    Sorted->setSortRole(Qt::DisplayRole);
+
+    GridList = new QTableView(this);
+    GridList->setObjectName(QStringLiteral("GridList"));
+    GridList->setModel(Sorted);
+    GridList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridList->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    GridList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    GridList->setSortingEnabled(false);
+    GridList->setWordWrap(false);
+    GridList->verticalHeader()->setVisible(false);
+    GridList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    GridList->verticalHeader()->setDefaultSectionSize(20);
+    QHeaderView *h = GridList->horizontalHeader();
+    h->setSectionsClickable(true);
+    h->setHighlightSections(false);
+    h->setSortIndicatorShown(false);
+    h->setStretchLastSection(false);
+    h->setDefaultAlignment(Qt::AlignCenter);
+    h->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: rgb(173, 198, 245); "
+                                    "border: 0px; border-right: 1px solid rgb(140, 165, 215); "
+                                    "border-bottom: 1px solid rgb(140, 165, 215); padding: 2px; }"));
+    GridList->setItemDelegateForColumn(ColTick, new TickDelegate(this));
+    GridList->setColumnHidden(ColUid, true);
+    GridList->setColumnWidth(ColTick, 40);
+    GridList->setColumnWidth(ColName, 77);
+    GridList->setColumnWidth(ColBirth, 90);
+    GridList->setColumnWidth(ColSex, 40);
+    GridList->setColumnWidth(ColMark, 60);
+    outer->addWidget(GridList, 1);
+
+    connect(h, &QHeaderView::sectionClicked, this, [this](int section) {
+        guarded([&] {
+            if (section == ColTick) {
+                GridListHeaderTitleClick();
+                showSortMark();
+            } else {
+                GridListColumnTitleClick(section);
+            }
+        });
+    });
+    connect(GridList, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        // A click on the tick box ticks; it does not change the current member.
+        if (index.isValid() && index.column() != ColTick)
+            guarded([&] { GridListClick(index.row()); });
+    });
+    connect(GridList, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && index.column() != ColTick)
+            guarded([&] { GridListDblClick(index.row()); });
+    });
+    connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            Combo1ValueChange();
+    });
+    connect(Combo1->lineEdit(), &QLineEdit::editingFinished, this, &TfmMemberList::Combo1ValueChange);
+    connect(dxButton3, &QPushButton::clicked, this, [this] { guarded([this] { dxButton3Click(); }); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { guarded([this] { btnPrintClick(); }); });
+}
+
+TfmMemberList::~TfmMemberList()
+{
+    // The children outlive this part of the object: a focused class box still reports its lost focus
+    // and a closing drop-down its close-up while they are torn down.
+    for (QComboBox *box : {Combo1, Combo2}) {
+        static_cast<ClassBox *>(box)->onCloseUp = nullptr;
+        QObject::disconnect(box, nullptr, this, nullptr);
+        QObject::disconnect(box->lineEdit(), nullptr, this, nullptr);
+    }
+    QObject::disconnect(Members, nullptr, this, nullptr);
+}
+
+QString TfmMemberList::ClassBound(const QComboBox *Box)
+{
+    const QString value = Box->currentText();
+    return value == QStringLiteral("전체") ? QString() : value;
+}
+
+int TfmMemberList::rowCount() const
+{
+    return Sorted->rowCount();
+}
+
+int TfmMemberList::sourceRow(int Row) const
+{
+    return Sorted->mapToSource(Sorted->index(Row, 0)).row();
+}
+
+QString TfmMemberList::uidAt(int Row) const
+{
+    return text(Sorted->index(Row, ColUid).data(Qt::EditRole));
+}
+
+QString TfmMemberList::markAt(int Row) const
+{
+    return text(Sorted->index(Row, ColMark).data(Qt::EditRole));
+}
+
+bool TfmMemberList::isTicked(int Row) const
+{
+    return Members->isChecked(sourceRow(Row));
+}
+
+int TfmMemberList::rowOfUid(const QString &Uid) const
+{
+    for (int r = 0; r < rowCount(); ++r)
+        if (uidAt(r) == Uid)
+            return r;
+    return -1;
+}
+
+void TfmMemberList::Combo1CloseUp()
+{
+    SearchMembers();
+}
+
+void TfmMemberList::Combo1ValueChange()
+{
+    const QString value = Combo1->currentText();
+    const int i = Combo2->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i >= 0) {
+        Combo2->setCurrentIndex(i);
+        Combo2->setEditText(value);
+    } else {
+        Combo2->setCurrentIndex(-1);
+        Combo2->setEditText(value);
+    }
+}
+
+void TfmMemberList::SearchMembers()
+{
+    Members->dataSet()->clearRows();
+    TMember member;
+    if (member.ListMembers(ClassBound(Combo1), ClassBound(Combo2), edtName->text()) == 1)
+        FillMemberGrid(member.FRows);
+    // The ticks went with the old rows: no screen may go on printing members that are not ticked.
+    handOverSelection();
+}
+
+void TfmMemberList::FillMemberGrid(const DataSet &Rows)
+{
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(Rows.rowCount());
+    for (int r = 0; r < Rows.rowCount(); ++r) {
+        const QString birth = text(Rows.value(r, 2)) + QLatin1Char('-') + text(Rows.value(r, 3)) + QLatin1Char('-')
+                              + text(Rows.value(r, 4));
+        rows.append({text(Rows.value(r, 0)), text(Rows.value(r, 1)), birth, text(Rows.value(r, 5)),
+                     text(Rows.value(r, 6))});
+    }
+    Members->dataSet()->setRows(std::move(rows));
+}
+
+QString TfmMemberList::CheckedUidList() const
+{
+    QStringList uids;
+    for (int r = 0; r < rowCount(); ++r)
+        if (isTicked(r))
+            uids << uidAt(r);
+    return JoinUidList(uids);
+}
+
+void TfmMemberList::handOverSelection()
+{
+    if (fmMain)
+        fmMain->SetSelectedUids(CheckedUidList());
+}
+
+void TfmMemberList::GridListClick(int Row)
+{
+    if (Row < 0 || Row >= rowCount())
+        return;
+    FUid = uidAt(Row);
+    if (fmMain)
+        fmMain->SetUid(FUid);
+}
+
+void TfmMemberList::GridListDblClick(int Row)
+{
+    if (Row < 0 || Row >= rowCount())
+        return;
+    // The first click of a double click makes the row the clicked one.
+    if (uidAt(Row) != FUid)
+        GridListClick(Row);
+    OpenMemberCard(1, FUid);
+}
+
+void TfmMemberList::dxButton3Click()
+{
+    OpenMemberCard(0, QString());
+}
+
+void TfmMemberList::OpenMemberCard(int Mode, const QString &Uid)
+{
+    auto card = std::make_unique<TfmMemberInfo>(this);
+    card->SetCardMode(Mode);
+    if (Mode == 1)
+        card->LoadMemberCard(Uid);
+    card->exec();
+}
+
+void TfmMemberList::GridListMarkerClick(int Row)
+{
+    if (Row < 0 || Row >= rowCount())
+        return;
+    const int r = sourceRow(Row);
+    Members->setChecked(r, !Members->isChecked(r)); // hands the selection over
+}
+
+void TfmMemberList::GridListHeaderTitleClick()
+{
+    const int n = Members->rowCount();
+    const bool allTicked = n > 0 && Members->checkedCount() == n;
+    m_bulkTicks = true;
+    Members->setAllChecked(!allTicked);
+    m_bulkTicks = false;
+    handOverSelection();
+}
+
+void TfmMemberList::GridListColumnTitleClick(int Column)
+{
+    if (Column == ColName) {
+        m_sortedAscending = !(m_sorted && m_sortedAscending);
+        m_sorted = true;
+        Sorted->sort(ColName, m_sortedAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+    showSortMark();
+}
+
+// The header turns its mark over on any title click by itself; the mark shows what the grid does.
+void TfmMemberList::showSortMark()
+{
+    QHeaderView *h = GridList->horizontalHeader();
+    h->setSortIndicatorShown(m_sorted);
+    if (m_sorted)
+        h->setSortIndicator(ColName, m_sortedAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TfmMemberList::btnPrintClick()
+{
+    const QString uids = CheckedUidList();
+    if (uids.isEmpty()) {
+        MessageService::instance().warning(QStringLiteral("인쇄할 내용이 없습니다."), QStringLiteral("알림"));
+        return;
+    }
+    const auto handler = printHandlers().value(FPrintKind);
+    if (handler)
+        handler(*this, uids);
+}
+
+void TfmMemberList::SetMessageText(const QString &Value)
+{
+    FMessageText = Value;
+}
+
+void TfmMemberList::SaveMemberMessage(const QString &Uid, const QString &Mark, const QDate &Day)
+{
+    try {
+        ::SaveMemberMessage(DM->ZCon, Uid, Mark, FMessageText, Day);
+    } catch (...) {
+        MessageService::instance().warning(QStringLiteral("안내문 설정에 실패하였습니다."), QStringLiteral("설정실패"));
+        throw; // on to the default error box
+    }
+}
+
+void TfmMemberList::ApplyMessage(int Mode)
+{
+    FMessageMode = Mode;
+    // A failed write stops the mode where it is: no further member, no refill.
+    guarded([&] { applyMessage(Mode); });
+}
+
+void TfmMemberList::applyMessage(int Mode)
+{
+    const QDate today = QDate::currentDate();
+    switch (Mode) {
+    case 0:
+    case 1: {
+        const QString mark = Mode == 0 ? QStringLiteral("전체") : QString();
+        QStringList uids;
+        {
+            TMember member;
+            if (member.ListMembers(ClassBound(Combo1), ClassBound(Combo2), edtName->text()) == 1)
+                for (int r = 0; r < member.FRows.rowCount(); ++r)
+                    uids << text(member.FRows.value(r, 0));
+        }
+        for (const QString &uid : uids)
+            SaveMemberMessage(uid, mark, today);
+        SearchMembers();
+        break;
+    }
+    case 2:
+    case 3: {
+        if (FUid.isEmpty()) {
+            MessageService::instance().information(
+                QStringLiteral("안내문을 저장할 원생을 먼저 목록에서 선택하여 주십시요."), QStringLiteral("알림"));
+            return;
+        }
+        const QString mark = Mode == 2 ? QStringLiteral("개별") : QString();
+        SaveMemberMessage(FUid, mark, today);
+        // The mark goes on the row of the member it was stored for.
+        const int row = rowOfUid(FUid);
+        if (row >= 0)
+            Members->dataSet()->setValue(sourceRow(row), QStringLiteral("chk"), mark);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TfmMemberList::SetClassFilterEnabled(bool Value)
+{
+    Combo1->setEnabled(Value);
+    Combo2->setEnabled(Value);
+}

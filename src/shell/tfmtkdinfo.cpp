@@ -1,0 +1,213 @@
+#include "tfmtkdinfo.h"
+#include "apptitle.h"
+#include "db/query.h"
+#include "messageservice.h"
+#include "tdm.h"
+#include "tfmmain.h"
+#include "zapplication.h"
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfmTKDinfo *fmTKDinfo = nullptr;
+
+namespace {
+QFrame *panel(QWidget *parent, const char *name)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(QLatin1String(name));
+    f->setFrameShape(QFrame::StyledPanel);
+    f->setFrameShadow(QFrame::Sunken);
+    return f;
+}
+
+QGridLayout *grid(QFrame *f)
+{
+    auto *g = new QGridLayout(f);
+    g->setContentsMargins(12, 10, 12, 10);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(6);
+    g->setColumnMinimumWidth(0, 112);
+    g->setColumnMinimumWidth(2, 124);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    return g;
+}
+}
+
+TfmTKDinfo::TfmTKDinfo(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fmTKDinfo"));
+    fmTKDinfo = this;
+    setWindowTitle(QStringLiteral("도장정보"));
+    setFont(QFont(QStringLiteral("굴림체"), 10));
+    setFixedSize(665, 530);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *header = new QLabel(QStringLiteral(" 도장정보"), this);
+    header->setObjectName(QStringLiteral("pnlTop"));
+    QFont hf = font();
+    hf.setBold(true);
+    hf.setPointSize(13);
+    header->setFont(hf);
+    header->setFixedHeight(44);
+    header->setContentsMargins(10, 0, 0, 0);
+    header->setAutoFillBackground(true);
+    QPalette hp = header->palette();
+    hp.setColor(QPalette::Window, QColor(28, 58, 112));
+    hp.setColor(QPalette::WindowText, Qt::white);
+    header->setPalette(hp);
+    outer->addWidget(header);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(10, 10, 10, 6);
+    body->setSpacing(8);
+    outer->addLayout(body, 1);
+
+    // Labels at the left of their edits; pairs stand side by side, long lines span the width.
+    QFrame *gym = panel(this, "pnlGym");
+    QGridLayout *g = grid(gym);
+    auto put = [this](QGridLayout *l, int row, int col, const QString &label, const char *name, int span = 1) {
+        auto *lbl = new QLabel(label);
+        QLineEdit *e = addEdit(name);
+        lbl->setBuddy(e);
+        l->addWidget(lbl, row, col);
+        l->addWidget(e, row, col + 1, 1, span);
+        return e;
+    };
+    edtName = put(g, 0, 0, QStringLiteral("도장명"), "edtName");
+    edtEname = put(g, 0, 2, QStringLiteral("브랜드명"), "edtEname");
+    edtCname = put(g, 1, 0, QStringLiteral("국적"), "edtCname");
+    edtCename = put(g, 1, 2, QStringLiteral("국적(영문)"), "edtCename");
+    edtTel = put(g, 2, 0, QStringLiteral("(대)전화번호"), "edtTel");
+    edtFax = put(g, 2, 2, QStringLiteral("팩스번호"), "edtFax");
+    edtZipcode = put(g, 3, 0, QStringLiteral("우편번호"), "edtZipcode");
+    edtGnum = put(g, 3, 2, QStringLiteral("사업자등록번호"), "edtGnum");
+    edtAddress = put(g, 4, 0, QStringLiteral("주소(~동)"), "edtAddress", 3);
+    edtAddress2 = put(g, 5, 0, QStringLiteral("(~번지)"), "edtAddress2", 3);
+    edtHp_address = put(g, 6, 0, QStringLiteral("홈페이지주소"), "edtHp_address", 3);
+    edtHp_email = put(g, 7, 0, QStringLiteral("대표E-Mail"), "edtHp_email", 3);
+    body->addWidget(gym);
+
+    QFrame *head = panel(this, "pnlHead");
+    QGridLayout *h = grid(head);
+    edtUname = put(h, 0, 0, QStringLiteral("관장님이름"), "edtUname");
+    edtUename = put(h, 0, 2, QStringLiteral("관장님이름(영문)"), "edtUename");
+    edtUphone = put(h, 1, 0, QStringLiteral("휴대폰 번호"), "edtUphone");
+    edtUtel = put(h, 1, 2, QStringLiteral("집전화번호"), "edtUtel");
+    edtUzipcode = put(h, 2, 0, QStringLiteral("우편번호"), "edtUzipcode");
+    edtUAddress = put(h, 3, 0, QStringLiteral("주소(~동)"), "edtUAddress", 3);
+    edtUaddress2 = put(h, 4, 0, QStringLiteral("(~번지)"), "edtUaddress2", 3);
+    edtUemail = put(h, 5, 0, QStringLiteral("관장님E-Mail"), "edtUemail", 3);
+    body->addWidget(head);
+    body->addStretch(1);
+
+    auto *buttons = new QFrame(this);
+    buttons->setObjectName(QStringLiteral("pnlButtons"));
+    auto *bl = new QHBoxLayout(buttons);
+    bl->setContentsMargins(10, 6, 14, 12);
+    bl->addStretch(1);
+    btnSave = new QPushButton(QStringLiteral("수정"), buttons);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    BitBtn2 = new QPushButton(QStringLiteral("닫기"), buttons);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    for (QPushButton *b : {btnSave, BitBtn2}) {
+        b->setMinimumSize(96, 30);
+        b->setAutoDefault(false);
+        bl->addWidget(b);
+    }
+    outer->addWidget(buttons);
+
+    connect(btnSave, &QPushButton::clicked, this, &TfmTKDinfo::btnSaveClick);
+    connect(BitBtn2, &QPushButton::clicked, this, &TfmTKDinfo::BitBtn2Click);
+
+    Query = std::make_unique<db::Query>(DM->ZCon);
+    Query1 = std::make_unique<db::Query>(DM->ZCon);
+}
+
+TfmTKDinfo::~TfmTKDinfo()
+{
+    if (fmTKDinfo == this)
+        fmTKDinfo = nullptr;
+}
+
+QLineEdit *TfmTKDinfo::addEdit(const char *name)
+{
+    auto *e = new QLineEdit(this);
+    e->setObjectName(QLatin1String(name));
+    m_edits.append(e);
+    return e;
+}
+
+QString TfmTKDinfo::columnOf(const QLineEdit *edit) const
+{
+    const int c = m_row.fieldIndex(edit->objectName().mid(3));
+    return c < 0 ? QString() : m_row.fieldName(c);
+}
+
+void TfmTKDinfo::LoadGymInfo(const QString &Uid)
+{
+    FUid = Uid;
+    Query->setSql(QStringLiteral("select * from b_tkdinfo where uid = :uid"));
+    Query->clearBindings();
+    Query->bindValue(QStringLiteral("uid"), Uid);
+    m_row = Query->open();
+    if (m_row.isEmpty())
+        throw db::DbError(QStringLiteral("도장정보가 등록되어 있지 않습니다."));
+    for (QLineEdit *e : std::as_const(m_edits)) {
+        const int c = m_row.fieldIndex(e->objectName().mid(3));
+        if (c >= 0)
+            e->setText(m_row.value(0, c).toString()); // a NULL reads as an empty text
+    }
+}
+
+void TfmTKDinfo::btnSaveClick()
+{
+    try {
+        QStringList sets;
+        Query1->clearBindings();
+        QList<QPair<QString, QString>> values;
+        for (QLineEdit *e : std::as_const(m_edits)) {
+            const QString column = columnOf(e);
+            if (column.isEmpty())
+                continue;
+            const QString param = QStringLiteral("v%1").arg(values.size());
+            sets << db::Connection::quoteIdentifier(column) + QStringLiteral(" = :") + param;
+            // An empty edit stores an empty text, never NULL.
+            values.append({param, e->text().isNull() ? QStringLiteral("") : e->text()});
+        }
+        qint64 changed = 0;
+        if (!sets.isEmpty()) {
+            Query1->setSql(QStringLiteral("update b_tkdinfo set %1 where uid = :uid").arg(sets.join(QStringLiteral(", "))));
+            for (const auto &v : std::as_const(values))
+                Query1->bindValue(v.first, v.second);
+            Query1->bindValue(QStringLiteral("uid"), FUid);
+            changed = Query1->exec();
+        }
+        if (changed == 0) {
+            MessageService::instance().error(QStringLiteral("도장정보가 삭제되어 수정하지 못했습니다."),
+                                             QStringLiteral("수정실패"));
+            return;
+        }
+        if (fmMain) {
+            fmMain->FGymName = edtName->text();
+            fmMain->SetBrandName(edtEname->text());
+        }
+        MessageService::instance().information(QStringLiteral("수정되었습니다."), AppTitle::get());
+    } catch (...) {
+        ZApplication::showException(std::current_exception());
+    }
+}
+
+void TfmTKDinfo::BitBtn2Click()
+{
+    reject();
+}

@@ -1,0 +1,230 @@
+#include "apptitle.h"
+#include "dbversion.h"
+#include "messageservice.h"
+#include "programdir.h"
+#include "tdm.h"
+#include "testdb.h"
+#include "tfmmain.h"
+#include "uitestmain.h"
+#include <QDir>
+#include <QFile>
+
+// The schema version of a gym database on the real server, through the main window's first show and
+// through the version object itself.
+namespace {
+const QString Question = QStringLiteral("PAPS체력 측정 사용을 위한 기초 데이터를 초기화 하시겠습니까?");
+const QString NoScript = QStringLiteral("초기화에 필요한 정보를 얻지 못하였습니다. 쿠델라에 문의 하시기 바랍니다.");
+const QString Running = QStringLiteral("초기화를 수행합니다. 인터넷 속도에 따라 오래 걸릴수 있습니다.");
+const QString Done = QStringLiteral("초기화를 정상적으로 수행하였습니다.");
+}
+
+class TestDbVersion : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDb::Environment> env;
+
+    // One start of the program: the main window's first show on the logged-in gym database.
+    QList<RecordingMessageService::Entry> start(QList<bool> answers = {})
+    {
+        RecordingMessageService rec;
+        rec.answers = answers;
+        TfmMain main;
+        main.FormShow();
+        return rec.entries;
+    }
+    QStringList texts(const QList<RecordingMessageService::Entry> &entries)
+    {
+        QStringList out;
+        for (const auto &e : entries)
+            out << e.text;
+        return out;
+    }
+    DataSet versionRows() { return DM->OpenQuery("select ZARQ2 from DB_VERSION"); }
+    bool hasTable(const QString &name)
+    {
+        return !DM->OpenQuery(QStringLiteral("show tables like '%1'").arg(name)).isEmpty();
+    }
+    void writeScript(const QByteArray &text)
+    {
+        QFile f(QDir(env->programDir()).filePath("2010_PAPS.sql"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestDb::Environment>();
+        env->connectGym();
+        AppTitle::set(QStringLiteral("자르밋PAPS(쿠델라) TEL. 1577-0949"));
+    }
+    void cleanup() { env.reset(); }
+
+    void aDatabaseWithoutTheTableIsAskedOnce()
+    {
+        QVERIFY(!hasTable("DB_VERSION"));
+        const auto first = start({false});
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(first[0].kind, MessageService::Kind::Question);
+        QCOMPARE(first[0].text, Question);
+        QCOMPARE(first[0].title, AppTitle::get());
+        const DataSet rows = versionRows();
+        QCOMPARE(rows.rowCount(), 1);
+        QCOMPARE(rows.value(0, 0).toString(), QString("201002220005"));
+        QVERIFY(start().isEmpty());
+    }
+
+    void theNewTableStartsWithTheFirstVersion()
+    {
+        DbVersion v(DM->ZCon);
+        QCOMPARE(v.ReadDBVersion("ZARQ2"), QString("00000000.0000"));
+        QCOMPARE(versionRows().rowCount(), 1);
+        QCOMPARE(versionRows().value(0, 0).toString(), QString("00000000.0000"));
+        const DataSet cols = DM->OpenQuery("show columns from DB_VERSION");
+        QCOMPARE(cols.rowCount(), 1);
+        QCOMPARE(cols.value(0, "Type").toString(), QString("varchar(13)"));
+        QCOMPARE(cols.value(0, "Null").toString(), QString("YES"));
+    }
+
+    void anEmptyTableGetsItsFirstRowAndTheQuestion()
+    {
+        env->gym().exec("create table DB_VERSION (ZARQ2 varchar(13) null)");
+        const auto entries = start({false});
+        QCOMPARE(texts(entries), QStringList({Question}));
+        QCOMPARE(versionRows().rowCount(), 1);
+        QCOMPARE(versionRows().value(0, 0).toString(), QString("201002220005"));
+    }
+
+    void storedVersions_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("the program's own") << QVariant("201002220005") << false;
+        QTest::newRow("a later date") << QVariant("201103010001") << false;
+        QTest::newRow("sorts after as text") << QVariant("3") << false;
+        QTest::newRow("longer with the same start") << QVariant("2010022200051") << false;
+        QTest::newRow("one before") << QVariant("201002220004") << true;
+        QTest::newRow("a new row") << QVariant("00000000.0000") << true;
+        QTest::newRow("null") << QVariant() << true;
+        QTest::newRow("empty") << QVariant("") << true;
+    }
+    void storedVersions()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, asked);
+        env->gym().exec("create table DB_VERSION (ZARQ2 varchar(13) null)");
+        env->gym().exec(stored.isValid() ? QStringLiteral("insert into DB_VERSION values ('%1')").arg(stored.toString())
+                                         : QStringLiteral("insert into DB_VERSION values (null)"));
+        const auto entries = start({false});
+        QCOMPARE(texts(entries), asked ? QStringList({Question}) : QStringList());
+        QCOMPARE(versionRows().rowCount(), 1);
+        QCOMPARE(versionRows().value(0, 0).toString(), asked ? QString("201002220005") : stored.toString());
+    }
+
+    void yesWithoutTheScriptAsksAgainNextTime()
+    {
+        const auto first = start({true});
+        QCOMPARE(texts(first), QStringList({Question, NoScript}));
+        QCOMPARE(first[1].kind, MessageService::Kind::Plain);
+        QCOMPARE(versionRows().value(0, 0).toString(), QString("00000000.0000"));
+        QCOMPARE(texts(start({false})), QStringList({Question}));
+        QCOMPARE(versionRows().value(0, 0).toString(), QString("201002220005"));
+    }
+
+    void yesRunsTheScriptAndRecordsTheVersion()
+    {
+        writeScript("-- 기초 데이터\n"
+                    "create table paps_probe (id int, txt varchar(20)) default charset=euckr;\n"
+                    "insert into paps_probe values (1, '똠방각하; 체력');\n"
+                    "insert into paps_probe values (2, 'a:b');\n");
+        const auto entries = start({true});
+        QCOMPARE(texts(entries), QStringList({Question, Running, Done}));
+        QCOMPARE(entries[1].kind, MessageService::Kind::Plain);
+        QCOMPARE(entries[2].kind, MessageService::Kind::Plain);
+        const DataSet rows = DM->OpenQuery("select id, txt from paps_probe order by id");
+        QCOMPARE(rows.rowCount(), 2);
+        QCOMPARE(rows.value(0, 1).toString(), QStringLiteral("똠방각하; 체력"));
+        QCOMPARE(rows.value(1, 1).toString(), QStringLiteral("a:b"));
+        QCOMPARE(versionRows().value(0, 0).toString(), QString("201002220005"));
+        QVERIFY(start().isEmpty());
+    }
+
+    void aFailingStatementStopsTheScriptAndTellsWhere()
+    {
+        writeScript("create table paps_probe (id int);\n"
+                    "insert into paps_probe values (1);\n"
+                    "\n"
+                    "insert into no_such_table\n"
+                    "  values (2);\n"
+                    "insert into paps_probe values (3);\n");
+        const auto entries = start({true});
+        QCOMPARE(entries.size(), 3);
+        QCOMPARE(entries[1].text, Running);
+        QCOMPARE(entries[2].kind, MessageService::Kind::Error);
+        QVERIFY2(entries[2].text.contains(QStringLiteral("2010_PAPS.sql 4번째 줄에서 시작하는 3번째 문장")),
+                 qPrintable(entries[2].text));
+        QVERIFY2(entries[2].text.contains("no_such_table"), qPrintable(entries[2].text));
+        // The statements before it stay, the ones after it never ran, no version is recorded.
+        const DataSet rows = DM->OpenQuery("select id from paps_probe");
+        QCOMPARE(rows.rowCount(), 1);
+        QCOMPARE(rows.value(0, 0).toInt(), 1);
+        QCOMPARE(versionRows().value(0, 0).toString(), QString("00000000.0000"));
+    }
+
+    void aTableWithoutTheColumnStopsTheCheck()
+    {
+        env->gym().exec("create table DB_VERSION (OTHERPROG varchar(13) null)");
+        env->gym().exec("insert into DB_VERSION values ('201002220005')");
+        const auto entries = start({true});
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].kind, MessageService::Kind::Error);
+        QVERIFY(entries[0].text.contains("ZARQ2"));
+    }
+
+    void onlyTheProgramsOwnNameIsChecked()
+    {
+        RecordingMessageService rec;
+        DbVersion v(DM->ZCon);
+        int asked = 0;
+        v.Confirm = [&](const QString &) { ++asked; return false; };
+        v.CheckDBVersions({"OTHER", "zarq2"});
+        QCOMPARE(asked, 0);
+        QVERIFY(!hasTable("DB_VERSION"));
+        v.CheckDBVersions({"OTHER", "ZARQ2", "ZARQ2"});
+        QCOMPARE(asked, 1);
+    }
+
+    void theVersionIsWrittenIntoEveryRow()
+    {
+        env->gym().exec("create table DB_VERSION (ZARQ2 varchar(13) null)");
+        env->gym().exec("insert into DB_VERSION values ('1'), ('2')");
+        DbVersion v(DM->ZCon);
+        QCOMPARE(v.ReadDBVersion("ZARQ2"), QString("1"));
+        v.WriteDBVersion("ZARQ2", "201002220005");
+        const DataSet rows = versionRows();
+        QCOMPARE(rows.rowCount(), 2);
+        QCOMPARE(rows.value(1, 0).toString(), QString("201002220005"));
+    }
+
+    void withoutAConnectionTheWindowWorksOn()
+    {
+        DM->ZCon.disconnect();
+        const auto entries = start();
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].kind, MessageService::Kind::Error);
+    }
+
+    void theFirstShowRunsTheCheck()
+    {
+        RecordingMessageService rec;
+        rec.answers = {false};
+        TfmMain main;
+        main.show();
+        QTRY_COMPARE(rec.entries.size(), 1);
+        QCOMPARE(rec.entries[0].text, Question);
+        QCOMPARE(versionRows().value(0, 0).toString(), QString("201002220005"));
+    }
+};
+
+ZARQ2_UI_TEST_MAIN(TestDbVersion)
+#include "tst_dbversion.moc"

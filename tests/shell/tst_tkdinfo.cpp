@@ -1,0 +1,267 @@
+#include "db/query.h"
+#include "messageservice.h"
+#include "tdm.h"
+#include "testdb.h"
+#include "tfmmain.h"
+#include "tfmtkdinfo.h"
+#include "uitestmain.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+// The gym-information editor on a gym database of its own.
+class TestTkdInfo : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDb::Environment> env;
+    std::unique_ptr<TfmMain> main;
+
+    const QStringList columns = {"name",    "ename",      "Cname",    "Cename", "tel",    "Fax",    "Zipcode",
+                                 "Gnum",    "Address",    "Address2", "hp_address", "Hp_email", "Uname", "Uename",
+                                 "Uphone",  "Utel",       "Uzipcode", "UAddress", "Uaddress2", "Uemail"};
+
+    void insertRow()
+    {
+        env->gym().exec(QStringLiteral(
+            "insert into b_tkdinfo (uid, name, ename, Cname, Cename, tel, Fax, Zipcode, Gnum, Address, Address2, "
+            "hp_address, Hp_email, Uname, Uename, Uphone, Utel, Uzipcode, UAddress, Uaddress2, Uemail) values "
+            "('1', '자르밋 태권도', 'JARMIT TKD', '대한민국', 'Korea', '02-123-4567', '02-123-4568', '06234', "
+            "'123-45-67890', '서울특별시 강남구 역삼동', '테헤란로 123', 'http://www.jarmit-tkd.kr', 'info@jarmit-tkd.kr', "
+            "'김태현', 'Kim Tae-hyun', '010-1234-5678', '02-765-4321', '06236', '서울특별시 서초구', '반포대로 45', "
+            "'kim@jarmit-tkd.kr')"));
+    }
+    QVariant stored(const QString &column)
+    {
+        return DM->OpenQuery(QStringLiteral("select `%1` from b_tkdinfo where uid = '1'").arg(column)).value(0, 0);
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestDb::Environment>();
+        env->connectGym();
+        main = std::make_unique<TfmMain>();
+        main->FGymName = QStringLiteral("로그인 도장");
+        main->FWebAddress = QStringLiteral("http://login.example");
+        main->SetBrandName("LOGIN");
+        insertRow();
+    }
+    void cleanup()
+    {
+        main.reset();
+        env.reset();
+    }
+
+    void twentyEditsNamedAfterTheirColumns()
+    {
+        TfmTKDinfo dlg(main.get());
+        QStringList names;
+        for (QLineEdit *e : dlg.edits())
+            names << e->objectName();
+        QStringList expected;
+        for (const QString &c : columns)
+            expected << "edt" + QString(c).replace(0, 1, c[0].toUpper());
+        QCOMPARE(names, expected);
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("도장정보"));
+        QCOMPARE(dlg.size(), QSize(665, 530));
+        QCOMPARE(dlg.btnSave->text(), QStringLiteral("수정"));
+        QCOMPARE(dlg.BitBtn2->text(), QStringLiteral("닫기"));
+        QCOMPARE(dlg.findChild<QLabel *>("pnlTop")->text(), QStringLiteral(" 도장정보"));
+        QStringList labels;
+        for (QLabel *l : dlg.findChildren<QLabel *>())
+            if (l->buddy())
+                labels << l->text();
+        QCOMPARE(labels, QStringList({QStringLiteral("도장명"), QStringLiteral("브랜드명"), QStringLiteral("국적"),
+                                      QStringLiteral("국적(영문)"), QStringLiteral("(대)전화번호"), QStringLiteral("팩스번호"),
+                                      QStringLiteral("우편번호"), QStringLiteral("사업자등록번호"), QStringLiteral("주소(~동)"),
+                                      QStringLiteral("(~번지)"), QStringLiteral("홈페이지주소"), QStringLiteral("대표E-Mail"),
+                                      QStringLiteral("관장님이름"), QStringLiteral("관장님이름(영문)"), QStringLiteral("휴대폰 번호"),
+                                      QStringLiteral("집전화번호"), QStringLiteral("우편번호"), QStringLiteral("주소(~동)"),
+                                      QStringLiteral("(~번지)"), QStringLiteral("관장님E-Mail")}));
+    }
+
+    void loadingFillsEveryEditFromItsColumn()
+    {
+        TfmTKDinfo dlg(main.get());
+        dlg.LoadGymInfo("1");
+        QCOMPARE(dlg.FUid, QString("1"));
+        const auto edits = dlg.edits();
+        for (int i = 0; i < columns.size(); ++i) {
+            QCOMPARE(dlg.columnOf(edits[i]), columns[i]);
+            QCOMPARE(edits[i]->text(), stored(columns[i]).toString());
+        }
+        QCOMPARE(dlg.edtUAddress->text(), QStringLiteral("서울특별시 서초구"));
+    }
+
+    void aNullLoadsAsAnEmptyEdit()
+    {
+        env->gym().exec("update b_tkdinfo set Fax = null, Uemail = null where uid = '1'");
+        TfmTKDinfo dlg(main.get());
+        dlg.LoadGymInfo("1");
+        QCOMPARE(dlg.edtFax->text(), QString());
+        QCOMPARE(dlg.edtUemail->text(), QString());
+        QCOMPARE(dlg.edtName->text(), QStringLiteral("자르밋 태권도"));
+    }
+
+    void aMissingRowShowsAnErrorAndNoDialog()
+    {
+        env->gym().exec("delete from b_tkdinfo");
+        RecordingMessageService rec;
+        // Should a dialog open after all, close it rather than hang.
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        guard.start(200);
+        main->N40Click();
+        QCOMPARE(rec.entries.size(), 1);
+        QCOMPARE(rec.last().kind, MessageService::Kind::Error);
+        QCOMPARE(rec.last().text, QStringLiteral("도장정보가 등록되어 있지 않습니다."));
+        QVERIFY(!fmTKDinfo);
+    }
+
+    void theMenuCommandOpensAndFreesTheEditor()
+    {
+        QPointer<TfmTKDinfo> seen;
+        QString loaded;
+        QTimer::singleShot(0, [&] {
+            seen = fmTKDinfo;
+            QVERIFY(fmTKDinfo);
+            QVERIFY(fmTKDinfo->isModal() || fmTKDinfo->isVisible());
+            loaded = fmTKDinfo->edtName->text();
+            fmTKDinfo->BitBtn2->click();
+        });
+        main->N40Click();
+        QCOMPARE(loaded, QStringLiteral("자르밋 태권도"));
+        QVERIFY(!seen);
+        QVERIFY(!fmTKDinfo);
+    }
+
+    void valuesAreStoredExactlyAsTyped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("single quotes") << QStringLiteral("O'Neil's '태권' 도장");
+        QTest::newRow("double quotes") << QStringLiteral("\"JARMIT\" TKD");
+        QTest::newRow("backslashes") << QStringLiteral("C:\\tkd\\new\\");
+        QTest::newRow("quote after backslash") << QStringLiteral("a\\'; drop table members; --");
+        QTest::newRow("percent and colon") << QStringLiteral("100% :uid 만족");
+        QTest::newRow("extended hangul") << QStringLiteral("똠방각하 햏 믜");
+        QTest::newRow("empty") << QString("");
+    }
+    void valuesAreStoredExactlyAsTyped()
+    {
+        QFETCH(QString, text);
+        RecordingMessageService rec;
+        TfmTKDinfo dlg(main.get());
+        dlg.LoadGymInfo("1");
+        dlg.edtName->setText(text);
+        dlg.edtAddress2->setText(text);
+        QTest::mouseClick(dlg.btnSave, Qt::LeftButton);
+        QCOMPARE(rec.entries.size(), 1);
+        QCOMPARE(rec.last().text, QStringLiteral("수정되었습니다."));
+        for (const char *c : {"name", "Address2"}) {
+            const QVariant v = stored(c);
+            QVERIFY2(!v.isNull() && v.isValid(), "an empty edit must store an empty text, not NULL");
+            QCOMPARE(v.toString(), text);
+        }
+        QCOMPARE(DM->OpenQuery("show tables like 'members'").rowCount(), 1);
+        QCOMPARE(main->FGymName, text);
+    }
+
+    void savingWithoutChangesWritesEveryColumnBack()
+    {
+        TfmTKDinfo dlg(main.get());
+        dlg.LoadGymInfo("1");
+        QMap<QString, QString> before;
+        for (const QString &c : columns)
+            before[c] = stored(c).toString();
+        // Someone else changes every column after loading; the editor's values win.
+        QStringList sets;
+        for (const QString &c : columns)
+            sets << QStringLiteral("`%1` = 'x'").arg(c);
+        env->gym().exec("update b_tkdinfo set " + sets.join(", ") + " where uid = '1'");
+        RecordingMessageService rec;
+        dlg.btnSaveClick();
+        for (const QString &c : columns)
+            QCOMPARE(stored(c).toString(), before[c]);
+        QCOMPARE(stored("uid").toString(), QString("1"));
+    }
+
+    void anEmptyEditStoresAnEmptyText()
+    {
+        env->gym().exec("update b_tkdinfo set Fax = null where uid = '1'");
+        TfmTKDinfo dlg(main.get());
+        dlg.LoadGymInfo("1");
+        dlg.edtTel->clear();
+        RecordingMessageService rec;
+        dlg.btnSaveClick();
+        const DataSet ds = DM->OpenQuery("select tel is null, tel = '', Fax is null, Fax = '' from b_tkdinfo where uid = '1'");
+        QCOMPARE(ds.row(0), QVector<QVariant>({0, 1, 0, 1}));
+    }
+
+    void savingRefreshesNameAndBrandButNotTheWebAddress()
+    {
+        TfmTKDinfo dlg(main.get());
+        dlg.LoadGymInfo("1");
+        dlg.show();
+        dlg.edtName->setText(QStringLiteral("새 이름 태권도"));
+        dlg.edtEname->setText("NEW BRAND");
+        dlg.edtHp_address->setText("http://new.example");
+        RecordingMessageService rec;
+        dlg.btnSaveClick();
+        QCOMPARE(main->FGymName, QStringLiteral("새 이름 태권도"));
+        QCOMPARE(main->FBrandName, QString("NEW BRAND"));
+        QCOMPARE(main->FWebAddress, QString("http://login.example"));
+        QCOMPARE(stored("hp_address").toString(), QString("http://new.example"));
+        // The dialog stays open after saving.
+        QVERIFY(dlg.isVisible());
+    }
+
+    void aRowGoneSinceLoadingIsReportedAndChangesNothing()
+    {
+        TfmTKDinfo dlg(main.get());
+        dlg.LoadGymInfo("1");
+        dlg.edtName->setText(QStringLiteral("바뀐 이름"));
+        env->gym().exec("delete from b_tkdinfo");
+        RecordingMessageService rec;
+        dlg.btnSaveClick();
+        QCOMPARE(rec.entries.size(), 1);
+        QCOMPARE(rec.last().kind, MessageService::Kind::Error);
+        QCOMPARE(rec.last().text, QStringLiteral("도장정보가 삭제되어 수정하지 못했습니다."));
+        QCOMPARE(main->FGymName, QStringLiteral("로그인 도장"));
+        QCOMPARE(main->FBrandName, QString("LOGIN"));
+        QCOMPARE(DM->OpenQuery("select count(*) from b_tkdinfo").value(0, 0).toInt(), 0);
+    }
+
+    void aCharacterOutsideTheCodePageIsRefused()
+    {
+        TfmTKDinfo dlg(main.get());
+        dlg.LoadGymInfo("1");
+        dlg.edtName->setText(QStringLiteral("태권도 🥋"));
+        RecordingMessageService rec;
+        dlg.btnSaveClick();
+        QCOMPARE(rec.entries.size(), 1);
+        QCOMPARE(rec.last().kind, MessageService::Kind::Error);
+        QCOMPARE(stored("name").toString(), QStringLiteral("자르밋 태권도"));
+        QCOMPARE(main->FGymName, QStringLiteral("로그인 도장"));
+    }
+
+    void theDialogLooksRight()
+    {
+        TfmTKDinfo dlg(main.get());
+        dlg.LoadGymInfo("1");
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        for (QLineEdit *e : dlg.edits())
+            QVERIFY2(e->width() >= 100, qPrintable(e->objectName()));
+        QImage img = dlg.grab().toImage();
+        QVERIFY(!img.isNull());
+        if (!qEnvironmentVariableIsEmpty("ZARQ2_GRAB_DIR"))
+            img.save(QDir(qEnvironmentVariable("ZARQ2_GRAB_DIR")).filePath("tkdinfo.png"));
+    }
+};
+
+ZARQ2_UI_TEST_MAIN(TestTkdInfo)
+#include "tst_tkdinfo.moc"
