@@ -1,0 +1,48 @@
+#include "scaleport.h"
+#include <QSerialPort>
+
+namespace ScalePort {
+
+QString portName(const QString &configured)
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("COM") + configured;
+#else
+    bool ok = false;
+    const int n = configured.trimmed().toInt(&ok);
+    if (ok && n >= 1)
+        return QStringLiteral("/dev/ttyS%1").arg(n - 1);
+    return configured;
+#endif
+}
+
+bool open(QSerialPort &port, const QString &name)
+{
+    if (port.isOpen())
+        port.close();
+    if (name.trimmed().isEmpty())
+        return false;
+    port.setPortName(name);
+    port.setBaudRate(QSerialPort::Baud9600);
+    port.setDataBits(QSerialPort::Data8);
+    port.setParity(QSerialPort::NoParity);
+    port.setStopBits(QSerialPort::OneStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port.open(QIODevice::ReadOnly))
+        return false;
+    // A pseudo terminal has no modem lines; failing to drop them there is no reason to refuse the port.
+    port.setDataTerminalReady(false);
+    port.setRequestToSend(false);
+    port.clearError();
+    return true;
+}
+
+bool close(QSerialPort &port)
+{
+    if (!port.isOpen())
+        return false;
+    port.close();
+    return true;
+}
+
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+class QSerialPort;
+
+// The scale's port: 9600 baud, 8 data bits, no parity, 1 stop bit, no flow control, DTR and RTS held
+// off. The program only listens.
+namespace ScalePort {
+
+// Device for the configured port text: "COM" + text on Windows. Elsewhere a number n names
+// /dev/ttyS<n-1> (1 is the first serial port, as on Windows) and any other text is taken as a device
+// path, so a pseudo terminal can stand in for the scale.
+QString portName(const QString &configured);
+
+// Sets the port up and opens it for reading; false when it cannot be opened.
+bool open(QSerialPort &port, const QString &name);
+// Closes the port; false when it was not open.
+bool close(QSerialPort &port);
+
+}

@@ -1,0 +1,81 @@
+#include "tfrmavgset.h"
+#include "growthsettings.h"
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+QDoubleSpinBox *numberEdit(QWidget *parent, const char *name)
+{
+    auto *e = new QDoubleSpinBox(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setDecimals(3);
+    e->setRange(-999.999, 999.999);
+    e->setSingleStep(0.01);
+    e->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont f = e->font();
+    f.setBold(true);
+    e->setFont(f);
+    e->setLocale(QLocale::c()); // the file and the edit both show a point
+    return e;
+}
+}
+
+TfrmAvgSet::TfrmAvgSet(QWidget *owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmAvgSet"));
+    setWindowTitle(QStringLiteral("평균값설정"));
+    edtHAvg = numberEdit(this, "edtHAvg");
+    edtWAvg = numberEdit(this, "edtWAvg");
+    bStart = new QPushButton(QStringLiteral("설정"), this);
+    bStart->setObjectName(QStringLiteral("bStart"));
+    bCancel = new QPushButton(QStringLiteral("닫기"), this);
+    bCancel->setObjectName(QStringLiteral("bCancel"));
+    bStart->setAutoDefault(false);
+    bCancel->setAutoDefault(false);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("신장평균값"), this), 0, 0);
+    grid->addWidget(edtHAvg, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("체중평균값"), this), 1, 0);
+    grid->addWidget(edtWAvg, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bStart);
+    buttons->addWidget(bCancel);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(grid);
+    v->addStretch();
+    v->addLayout(buttons);
+    setFixedSize(240, 130);
+
+    connect(bStart, &QPushButton::clicked, this, &TfrmAvgSet::bStartClick);
+    connect(bCancel, &QPushButton::clicked, this, &TfrmAvgSet::bCancelClick);
+    FormCreate();
+
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void TfrmAvgSet::FormCreate()
+{
+    edtHAvg->setValue(GrowthSettings::heightStep());
+    edtWAvg->setValue(GrowthSettings::weightStep());
+}
+
+void TfrmAvgSet::bStartClick()
+{
+    GrowthSettings::setSteps(edtHAvg->value(), edtWAvg->value());
+}
+
+void TfrmAvgSet::bCancelClick()
+{
+    close();
+}

@@ -1,0 +1,474 @@
+#include "growthfixture.h"
+#include "messageservice.h"
+#include "ptypair.h"
+#include "radiogroup.h"
+#include "scaleframeassembler.h"
+#include "tfmgrowth.h"
+#include "tfmmain.h"
+#include "tfrmcomset.h"
+#include "uitestmain.h"
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+// The growth screen on a fresh gym database: header, history, charts, entry, change and delete,
+// templates, settings and the scale through a real pty.
+class TestGrowthScreen : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<GrowthFixture> fx;
+    std::unique_ptr<RecordingMessageService> messages;
+    const QDate today = QDate::currentDate();
+
+    std::unique_ptr<TfmGrowth> screen()
+    {
+        auto s = std::make_unique<TfmGrowth>();
+        // Before half past ten a measurement of 30 days ago is still 0 whole months old.
+        s->setNow(QDateTime(today, QTime(9, 0)));
+        s->resize(1100, 760);
+        return s;
+    }
+    static QString cell(TfmGrowth &s, int row, int col)
+    {
+        QTableWidgetItem *it = s.GridHistory->item(row, col);
+        return it ? it->text() : QString();
+    }
+    static QList<ChartPoint> points(TfmGrowth &s, const char *series)
+    {
+        ChartSpec &spec = QByteArray(series) == "Series1" || QByteArray(series) == "Series2" ? s.Chart1Spec : s.Chart2Spec;
+        return spec.seriesNamed(QLatin1String(series)).points;
+    }
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<GrowthFixture>();
+        messages = std::make_unique<RecordingMessageService>();
+        TfmGrowth::ReceiveBuffer().clear();
+    }
+    void cleanup()
+    {
+        messages.reset();
+        fx.reset();
+    }
+
+    void memberWithoutMeasurements()
+    {
+        fx->member("kim01", QStringLiteral("김민수"), QStringLiteral("남"), 10, 4);
+        auto s = screen();
+        s->SetUid("kim01");
+        QCOMPARE(s->lblUid->text(), QStringLiteral("kim01"));
+        QCOMPARE(s->lbluName->text(), QStringLiteral("김민수"));
+        QCOMPARE(s->lblGender->text(), QStringLiteral("남"));
+        QCOMPARE(s->lblBirthDay->text(), today.addYears(-10).addMonths(-4).toString("yyyy-MM-dd"));
+        QCOMPARE(s->lblage->text(), QStringLiteral("10년 4개월"));
+        QCOMPARE(s->lblAHeight->text(), QStringLiteral("152.0")); // 150 + 4 months * 0.5
+        QCOMPARE(s->lblHeight->text(), QStringLiteral("0"));
+        QCOMPARE(s->lblWeight->text(), QStringLiteral("0"));
+        QCOMPARE(s->lblAWeight->text(), QStringLiteral("0"));
+        QCOMPARE(s->lblFatRate->text(), QStringLiteral("0.0"));
+        for (int c = 1; c <= 6; ++c)
+            for (int r = 0; r < 3; ++r)
+                QVERIFY(cell(*s, r, c).isEmpty());
+        QCOMPARE(cell(*s, 0, 0), QStringLiteral("측정일"));
+        QCOMPARE(cell(*s, 1, 0), QStringLiteral("신  장"));
+        QCOMPARE(cell(*s, 2, 0), QStringLiteral("체  중"));
+        for (const char *n : {"Series1", "Series2", "Series3", "Series4"})
+            QVERIFY(points(*s, n).isEmpty());
+    }
+
+    void headerOfLatestMeasurement()
+    {
+        fx->member("lee02", QStringLiteral("이서연"), QStringLiteral("여"), 9);
+        fx->body("lee02", today.addDays(-40), 130.2, 27.5);
+        fx->body("lee02", today.addDays(-3), 131.5, 28.8);
+        auto s = screen();
+        s->SetUid("lee02");
+        QCOMPARE(s->lblHeight->text(), QStringLiteral("131.5"));
+        QCOMPARE(s->lblWeight->text(), QStringLiteral("28.8"));
+        QCOMPARE(s->lblAWeight->text(), QStringLiteral("24.8")); // (131 - 100) * 0.8
+        QCOMPARE(s->lblFatRate->text(), QStringLiteral("116.1"));
+        QCOMPARE(s->lblAHeight->text(), QStringLiteral("144.0"));
+    }
+
+    // Six newest, the oldest of them in column 1; a member with fewer leaves the rest empty.
+    void historyColumns()
+    {
+        fx->member("six", QStringLiteral("가나다"), QStringLiteral("남"), 8);
+        for (int i = 0; i < 8; ++i)
+            fx->body("six", QDate(2020, 1, 1).addMonths(i), 120 + i, 25 + i * 0.5);
+        fx->member("three", QStringLiteral("라마바"), QStringLiteral("여"), 8);
+        fx->body("three", QDate(2021, 3, 5), 121.3, 24);
+        fx->body("three", QDate(2021, 1, 9), 120.5, 23.5);
+        fx->body("three", QDate(2021, 5, 7), 122, 24.25);
+        auto s = screen();
+        s->SetUid("six");
+        QCOMPARE(cell(*s, 0, 1), QStringLiteral("20-03-01"));
+        QCOMPARE(cell(*s, 1, 1), QStringLiteral("122"));
+        QCOMPARE(cell(*s, 0, 6), QStringLiteral("20-08-01"));
+        QCOMPARE(cell(*s, 1, 6), QStringLiteral("127"));
+        QCOMPARE(cell(*s, 2, 6), QStringLiteral("28.5"));
+
+        s->SetUid("three");
+        QCOMPARE(cell(*s, 0, 1), QStringLiteral("21-01-09"));
+        QCOMPARE(cell(*s, 1, 1), QStringLiteral("120.5"));
+        QCOMPARE(cell(*s, 0, 2), QStringLiteral("21-03-05"));
+        QCOMPARE(cell(*s, 0, 3), QStringLiteral("21-05-07"));
+        QCOMPARE(cell(*s, 2, 3), QStringLiteral("24.25"));
+        for (int c = 4; c <= 6; ++c)
+            for (int r = 0; r < 3; ++r)
+                QVERIFY2(cell(*s, r, c).isEmpty(), qPrintable(QString("row %1 col %2").arg(r).arg(c)));
+    }
+
+    void monthsWindow()
+    {
+        auto s = screen();
+        QCOMPARE(s->rgMonths->itemIndex(), 2); // "12개월" at start
+        QVERIFY(!s->edtMonths->isEnabled());
+        QCOMPARE(s->Chart1Spec.xAxis.min, ChartSeries::dateToX(today.addMonths(-12)));
+        QCOMPARE(s->Chart1Spec.xAxis.max, ChartSeries::dateToX(today));
+
+        s->rgMonths->button(3)->click();
+        QVERIFY(s->edtMonths->isEnabled());
+        s->edtMonths->setValue(2.9);
+        QCOMPARE(s->ChartMonths(), 2);
+        QCOMPARE(s->Chart1Spec.xAxis.min, ChartSeries::dateToX(today.addMonths(-2)));
+        QCOMPARE(s->Chart2Spec.xAxis.min, ChartSeries::dateToX(today.addMonths(-2)));
+
+        s->rgMonths->button(0)->click();
+        QVERIFY(!s->edtMonths->isEnabled());
+        QCOMPARE(s->Chart1Spec.xAxis.min, ChartSeries::dateToX(today.addMonths(-3)));
+        s->rgMonths->button(1)->click();
+        QCOMPARE(s->ChartMonths(), 6);
+        s->rgMonths->setItemIndex(-1);
+        QCOMPARE(s->ChartMonths(), 3);
+    }
+
+    void chartPoints()
+    {
+        fx->member("kim01", QStringLiteral("김민수"), QStringLiteral("남"), 10, 4);
+        const QDate d200 = today.addDays(-200), d30 = today.addDays(-30), tomorrow = today.addDays(1);
+        fx->body("kim01", d200, 148.0, 40.0);
+        fx->body("kim01", d30, 150.5, 42.0);
+        fx->body("kim01", tomorrow, 151.0, 43.0); // after today: header and history only
+        auto s = screen();
+        s->SetUid("kim01");
+        QCOMPARE(s->lblHeight->text(), QStringLiteral("151"));
+        QCOMPARE(cell(*s, 0, 3), tomorrow.toString("yy-MM-dd"));
+
+        const auto h = points(*s, "Series1");
+        QCOMPARE(h.size(), 2);
+        QCOMPARE(h[0].x, ChartSeries::dateToX(d200));
+        QCOMPARE(h[0].y, 148.0);
+        QCOMPARE(h[1].y, 150.5);
+        // 200 days are 6 whole months (6.57), 30 days before 10:30 are none.
+        const auto a = points(*s, "Series2");
+        QCOMPARE(a.size(), 2);
+        QCOMPARE(a[0].y, 152.0 - 6 * 0.5);
+        QCOMPARE(a[1].y, 152.0);
+        const auto w = points(*s, "Series3");
+        QCOMPARE(w.size(), 2);
+        QCOMPARE(w[1].y, 42.0);
+        const auto st = points(*s, "Series4");
+        QCOMPARE(st.size(), 2);
+        QCOMPARE(st[0].y, 43.2); // height 148 of a boy
+        QCOMPARE(st[1].y, 45.0);
+    }
+
+    // The increment and the port are read once, when the screen is created.
+    void settingsReadAtCreation()
+    {
+        fx->writeConfig("[Com]\ncport=3\n[Data]\nHAVG=0.7\n");
+        fx->member("kim01", QStringLiteral("김민수"), QStringLiteral("남"), 10, 4);
+        fx->body("kim01", today.addDays(-200), 148.0, 40.0);
+        auto s = screen();
+#ifndef Q_OS_WIN
+        QCOMPARE(s->FPortName, QStringLiteral("/dev/ttyS2"));
+#endif
+        s->SetUid("kim01");
+        QCOMPARE(s->lblAHeight->text(), QStringLiteral("152.8"));
+        QCOMPARE(points(*s, "Series2")[0].y, 152.8 - 6 * 0.7);
+
+        {
+            TfrmComSet com(s.get());
+            com.rgCom->button(3)->click();
+            com.bStart->click();
+        }
+        fx->writeConfig("[Com]\ncport=4\n[Data]\nHAVG=0.1\n");
+        s->SetUid(QString());
+        s->SetUid("kim01");
+        QCOMPARE(s->lblAHeight->text(), QStringLiteral("152.8"));
+#ifndef Q_OS_WIN
+        QCOMPARE(s->FPortName, QStringLiteral("/dev/ttyS2"));
+        QCOMPARE(screen()->FPortName, QStringLiteral("/dev/ttyS3"));
+#endif
+    }
+
+    void manualEntryAndSameDayReplaces()
+    {
+        fx->member("kim01", QStringLiteral("김민수"), QStringLiteral("남"), 10);
+        auto s = screen();
+        s->show();
+        QApplication::setActiveWindow(s.get());
+        QVERIFY(QTest::qWaitForWindowActive(s.get()));
+        s->SetUid("kim01");
+        s->btnInsert->click();
+        QVERIFY(s->pnlAdd->isVisible());
+        QCOMPARE(s->pnlAdd->pos(), QPoint(200, 100));
+        QCOMPARE(s->deAdd->date(), today);
+        QCOMPARE(s->edtAHeight->value(), 0.0);
+        s->deAdd->setDate(today.addDays(-1));
+        // Enter walks from the date to the height and the weight and then stores.
+        QTest::keyClick(s->deAdd, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), s->edtAHeight);
+        QTest::keyClicks(s->edtAHeight, "141.5");
+        QTest::keyClick(s->edtAHeight, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), s->edtAWeight);
+        QTest::keyClicks(s->edtAWeight, "35.2");
+        QTest::keyClick(s->edtAWeight, Qt::Key_Return);
+        QVERIFY(!s->pnlAdd->isVisible());
+        QCOMPARE(cell(*s, 1, 1), QStringLiteral("141.5"));
+
+        s->btnInsert->click();
+        s->deAdd->setDate(today.addDays(-1));
+        s->edtAHeight->setValue(142);
+        s->edtAWeight->setValue(35.6);
+        s->btnSave->click();
+        const DataSet rows = fx->bodies("kim01");
+        QCOMPARE(rows.rowCount(), 1);
+        QCOMPARE(rows.value(0, 1).toDouble(), 142.0);
+        QCOMPARE(rows.value(0, 2).toDouble(), 35.6);
+        QCOMPARE(cell(*s, 1, 1), QStringLiteral("142"));
+        QVERIFY(cell(*s, 1, 2).isEmpty());
+        QCOMPARE(points(*s, "Series1").size(), 1);
+
+        s->btnInsert->click();
+        s->dxButton4->click();
+        QVERIFY(!s->pnlAdd->isVisible());
+        QCOMPARE(fx->bodies("kim01").rowCount(), 1);
+    }
+
+    // Nothing is written under an empty identifier.
+    void storeWithoutMemberIsRefused()
+    {
+        auto s = screen();
+        s->btnInsert->click();
+        s->edtAHeight->setValue(150);
+        s->edtAWeight->setValue(40);
+        s->btnSave->click();
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().kind, MessageService::Kind::Warning);
+        QVERIFY(s->pnlAdd->isVisibleTo(s.get()));
+
+        s->SaveDeviceReading("ID,150.0,40.0,X,0");
+        QVERIFY(!s->lblStatus->text().isEmpty());
+        QCOMPARE(fx->bodies(QString()).rowCount(), 0);
+    }
+
+    void changeAndDeleteAColumn()
+    {
+        fx->member("kim01", QStringLiteral("김민수"), QStringLiteral("남"), 10);
+        fx->body("kim01", QDate(2022, 3, 1), 140.0, 33.0);
+        fx->body("kim01", QDate(2022, 6, 1), 141.5, 34.0);
+        auto s = screen();
+        s->show();
+        QApplication::setActiveWindow(s.get());
+        QVERIFY(QTest::qWaitForWindowActive(s.get()));
+        s->SetUid("kim01");
+        s->GridHistory->setCurrentCell(1, 2);
+        s->GridHistoryDblClick();
+        QVERIFY(s->pnlMod->isVisible());
+        QCOMPARE(s->pnlMod->parentWidget(), s.get());
+        QCOMPARE(s->pnlMod->pos(), QPoint(s->Panel2->geometry().left() + 3 * 102 - 180, 100));
+        QCOMPARE(s->edtHeight->value(), 141.5);
+        QCOMPARE(s->edtWeight->value(), 34.0);
+        QCOMPARE(QApplication::focusWidget(), s->edtHeight);
+        QTest::keyClick(s->edtHeight, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), s->edtWeight);
+        s->edtWeight->setValue(34.4);
+        QTest::keyClick(s->edtWeight, Qt::Key_Return);
+        QVERIFY(!s->pnlMod->isVisible());
+        DataSet rows = fx->bodies("kim01");
+        QCOMPARE(rows.rowCount(), 2);
+        QCOMPARE(rows.value(1, 2).toDouble(), 34.4);
+
+        s->GridHistory->setCurrentCell(0, 1);
+        s->GridHistoryDblClick();
+        s->btnDel->click(); // no question asked
+        rows = fx->bodies("kim01");
+        QCOMPARE(rows.rowCount(), 1);
+        QCOMPARE(rows.value(0, 0).toDate(), QDate(2022, 6, 1));
+        QCOMPARE(cell(*s, 0, 1), QStringLiteral("22-06-01"));
+        QVERIFY(cell(*s, 0, 2).isEmpty());
+        QVERIFY(!s->pnlMod->isVisible());
+    }
+
+    // "수 정" on a column without a measurement ends in the default error box; nothing is stored.
+    void changeOfEmptyColumn()
+    {
+        fx->member("kim01", QStringLiteral("김민수"), QStringLiteral("남"), 10);
+        auto s = screen();
+        s->show();
+        s->SetUid("kim01");
+        s->GridHistory->setCurrentCell(1, 4);
+        s->GridHistoryDblClick();
+        QVERIFY(s->pnlMod->isVisible());
+        QTest::mouseClick(s->btnMod, Qt::LeftButton);
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().kind, MessageService::Kind::Error);
+        QVERIFY(s->pnlMod->isVisible());
+        QCOMPARE(fx->bodies("kim01").rowCount(), 0);
+        s->dxButton2->click();
+        QVERIFY(!s->pnlMod->isVisible());
+    }
+
+    void templates()
+    {
+        auto s = screen();
+        QCOMPARE(s->GridMsg->rowCount(), 0);
+        s->edtSubject->setText(QStringLiteral("여름방학"));
+        s->Memo->setPlainText(QStringLiteral("물을 많이 마시세요."));
+        s->BitBtn1->click();
+        QCOMPARE(s->GridMsg->rowCount(), 1);
+        QVERIFY(s->GridMsg->isColumnHidden(0));
+        QCOMPARE(s->GridMsg->item(0, 1)->text(), QStringLiteral("여름방학"));
+        s->BitBtn1->click(); // same subject again
+        QCOMPARE(messages->last().title, QStringLiteral("제목중복"));
+        QCOMPARE(s->GridMsg->rowCount(), 1);
+
+        s->edtSubject->clear();
+        s->Memo->clear();
+        s->GridMsg->setCurrentCell(0, 1);
+        s->GridMsgClick();
+        QCOMPARE(s->edtSubject->text(), QStringLiteral("여름방학"));
+        QCOMPARE(s->Memo->toPlainText(), QStringLiteral("물을 많이 마시세요."));
+
+        s->edtSubject->setText(QStringLiteral("겨울방학"));
+        s->Memo->setPlainText(QStringLiteral("줄넘기를 매일 하세요."));
+        s->BitBtn2->click();
+        QCOMPARE(s->GridMsg->item(0, 1)->text(), QStringLiteral("겨울방학"));
+
+        s->GridMsg->setCurrentCell(0, 1);
+        s->BitBtn3->click();
+        QCOMPARE(s->GridMsg->rowCount(), 0);
+        QVERIFY(s->edtSubject->text().isEmpty());
+        QVERIFY(s->Memo->toPlainText().isEmpty());
+    }
+
+    void guidanceButtonsHandTextAndModeToTheMainWindow()
+    {
+        TfmMain main;
+        auto s = screen();
+        s->Memo->setPlainText(QStringLiteral("오늘은 스트레칭을 충분히 합니다."));
+        const QList<QPair<QPushButton *, int>> buttons = {
+            {s->BitBtn5, 0}, {s->dxButton5, 1}, {s->BitBtn4, 2}, {s->dxButton6, 3}};
+        for (const auto &[button, tag] : buttons) {
+            button->click();
+            QCOMPARE(main.FMessageText, QStringLiteral("오늘은 스트레칭을 충분히 합니다."));
+            QCOMPARE(main.FMessageMode, tag);
+        }
+        QCOMPARE(s->BitBtn5->text(), QStringLiteral("전체"));
+        QCOMPARE(s->BitBtn4->text(), QStringLiteral("개별"));
+    }
+
+    void printWithoutTicks()
+    {
+        auto s = screen();
+        s->btnPrint->click();
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().text, QStringLiteral("인쇄할 내용이 없습니다."));
+        QCOMPARE(messages->last().title, QStringLiteral("알림"));
+    }
+
+    void portThatCannotOpen()
+    {
+        fx->writeConfig("[Com]\ncport=/dev/zarq2-no-such-port\n");
+        auto s = screen();
+        QVERIFY(s->btnStart->isEnabled() && s->btnStop->isEnabled());
+        s->btnStart->click();
+        QCOMPARE(messages->last().text, QStringLiteral("장치연결에 실패하였습니다."));
+        QCOMPARE(messages->last().title, QStringLiteral("연결실패"));
+        QCOMPARE(messages->last().kind, MessageService::Kind::Error);
+        QVERIFY(s->btnStart->isEnabled() && s->btnStop->isEnabled());
+    }
+
+    // The scale's frames through a real tty into DatebodyList, as the demo does with printf.
+    void framesFromThePortLandAsTodaysMeasurement()
+    {
+        PtyPair pty;
+        QString why;
+        QVERIFY2(pty.start(&why), qPrintable(why));
+        fx->writeConfig("[Com]\ncport=" + pty.first.toUtf8() + "\n");
+        fx->member("kim01", QStringLiteral("김민수"), QStringLiteral("남"), 10);
+        auto s = screen();
+        s->SetUid("kim01");
+        s->btnStart->click();
+        QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+        QVERIFY(!s->btnStart->isEnabled());
+        QVERIFY(s->btnStop->isEnabled());
+
+        QFile scale(pty.second);
+        QVERIFY(scale.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        for (const QByteArray &piece : {QByteArray("\x02" "00001,14"), QByteArray("2.3,36.1,"), QByteArray("X,0\x03\r\n")}) {
+            scale.write(piece);
+            QTest::qWait(30);
+        }
+        QTRY_COMPARE(fx->bodies("kim01").rowCount(), 1);
+        DataSet rows = fx->bodies("kim01");
+        QCOMPARE(rows.value(0, 0).toDate(), today);
+        QCOMPARE(rows.value(0, 1).toDouble(), 142.3);
+        QCOMPARE(rows.value(0, 2).toDouble(), 36.1);
+        QTRY_COMPARE(s->lblHeight->text(), QStringLiteral("142.3"));
+
+        // A bad frame is dropped and reading goes on; the next reading of the day replaces the first.
+        scale.write("\x02" "00001,abc,36.1,X,0\x03");
+        QTRY_VERIFY(!s->lblStatus->text().isEmpty());
+        scale.write("\x02" "00001,142.8,36.4,X,1\x03");
+        QTRY_COMPARE(s->lblHeight->text(), QStringLiteral("142.8"));
+        QTRY_VERIFY(s->lblStatus->text().isEmpty());
+        rows = fx->bodies("kim01");
+        QCOMPARE(rows.rowCount(), 1);
+        QCOMPARE(rows.value(0, 2).toDouble(), 36.4);
+
+        s->btnStop->click();
+        QVERIFY(s->btnStart->isEnabled());
+        QVERIFY(!s->btnStop->isEnabled());
+    }
+
+    // The buffer outlives the screen: a frame begun before the screen closed ends in the next one.
+    void receiveBufferLastsTheRun()
+    {
+        fx->member("kim01", QStringLiteral("김민수"), QStringLiteral("남"), 10);
+        TfmGrowth::ReceiveBuffer().feed("\x02" "1,150.");
+        auto s = screen();
+        s->SetUid("kim01");
+        for (const QByteArray &f : TfmGrowth::ReceiveBuffer().feed("5,41.0,X,0\x03"))
+            s->SaveDeviceReading(f);
+        const DataSet rows = fx->bodies("kim01");
+        QCOMPARE(rows.rowCount(), 1);
+        QCOMPARE(rows.value(0, 1).toDouble(), 150.5);
+    }
+
+    // A failed read of the averages shows no average and draws no average curve.
+    void failedAverageDrawsNoCurve()
+    {
+        fx->member("kim01", QStringLiteral("김민수"), QStringLiteral("남"), 10);
+        fx->body("kim01", today.addDays(-10), 140.0, 33.0);
+        fx->env->gym().exec("drop table bodyAverage");
+        auto s = screen();
+        s->SetUid("kim01");
+        QVERIFY(s->lblAHeight->text().isEmpty());
+        QVERIFY(points(*s, "Series2").isEmpty());
+        QCOMPARE(points(*s, "Series1").size(), 1);
+    }
+};
+
+ZARQ2_UI_TEST_MAIN(TestGrowthScreen)
+#include "tst_growthscreen.moc"
