@@ -1,0 +1,291 @@
+#include "tfmfood.h"
+#include "db/query.h"
+#include "dietbutton.h"
+#include "dietresources.h"
+#include "messageservice.h"
+#include "programdir.h"
+#include "tdm.h"
+#include "tfmmemberinfo.h"
+#include "tmcheckbox.h"
+#include "trptfood.h"
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <memory>
+
+const QStringList TfmFood::Bounds{
+    QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다"), QStringLiteral("라"), QStringLiteral("마"),
+    QStringLiteral("바"), QStringLiteral("사"), QStringLiteral("아"), QStringLiteral("자"), QStringLiteral("차"),
+    QStringLiteral("카"), QStringLiteral("타"), QStringLiteral("파"), QStringLiteral("하"), QStringLiteral("힝")};
+
+namespace {
+const int DesignWidth = 801;
+const int StripHeight = 45;
+const QString CheckName = QStringLiteral("Mcheck");
+}
+
+TfmFood::TfmFood(QWidget *parent)
+    : TfmMemberBase(parent)
+{
+    initDietResources();
+    buildForm();
+    FormCreate();
+}
+
+TfmFood::~TfmFood() = default;
+
+void TfmFood::buildForm()
+{
+    setObjectName(QStringLiteral("fmFood"));
+    setWindowTitle(QStringLiteral("우리아이 체질에 맞는 식이요법"));
+    QFont f(QStringLiteral("굴림체"));
+    f.setPixelSize(13);
+    setFont(f);
+    resize(DesignWidth, 614);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    outer->addWidget(Panel1);
+
+    pnlTop = new QWidget(Panel1);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    pnlTop->setAutoFillBackground(true);
+    QPalette pal = pnlTop->palette();
+    pal.setColor(QPalette::Window, QColor(232, 231, 226));
+    pnlTop->setPalette(pal);
+
+    lblTitle = new QLabel(QStringLiteral("체질에 맞는 식이요법"), pnlTop);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont tf(QStringLiteral("휴먼모음T"));
+    tf.setPixelSize(27);
+    tf.setBold(true);
+    lblTitle->setFont(tf);
+    lblTitle->setGeometry(16, 4, 400, 37);
+
+    dxButton4 = new DietButton(QStringLiteral("신규"), QStringLiteral(":/diet/button-new.png"), pnlTop);
+    dxButton4->setObjectName(QStringLiteral("dxButton4"));
+    dxButton2 = new DietButton(QStringLiteral("전체선택"), QStringLiteral(":/diet/button-selectall.png"), pnlTop);
+    dxButton2->setObjectName(QStringLiteral("dxButton2"));
+    dxButton3 = new DietButton(QStringLiteral("전체해제"), QStringLiteral(":/diet/button-clearall.png"), pnlTop);
+    dxButton3->setObjectName(QStringLiteral("dxButton3"));
+    dxButton1 = new DietButton(QStringLiteral(" 체질에 맞는   식이요법"), QStringLiteral(":/diet/button-print.png"), pnlTop);
+    dxButton1->setObjectName(QStringLiteral("dxButton1"));
+    connect(dxButton1, &QPushButton::clicked, this, &TfmFood::dxButton1Click);
+    connect(dxButton2, &QPushButton::clicked, this, &TfmFood::dxButton2Click);
+    connect(dxButton3, &QPushButton::clicked, this, &TfmFood::dxButton3Click);
+    connect(dxButton4, &QPushButton::clicked, this, &TfmFood::dxButton4Click);
+
+    SBox = new QScrollArea(Panel1);
+    SBox->setObjectName(QStringLiteral("SBox"));
+    SBox->setFrameShape(QFrame::NoFrame);
+    SBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SBox->setWidgetResizable(false);
+    SBox->setBackgroundRole(QPalette::Base);
+    QPalette white = SBox->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    white.setColor(QPalette::Window, Qt::white);
+    SBox->setPalette(white);
+    SBox->verticalScrollBar()->setSingleStep(RowHeight);
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("SBoxContent"));
+    m_content->setAutoFillBackground(true);
+    m_content->setPalette(white);
+    SBox->setWidget(m_content);
+    SBox->viewport()->installEventFilter(this);
+
+    Panel1->installEventFilter(this);
+}
+
+void TfmFood::FormCreate()
+{
+    FCheckCount = 0;
+}
+
+// The buttons keep their distance from the right edge, as designed on an 801-pixel screen.
+void TfmFood::placeButtons()
+{
+    const int shift = pnlTop->width() - DesignWidth;
+    dxButton4->setGeometry(469 + shift, 4, 40, 36);
+    dxButton2->setGeometry(521 + shift, 4, 40, 36);
+    dxButton3->setGeometry(563 + shift, 4, 40, 36);
+    dxButton1->setGeometry(620 + shift, 4, 129, 36);
+}
+
+bool TfmFood::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Panel1 && event->type() == QEvent::Resize) {
+        Panel1Resize();
+    } else if (SBox && watched == SBox->viewport() && event->type() == QEvent::Wheel) {
+        FormMouseWheel(static_cast<QWheelEvent *>(event)->angleDelta().y());
+        event->accept();
+        return true;
+    }
+    return TfmMemberBase::eventFilter(watched, event);
+}
+
+void TfmFood::wheelEvent(QWheelEvent *event)
+{
+    FormMouseWheel(event->angleDelta().y());
+    event->accept();
+}
+
+void TfmFood::FormMouseWheel(int WheelDelta)
+{
+    if (WheelDelta == 0)
+        return;
+    int notches = WheelDelta / 120;
+    if (notches == 0)
+        notches = WheelDelta > 0 ? 1 : -1;
+    QScrollBar *bar = SBox->verticalScrollBar();
+    bar->setValue(bar->value() - notches * bar->singleStep());
+}
+
+void TfmFood::Panel1Resize()
+{
+    const int w = Panel1->width();
+    pnlTop->setGeometry(0, 0, w, StripHeight);
+    placeButtons();
+    SBox->setGeometry(0, StripHeight, w, qMax(0, Panel1->height() - StripHeight));
+    BuildMemberChecklist();
+}
+
+TMCheckBox *TfmFood::checkBox(int Index) const
+{
+    return m_content->findChild<TMCheckBox *>(CheckName + QString::number(Index), Qt::FindDirectChildrenOnly);
+}
+
+int TfmFood::columns() const
+{
+    return qMax(1, SBox->width() / ColumnWidth);
+}
+
+void TfmFood::BuildMemberChecklist()
+{
+    // A rebuild (a resize) keeps the ticks of the members that come back.
+    QSet<QString> ticked;
+    for (int i = 0; i < FCheckCount; ++i) {
+        if (TMCheckBox *box = checkBox(i)) {
+            if (box->isChecked())
+                ticked.insert(box->FUid);
+            delete box;
+        }
+    }
+    qDeleteAll(m_placed);
+    m_placed.clear();
+    FCheckCount = 0;
+
+    const int cols = columns();
+    int lastRow = -30;
+    const QFont boxFont(QStringLiteral("돋움체"), 11);
+    auto finish = [&] {
+        auto *spacer = new QLabel(m_content);
+        spacer->setGeometry(30, lastRow + 50, 1, 13);
+        spacer->show();
+        m_placed << spacer;
+        // As wide as the scroll box, so that no column is cut off while the viewport is still settling.
+        m_content->resize(qMax(SBox->width(), cols * ColumnWidth + 30), lastRow + 50 + 13);
+    };
+
+    db::Query q(DM->ZCon,
+                QStringLiteral("Select uname, uid from members where binary(uname)>=:npart1 and binary(uname)<:npart2 "
+                               "and bigo in ('입관', '복관', '명예')  order by binary(uname) "));
+    for (int g = 0; g + 1 < Bounds.size(); ++g) {
+        q.clearBindings();
+        q.bindValue(QStringLiteral("npart1"), Bounds.at(g));
+        q.bindValue(QStringLiteral("npart2"), Bounds.at(g + 1));
+        DataSet rows;
+        try {
+            rows = q.open();
+        } catch (...) {
+            finish(); // what was placed so far stays usable
+            throw;
+        }
+        if (rows.isEmpty())
+            continue;
+        const int groupTop = lastRow + 80;
+        auto *picture = new QLabel(m_content);
+        picture->setObjectName(QStringLiteral("Image%1").arg(g + 1));
+        picture->setAttribute(Qt::WA_TranslucentBackground);
+        picture->setGeometry(20, groupTop - 30, 27, 21);
+        const QString file = ProgramDir::file(QStringLiteral("image/") + Bounds.at(g) + QStringLiteral(".gif"));
+        if (QFile::exists(file))
+            picture->setPixmap(QPixmap(file));
+        picture->show();
+        m_placed << picture;
+
+        for (int n = 0; n < rows.rowCount(); ++n) {
+            auto *box = new TMCheckBox(rows.value(n, QStringLiteral("uname")).toString(), m_content);
+            box->FUid = rows.value(n, QStringLiteral("uid")).toString();
+            box->setObjectName(CheckName + QString::number(FCheckCount));
+            box->setFont(boxFont);
+            box->setGeometry((n % cols) * ColumnWidth + 30, (n / cols) * RowHeight + groupTop, ColumnWidth - 10, 20);
+            box->setChecked(ticked.contains(box->FUid));
+            box->show();
+            ++FCheckCount;
+            lastRow = box->y();
+        }
+    }
+    finish();
+}
+
+QString TfmFood::CheckedUidList() const
+{
+    QString list;
+    for (int i = 0; i < FCheckCount; ++i) {
+        TMCheckBox *box = checkBox(i);
+        if (box && box->isChecked())
+            list += QLatin1Char('\'') + box->FUid + QStringLiteral("',");
+    }
+    if (list.endsWith(QLatin1Char(',')))
+        list.chop(1);
+    return list;
+}
+
+void TfmFood::dxButton1Click()
+{
+    const QString uids = CheckedUidList();
+    if (uids.size() < 4) {
+        MessageService::instance().warning(QStringLiteral("인쇄할 관원생을 \r\n먼저 선택하시기 바랍니다."),
+                                           QStringLiteral("관원생선택"));
+        return;
+    }
+    std::unique_ptr<TrptFood> sheet(new TrptFood(this));
+    sheet->FUidList = uids;
+    sheet->Preview();
+}
+
+void TfmFood::dxButton2Click()
+{
+    for (int i = 0; i < FCheckCount; ++i)
+        if (TMCheckBox *box = checkBox(i))
+            box->setChecked(true);
+}
+
+void TfmFood::dxButton3Click()
+{
+    for (int i = 0; i < FCheckCount; ++i)
+        if (TMCheckBox *box = checkBox(i))
+            box->setChecked(false);
+}
+
+void TfmFood::dxButton4Click()
+{
+    std::unique_ptr<TfmMemberInfo> card(new TfmMemberInfo(this));
+    card->SetCardMode(0);
+    card->exec();
+}
+
+void TfmFood::Button1Click()
+{
+    if (TMCheckBox *box = checkBox(1))
+        MessageService::instance().showMessage(box->text());
+    MessageService::instance().showMessage(CheckedUidList());
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include "tfmmemberbase.h"
+#include <QStringList>
+
+class DietButton;
+class QLabel;
+class QScrollArea;
+class TMCheckBox;
+
+// The diet screen: a checklist of the active members under pictures of their names' initial
+// syllables, and one diet sheet printed per ticked member.
+class TfmFood : public TfmMemberBase
+{
+    Q_OBJECT
+public:
+    explicit TfmFood(QWidget *parent = nullptr);
+    ~TfmFood() override;
+
+    // Initial syllables that bound the 14 groups; group g runs from bound g to bound g + 1 (exclusive),
+    // compared on the bytes of the names as stored.
+    static const QStringList Bounds;
+    static constexpr int ColumnWidth = 150;
+    static constexpr int RowHeight = 30;
+
+    void FormCreate();
+    void Panel1Resize();
+    void BuildMemberChecklist();
+    // Ticked members as 'uid1','uid2' in checklist order; empty when none is ticked.
+    QString CheckedUidList() const;
+    // Scrolls the checklist by one line per notch; down for a negative delta.
+    void FormMouseWheel(int WheelDelta);
+
+    // Boxes of the current build, reached by their names Mcheck0, Mcheck1, ...
+    int checkCount() const { return FCheckCount; }
+    TMCheckBox *checkBox(int Index) const;
+    int columns() const;
+
+    QWidget *Panel1 = nullptr;
+    QWidget *pnlTop = nullptr;
+    QLabel *lblTitle = nullptr;
+    DietButton *dxButton4 = nullptr; // 신규
+    DietButton *dxButton2 = nullptr; // 전체선택
+    DietButton *dxButton3 = nullptr; // 전체해제
+    DietButton *dxButton1 = nullptr; // print
+    QScrollArea *SBox = nullptr;
+
+public slots:
+    void dxButton1Click();
+    void dxButton2Click();
+    void dxButton3Click();
+    void dxButton4Click();
+    // A check command with no control: the caption of the second box, then the ticked list.
+    void Button1Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    void buildForm();
+    void placeButtons();
+
+    QWidget *m_content = nullptr; // the scroll box's canvas
+    QList<QWidget *> m_placed;    // pictures and the spacer of the current build
+    int FCheckCount = 0;
+};

@@ -1,0 +1,339 @@
+#include "db/query.h"
+#include "dietbutton.h"
+#include "messageservice.h"
+#include "programdir.h"
+#include "reportfonts.h"
+#include "reportpreview.h"
+#include "scratchcalendar.h"
+#include "tdm.h"
+#include "testdb.h"
+#include "tfmfood.h"
+#include "tfmmemberinfo.h"
+#include "tmcheckbox.h"
+#include "trptfood.h"
+#include "uitestmain.h"
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <memory>
+
+class TestTfmFood : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void activeMembersByInitial();
+    void columns_data();
+    void columns();
+    void groupPictures();
+    void ticksSurviveResize();
+    void selectAllAndClear();
+    void printWithoutTicks();
+    void printTicked();
+    void wheelScrollsOneLine();
+    void newMemberShownAtNextRebuild();
+    void checkCommand();
+    void databaseErrorWhileBuilding();
+
+private:
+    void addMember(const QString &uid, const QString &name, const QString &state = "입관");
+    void addStandardMembers();
+    std::unique_ptr<TfmFood> shown(int width, int height = 614);
+    QStringList names(const TfmFood &f) const;
+    QList<QLabel *> pictures(const TfmFood &f) const;
+
+    std::unique_ptr<TestDb::Environment> m_env;
+    std::unique_ptr<ScratchCalendar> m_cal;
+};
+
+void TestTfmFood::initTestCase()
+{
+    ReportFonts::install();
+}
+
+void TestTfmFood::init()
+{
+    m_env = std::make_unique<TestDb::Environment>();
+    m_env->connectGym();
+    m_cal = std::make_unique<ScratchCalendar>();
+    DM->conSaju.setDatabase(m_cal->name());
+}
+
+void TestTfmFood::cleanup()
+{
+    m_cal.reset();
+    m_env.reset();
+}
+
+void TestTfmFood::addMember(const QString &uid, const QString &name, const QString &state)
+{
+    db::Query q(m_env->gym().connection(),
+                "insert into members (uid, uname, uyear, umonth, uday, KFood, DFood, ubirth, DSubject, sex, bigo) "
+                "values (:uid, :uname, 2012, '05', '06', '10', '10', '양', '0', '남', :bigo)");
+    q.bindValue("uid", uid).bindValue("uname", name).bindValue("bigo", state);
+    q.exec();
+}
+
+// Seven names under 가, one under 나, one under 하, and names the checklist leaves out.
+void TestTfmFood::addStandardMembers()
+{
+    addMember("u07", "김하늘");
+    addMember("u01", "가람");
+    addMember("u03", "강민");
+    addMember("u02", "가온");
+    addMember("u05", "구름", "복관");
+    addMember("u04", "고은", "명예");
+    addMember("u06", "김하나");
+    addMember("u08", "나래");
+    addMember("u09", "하늘");
+    addMember("x01", "Alex");
+    addMember("x02", "7번");
+    addMember("x03", "힝이");
+    addMember("x04", "金哲");
+    addMember("x05", "나비", "퇴관");
+    addMember("x06", "다람", "휴관");
+    addMember("x07", "라온", "신규");
+    addMember("x08", "마루", "일반신규");
+}
+
+std::unique_ptr<TfmFood> TestTfmFood::shown(int width, int height)
+{
+    auto f = std::make_unique<TfmFood>();
+    f->resize(width, height);
+    f->show();
+    QCoreApplication::processEvents();
+    return f;
+}
+
+QStringList TestTfmFood::names(const TfmFood &f) const
+{
+    QStringList out;
+    for (int i = 0; i < f.checkCount(); ++i)
+        out << f.checkBox(i)->text();
+    return out;
+}
+
+QList<QLabel *> TestTfmFood::pictures(const TfmFood &f) const
+{
+    QList<QLabel *> out;
+    for (QLabel *l : f.SBox->widget()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        if (l->size() == QSize(27, 21))
+            out << l;
+    return out;
+}
+
+void TestTfmFood::activeMembersByInitial()
+{
+    addStandardMembers();
+    auto f = shown(793);
+    QCOMPARE(names(*f), QStringList({"가람", "가온", "강민", "고은", "구름", "김하나", "김하늘", "나래", "하늘"}));
+    QCOMPARE(f->checkBox(0)->FUid, QString("u01"));
+    QCOMPARE(f->checkBox(8)->FUid, QString("u09"));
+    QCOMPARE(f->checkBox(8)->objectName(), QString("Mcheck8"));
+    QCOMPARE(f->checkBox(0)->width(), 140);
+    QCOMPARE(f->checkBox(0)->font().family(), QString("돋움체"));
+    QCOMPARE(f->checkBox(0)->font().pointSize(), 11);
+    // Groups 가, 나, 하: 80 pixels from the last row of the group before.
+    QCOMPARE(f->checkBox(0)->pos(), QPoint(30, 50));
+    QCOMPARE(f->checkBox(7)->pos(), QPoint(30, 80 + 80));
+    QCOMPARE(f->checkBox(8)->pos(), QPoint(30, 160 + 80));
+    // The canvas reaches 50 pixels below the last row.
+    QVERIFY(f->SBox->widget()->height() >= 240 + 50);
+}
+
+void TestTfmFood::columns_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QPoint>("sixth"); // the sixth member of the first group
+
+    QTest::newRow("narrower than a column") << 149 << 1 << QPoint(30, 50 + 5 * 30);
+    QTest::newRow("one column exactly") << 150 << 1 << QPoint(30, 50 + 5 * 30);
+    QTest::newRow("two columns") << 300 << 2 << QPoint(30 + 150, 50 + 2 * 30);
+    QTest::newRow("793 pixels: five") << 793 << 5 << QPoint(30, 50 + 30);
+    QTest::newRow("900 pixels: six") << 900 << 6 << QPoint(30 + 5 * 150, 50);
+}
+
+void TestTfmFood::columns()
+{
+    QFETCH(int, width);
+    QFETCH(int, columns);
+    addStandardMembers();
+    auto f = shown(width);
+    QCOMPARE(f->SBox->width(), width);
+    QCOMPARE(f->columns(), columns);
+    QTEST(f->checkBox(5)->pos(), "sixth");
+    // The fifth stays on the first row as long as there are five columns.
+    if (columns >= 5)
+        QCOMPARE(f->checkBox(4)->pos(), QPoint(30 + 4 * 150, 50));
+    // The last column of a row lies on the canvas, not cut off.
+    QVERIFY(f->SBox->widget()->width() > f->checkBox(qMin(columns, 7) - 1)->geometry().right());
+}
+
+void TestTfmFood::groupPictures()
+{
+    addStandardMembers();
+    QDir(m_env->programDir()).mkpath("image");
+    QVERIFY(QFile::copy(TestDb::sourceDir() + "/resources/diet/image/가.gif", m_env->programDir() + "/image/가.gif"));
+    auto f = shown(793);
+    const QList<QLabel *> pics = pictures(*f);
+    QCOMPARE(pics.size(), 3);
+    QCOMPARE(pics[0]->pos(), QPoint(20, 20));
+    QVERIFY(!pics[0]->pixmap().isNull());
+    QCOMPARE(pics[1]->pos(), QPoint(20, 130));
+    QVERIFY(pics[1]->pixmap().isNull()); // 나.gif is not there
+    QCOMPARE(pics[2]->pos(), QPoint(20, 210));
+}
+
+void TestTfmFood::ticksSurviveResize()
+{
+    addStandardMembers();
+    auto f = shown(793);
+    f->checkBox(1)->setChecked(true); // 가온
+    f->checkBox(7)->setChecked(true); // 나래
+    f->resize(300, 614);
+    QCoreApplication::processEvents();
+    QCOMPARE(f->columns(), 2);
+    QCOMPARE(f->checkCount(), 9);
+    QCOMPARE(f->CheckedUidList(), QString("'u02','u08'"));
+    QVERIFY(f->checkBox(1)->isChecked());
+    QVERIFY(!f->checkBox(0)->isChecked());
+    // Nothing of the old build is left behind.
+    QCOMPARE(f->SBox->widget()->findChildren<TMCheckBox *>().size(), 9);
+    QCOMPARE(pictures(*f).size(), 3);
+    QCOMPARE(f->SBox->widget()->findChildren<QLabel *>().size(), 4); // three pictures and the spacer
+}
+
+void TestTfmFood::selectAllAndClear()
+{
+    addStandardMembers();
+    auto f = shown(793);
+    QCOMPARE(f->CheckedUidList(), QString());
+    f->dxButton2->click();
+    QCOMPARE(f->CheckedUidList(), QString("'u01','u02','u03','u04','u05','u06','u07','u08','u09'"));
+    f->dxButton3->click();
+    QCOMPARE(f->CheckedUidList(), QString());
+    QCOMPARE(f->dxButton2->text(), QString("전체선택"));
+    QCOMPARE(f->dxButton3->text(), QString("전체해제"));
+    QCOMPARE(f->dxButton4->text(), QString("신규"));
+    QCOMPARE(f->dxButton1->text(), QString(" 체질에 맞는   식이요법"));
+    QCOMPARE(f->windowTitle(), QString("우리아이 체질에 맞는 식이요법"));
+}
+
+void TestTfmFood::printWithoutTicks()
+{
+    addStandardMembers();
+    RecordingMessageService messages;
+    auto f = shown(793);
+    f->dxButton1->click();
+    QCOMPARE(messages.entries.size(), 1);
+    QCOMPARE(int(messages.last().kind), int(MessageService::Kind::Warning));
+    QCOMPARE(messages.last().text, QString("인쇄할 관원생을 \r\n먼저 선택하시기 바랍니다."));
+    QCOMPARE(messages.last().title, QString("관원생선택"));
+}
+
+// Every ticked member gets a page of the diet sheet.
+void TestTfmFood::printTicked()
+{
+    addStandardMembers();
+    RecordingMessageService messages;
+    auto f = shown(793);
+    f->checkBox(8)->setChecked(true); // 하늘
+    f->checkBox(2)->setChecked(true); // 강민
+    f->checkBox(7)->setChecked(true); // 나래
+    int pages = -1;
+    QTimer::singleShot(0, [&] {
+        if (auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget())) {
+            pages = preview->pageCount();
+            preview->reject();
+        }
+    });
+    f->dxButton1->click();
+    QCOMPARE(pages, 3);
+    QVERIFY(f->findChildren<TrptFood *>().isEmpty()); // the sheet is freed after the preview
+    QVERIFY(messages.entries.isEmpty());
+}
+
+void TestTfmFood::wheelScrollsOneLine()
+{
+    for (int i = 0; i < 40; ++i)
+        addMember(QString("w%1").arg(i, 2, 10, QChar('0')), QString("가%1").arg(QChar(0xAC00 + i * 28)));
+    auto f = shown(149, 300);
+    QScrollBar *bar = f->SBox->verticalScrollBar();
+    QVERIFY(bar->maximum() > 4 * bar->singleStep());
+    QCOMPARE(bar->value(), 0);
+    QWidget *viewport = f->SBox->viewport();
+    auto wheel = [&](int delta) {
+        QWheelEvent e(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &e);
+        return e.isAccepted();
+    };
+    QVERIFY(wheel(-120));
+    QCOMPARE(bar->value(), bar->singleStep());
+    wheel(-240);
+    QCOMPARE(bar->value(), 3 * bar->singleStep());
+    wheel(120);
+    QCOMPARE(bar->value(), 2 * bar->singleStep());
+}
+
+void TestTfmFood::newMemberShownAtNextRebuild()
+{
+    addStandardMembers();
+    auto f = shown(793);
+    bool sawCard = false;
+    QTimer::singleShot(0, [&] {
+        auto *card = qobject_cast<TfmMemberInfo *>(QApplication::activeModalWidget());
+        sawCard = card && card->FMode == 0 && card->parent() == f.get();
+        addMember("n01", "가나");
+        if (card)
+            card->reject();
+    });
+    f->dxButton4->click();
+    QVERIFY(sawCard);
+    QCOMPARE(f->checkCount(), 9);
+    QVERIFY(f->findChildren<TfmMemberInfo *>().isEmpty());
+    f->resize(801, 614);
+    QCoreApplication::processEvents();
+    QCOMPARE(f->checkCount(), 10);
+    QCOMPARE(f->checkBox(0)->text(), QString("가나"));
+}
+
+void TestTfmFood::checkCommand()
+{
+    addStandardMembers();
+    RecordingMessageService messages;
+    auto f = shown(793);
+    f->checkBox(3)->setChecked(true);
+    f->Button1Click();
+    QCOMPARE(messages.entries.size(), 2);
+    QCOMPARE(messages.entries[0].text, QString("가온"));
+    QCOMPARE(messages.entries[1].text, QString("'u04'"));
+}
+
+// The error reaches the default error box and the screen stays usable.
+void TestTfmFood::databaseErrorWhileBuilding()
+{
+    addStandardMembers();
+    RecordingMessageService messages;
+    auto f = shown(793);
+    m_env->gym().exec("rename table members to members_gone");
+    f->resize(500, 614);
+    QCoreApplication::processEvents();
+    QCOMPARE(messages.entries.size(), 1);
+    QCOMPARE(int(messages.last().kind), int(MessageService::Kind::Error));
+    QCOMPARE(f->checkCount(), 0);
+    m_env->gym().exec("rename table members_gone to members");
+    f->resize(793, 614);
+    QCoreApplication::processEvents();
+    QCOMPARE(f->checkCount(), 9);
+}
+
+ZARQ2_UI_TEST_MAIN(TestTfmFood)
+#include "tst_tfmfood.moc"
