@@ -2,20 +2,43 @@
 #include "tdm.h"
 #include "tfmlogin.h"
 #include "tfmmain.h"
+#include "tfmmemberlist.h"
 #include "zapplication.h"
-#ifdef ZARQ2_HAVE_REPORT
+#include "dietmodule.h"
+#include "growthmodule.h"
+#include "personalitymodule.h"
+#include "promotionmodule.h"
 #include "reportfonts.h"
+#ifdef ZARQ2_HAVE_PAPS
+#include "papsmodule.h"
 #endif
+
+// The screens that the main window's commands show. A command stays disabled until its screens are
+// registered here.
+static void registerScreens()
+{
+    TfmMain::RegisterScreen(TfmMain::Screen::MemberList, [] { return new TfmMemberList; });
+    RegisterGrowthScreens();
+    RegisterPersonalityScreens();
+    RegisterDietScreens();
+    RegisterPromotionScreens();
+#ifdef ZARQ2_HAVE_PAPS
+    RegisterPapsScreens();
+#endif
+}
 
 int main(int argc, char **argv)
 {
+    // The web-page form's browser shares its drawing contexts; this must be said before the application
+    // object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The command line is not read: the updater passes the installation folder, which is ignored.
     ZApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("ZARQ2"));
-#ifdef ZARQ2_HAVE_REPORT
     ReportFonts::install();
-#endif
     AppTitle::set(AppTitle::fromSettings());
+
+    registerScreens();
 
     auto *dm = new TDM;
     auto *main = new TfmMain;
