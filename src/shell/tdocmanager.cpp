@@ -108,9 +108,10 @@ void TDocManager::FitForm()
     if (m_aligned && parent) {
         FForm->setGeometry(client);
     } else {
-        const int W = std::max(client.width(), FForm->width());
-        const int H = std::max(client.height(), FForm->height());
-        FForm->setGeometry(2, 2, W - 2, H - 2);
+        // The diet screen sits 2 pixels in and takes the panel's size. Keeping its own size when it was
+        // larger cut off its print button in a small window and shrank it 2 pixels at every resize.
+        const QSize room = parent ? client.size() : FForm->size();
+        FForm->setGeometry(2, 2, room.width() - 2, room.height() - 2);
     }
     FForm->show();
     focusForm(FForm);

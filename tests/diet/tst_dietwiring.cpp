@@ -48,8 +48,9 @@ private slots:
         auto *list = qobject_cast<TfmMemberList *>(main.FLeftManager->Form());
         QVERIFY(list);
         QVERIFY(!list->Combo1->isEnabled());
-        // The screen keeps at least its own size in the work panel.
-        QVERIFY(food->width() >= 790);
+        // The screen sits 2 pixels in and fits the work panel, so nothing of it is cut off.
+        const QRect room = main.pnlMain->contentsRect();
+        QCOMPARE(food->geometry(), QRect(2, 2, room.width() - 2, room.height() - 2));
     }
 
     void menuItemsShowTheScreenAlone()

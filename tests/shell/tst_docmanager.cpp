@@ -190,10 +190,11 @@ private slots:
         QTest::addColumn<QRect>("first");  // after hosting
         QTest::addColumn<QRect>("second"); // after one resize to the same panel size
         QTest::newRow("panel larger") << QSize(200, 100) << QSize(400, 300) << QRect(2, 2, 398, 298) << QRect(2, 2, 398, 298);
-        QTest::newRow("form wider") << QSize(600, 100) << QSize(400, 300) << QRect(2, 2, 598, 298) << QRect(2, 2, 596, 298);
-        QTest::newRow("form taller") << QSize(100, 500) << QSize(400, 300) << QRect(2, 2, 398, 498) << QRect(2, 2, 398, 496);
-        QTest::newRow("form larger both ways") << QSize(700, 700) << QSize(400, 300) << QRect(2, 2, 698, 698)
-                                               << QRect(2, 2, 696, 696);
+        // A form larger than the panel is fitted too, so nothing of it is cut off, and it stays put.
+        QTest::newRow("form wider") << QSize(600, 100) << QSize(400, 300) << QRect(2, 2, 398, 298) << QRect(2, 2, 398, 298);
+        QTest::newRow("form taller") << QSize(100, 500) << QSize(400, 300) << QRect(2, 2, 398, 298) << QRect(2, 2, 398, 298);
+        QTest::newRow("form larger both ways") << QSize(700, 700) << QSize(400, 300) << QRect(2, 2, 398, 298)
+                                               << QRect(2, 2, 398, 298);
     }
     void theFoodFormKeepsItsBounds()
     {
