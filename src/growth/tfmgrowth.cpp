@@ -398,6 +398,8 @@ QWidget *TfmGrowth::buildCharts()
         auto *bar = new QHBoxLayout(barWidget);
         bar->setContentsMargins(0, 0, 4, 0);
         auto *title = sectionBar(caption, barWidget);
+        // The months choice must stay readable; the caption gives way first in a narrow panel.
+        title->setSizePolicy(QSizePolicy::Ignored, title->sizePolicy().verticalPolicy());
         bar->addWidget(title, 1);
         v->addWidget(barWidget);
         view = new QChartView(panel);

@@ -70,6 +70,8 @@ QValueAxis *valueAxis(const ChartAxis &a, double lo, double hi, double lengthPx)
     axis->setTickInterval(step);
     axis->setTickAnchor(std::ceil(lo / step - 1e-9) * step);
     axis->setLabelFormat(a.format.isEmpty() ? QStringLiteral("%.%1f").arg(decimalsOf(step)) : a.format);
+    // Three-digit heights were shown as "..." in a narrow chart.
+    axis->setTruncateLabels(false);
     styleAxis(axis, a);
     return axis;
 }
