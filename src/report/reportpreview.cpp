@@ -107,6 +107,8 @@ ReportPreview::ReportPreview(const QList<ReportPage> &pages, QPrinter *printer, 
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setWidget(m_view);
     m_scroll->setWidgetResizable(false);
+    // The fitting zoom follows the viewport, whose size settles only after the dialog's own resize.
+    m_scroll->viewport()->installEventFilter(this);
 
     m_status = new QLabel(this);
 
@@ -206,6 +208,14 @@ void ReportPreview::applyZoom()
         break;
     }
     m_view->setZoom(qMax(0.05, z));
+}
+
+bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize
+        && m_zoomMode != ZoomMode::Percent)
+        applyZoom();
+    return QDialog::eventFilter(watched, event);
 }
 
 void ReportPreview::resizeEvent(QResizeEvent *event)
