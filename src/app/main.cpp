@@ -6,6 +6,7 @@
 #include "zapplication.h"
 #include "dietmodule.h"
 #include "growthmodule.h"
+#include "papseditmodule.h"
 #include "personalitymodule.h"
 #include "promotionmodule.h"
 #include "reportfonts.h"
@@ -22,6 +23,7 @@ static void registerScreens()
     RegisterPersonalityScreens();
     RegisterDietScreens();
     RegisterPromotionScreens();
+    RegisterPapsEditors();
 #ifdef ZARQ2_HAVE_PAPS
     RegisterPapsScreens();
 #endif

@@ -1,0 +1,27 @@
+#include "papsedittextdelegate.h"
+#include <QLineEdit>
+
+PapsEditTextDelegate::PapsEditTextDelegate(int maxLength, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_maxLength(maxLength)
+{
+}
+
+QWidget *PapsEditTextDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QStringLiteral("textEditor"));
+    e->setFrame(false);
+    e->setMaxLength(m_maxLength);
+    return e;
+}
+
+void PapsEditTextDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    static_cast<QLineEdit *>(editor)->setText(index.data(Qt::EditRole).toString());
+}
+
+void PapsEditTextDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
+}
