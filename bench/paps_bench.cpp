@@ -1,0 +1,220 @@
+// The fitness-test screen on 1,000 active members and 10 items: building the entry grid for a stored date,
+// and "일괄저장" of 1,000 rows without records. Each figure is set against the same SQL sent by the
+// mariadb command-line client in the same run. The program talks to the server over the same Unix socket
+// as the client, so the ratio measures the program, not the transport. Needs the private database
+// server (scripts/db start; export $(scripts/db env)).
+#include "db/query.h"
+#include "messageservice.h"
+#include "papsstatements.h"
+#include "tbodyitem.h"
+#include "tdm.h"
+#include "testdb.h"
+#include "tfmgrowthpaps.h"
+#include "zapplication.h"
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+constexpr int Members = 1000;
+
+QString socketPath()
+{
+    return qEnvironmentVariable("ZARQ2_DB_SOCKET");
+}
+
+// Runs a script through the client; milliseconds, or -1 on failure.
+double client(const QString &database, const QByteArray &script)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("-S"), socketPath(), QStringLiteral("-uroot"),
+                                        QStringLiteral("--default-character-set=euckr"), database});
+    if (!p.waitForStarted(10000))
+        return -1;
+    p.write(script);
+    p.closeWriteChannel();
+    while (p.state() != QProcess::NotRunning) {
+        p.waitForReadyRead(50);
+        p.readAllStandardOutput();
+    }
+    p.readAllStandardOutput();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (p.exitCode() != 0) {
+        std::fprintf(stderr, "paps_bench: mariadb failed: %s\n", p.readAllStandardError().constData());
+        return -1;
+    }
+    return ms;
+}
+
+// The client's own start and connection, taken off its figures.
+double clientStart(const QString &database)
+{
+    double best = 1e300;
+    for (int i = 0; i < 5; ++i)
+        best = qMin(best, client(database, "select 1;\n"));
+    return best;
+}
+
+QString uid(int i)
+{
+    return QStringLiteral("b%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    ZApplication app(argc, argv);
+    RecordingMessageService messages;
+    if (socketPath().isEmpty()) {
+        std::fprintf(stderr, "paps_bench: ZARQ2_DB_SOCKET is not set; run `export $(scripts/db env)` first\n");
+        return 1;
+    }
+
+    TestDb::Environment env({QStringLiteral("resources/paps/2010_PAPS.sql")});
+    db::Connection &setup = env.gym().connection();
+    const QString database = env.gym().name();
+    setup.execute(QStringLiteral("insert into bodyItem (NO, ExerciseAbility, Skill, MeasureItem, Strength, StrengthUnit) values "
+                                 "(9, '심폐지구력', '건강체력', '오래달리기-걷기', '', '초'), "
+                                 "(10, '근력·근지구력', '건강체력', '팔굽혀펴기', '', '회')"));
+    const QStringList items = [&] {
+        QStringList out;
+        const DataSet d = setup.select(QStringLiteral("select MeasureItem from bodyItem order by NO"));
+        for (int r = 0; r < d.rowCount(); ++r)
+            out << d.value(r, 0).toString();
+        return out;
+    }();
+
+    // 1,000 active members; each has a record of the stored date with a value for every item.
+    const QDate stored(2026, 11, 1);
+    {
+        QStringList m, rec;
+        for (int i = 0; i < Members; ++i) {
+            m << QStringLiteral("('%1', '회원%2', 2014, '03', '15', '%3', '입관', 'Class %4')")
+                     .arg(uid(i))
+                     .arg(i, 4, 10, QLatin1Char('0'))
+                     .arg(i % 2 ? QStringLiteral("여") : QStringLiteral("남"))
+                     .arg(i % 10);
+            rec << QStringLiteral("('%1', '%2', %3, %4, 0, '')").arg(uid(i), stored.toString(Qt::ISODate)).arg(120 + i % 40).arg(25 + i % 30);
+        }
+        setup.execute("insert into members (uid, uname, uyear, umonth, uday, sex, bigo, uclass) values " + m.join(','));
+        setup.execute("insert into DatebodyList (uid, setdate, stature, weight, bust, note) values " + rec.join(','));
+        setup.execute(QStringLiteral("insert into bodyItemInfo (bodyList_NO, ExerciseAbility, Skill, MeasureItem, Strength, "
+                                     "StrengthUnit, Measure_value) select d.NO, b.ExerciseAbility, b.Skill, b.MeasureItem, "
+                                     "b.Strength, b.StrengthUnit, (d.NO * 7 + b.NO) % 50 from DatebodyList d join bodyItem b"));
+    }
+
+    // The program's connection: root over the client's socket, through an option file of its own.
+    QTemporaryDir cnfDir;
+    const QString cnf = cnfDir.filePath(QStringLiteral("bench.cnf"));
+    {
+        QFile f(cnf);
+        f.open(QIODevice::WriteOnly);
+        f.write("[gym]\nuser=root\nsocket=" + socketPath().toLocal8Bit() + "\n");
+        f.close();
+        QFile::setPermissions(cnf, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    DM->ZCon.setOptionFile(cnf, QStringLiteral("gym"));
+    DM->ZCon.setHostName(QStringLiteral("localhost"));
+    DM->ZCon.setDatabase(database);
+    DM->ZCon.connect();
+
+    TfmGrowthPAPS screen;
+    screen.resize(1200, 800);
+    screen.show();
+    QCoreApplication::processEvents();
+    if (screen.MeasureDate() != stored || screen.qryDateBodyList.rowCount() != Members || screen.ItemNames().size() != 10) {
+        std::fprintf(stderr, "paps_bench: the grid is not the one measured (%d rows, %lld items)\n",
+                     screen.qryDateBodyList.rowCount(), static_cast<long long>(screen.ItemNames().size()));
+        return 1;
+    }
+
+    // Program and client take turns, so that a change of the shared server's load falls on both; each
+    // figure is the best of its runs.
+    constexpr int Runs = 9;
+
+    // ---- entry grid: the item query and the grid statement, as the screen sends them.
+    const QByteArray gridSql = PapsStatements::storedItems(DM->ZCon, stored).expanded() + ";\n"
+                               + PapsStatements::entryGrid(DM->ZCon, stored, QDate::currentDate(), items, {}).expanded() + ";\n";
+    const double start = clientStart(database);
+    constexpr int reps = 5;
+    double program = 1e300, one = 1e300, many = 1e300;
+    for (int run = 0; run < Runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        screen.btnSearchClick();
+        program = qMin(program, double(t.nsecsElapsed()) / 1e6);
+        const double a = client(database, gridSql);
+        const double b = client(database, gridSql.repeated(reps + 1));
+        if (a < 0 || b < 0)
+            return 1;
+        one = qMin(one, a);
+        many = qMin(many, b);
+    }
+    // The client's start and connection are taken off by the difference of one and six rounds.
+    const double floorGrid = qMax(0.001, (many - one) / reps);
+    std::printf("paps entry grid, %d members x %lld items: %.1f ms; mariadb client %.1f ms; ratio %.2f (goal <= 1.3)\n",
+                Members, static_cast<long long>(items.size()), program, floorGrid, program / floorGrid);
+
+    // ---- batch save: 1,000 rows without a record, each a new record, its key and its ten value rows;
+    // the client sends the same statements.
+    TBodyItemMap map;
+    {
+        const DataSet d = DM->ZCon.select(QStringLiteral("Select ExerciseAbility,Skill,MeasureItem,Strength,StrengthUnit from bodyItem"));
+        for (int r = 0; r < d.rowCount(); ++r)
+            map.add({d.value(r, 0).toString(), d.value(r, 1).toString(), d.value(r, 2).toString(), d.value(r, 3).toString(),
+                     d.value(r, 4).toString()});
+    }
+    double save = 1e300, floorSave = 1e300;
+    for (int run = 0; run < Runs; ++run) {
+        // The newest date, as when a day's results are entered: the dates list that the save reloads keeps
+        // the screen on it.
+        screen.SetMeasureDate(QDate(2027, 1, 1 + run));
+        if (screen.qryDateBodyList.rowCount() != Members)
+            return 1;
+        messages.clear();
+        QElapsedTimer t;
+        t.start();
+        screen.btnAllSaveClick();
+        save = qMin(save, double(t.nsecsElapsed()) / 1e6);
+        if (messages.entries.isEmpty() || messages.last().text != QStringLiteral("적용 되었습니다")) {
+            std::fprintf(stderr, "paps_bench: the batch save did not finish\n");
+            return 1;
+        }
+
+        const QDate day(2026, 12, 10 + run);
+        QByteArray script;
+        for (int i = 0; i < Members; ++i) {
+            script += PapsStatements::insertRecord(DM->ZCon, uid(i), 0, 0, day) + ";\n";
+            QVector<PapsStatements::ValueRow> rows;
+            for (const QString &name : items)
+                rows.append({map.find(name), name, 0});
+            script += PapsStatements::insertValuesOfLastRecord(DM->ZCon, rows) + ";\n";
+        }
+        script += PapsStatements::setDates(DM->ZCon).expanded() + ";\n";
+        const double ms = client(database, script);
+        if (ms < 0)
+            return 1;
+        floorSave = qMin(floorSave, ms - start);
+        // Every value row belongs to its record.
+        db::Query check(DM->ZCon, QStringLiteral("select count(*) from DatebodyList d join bodyItemInfo i on i.bodyList_NO = d.NO "
+                                                 "where d.setdate = :d"));
+        check.bindValue(QStringLiteral("d"), day);
+        if (check.open().value(0, 0).toInt() != Members * items.size()) {
+            std::fprintf(stderr, "paps_bench: the client's value rows do not match its records\n");
+            return 1;
+        }
+    }
+    std::printf("paps batch save, %d rows x %lld items: %.1f ms; mariadb client %.1f ms; ratio %.2f (goal <= 1.3)\n", Members,
+                static_cast<long long>(items.size()), save, floorSave, save / floorSave);
+    return 0;
+}

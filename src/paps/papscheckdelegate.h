@@ -1,0 +1,15 @@
+#pragma once
+#include <QStyledItemDelegate>
+
+// The check column "선택": the box is drawn in the middle of its cell and a click anywhere in the cell
+// (or the space bar) turns it over, when the model lets the user tick.
+class PapsCheckDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+};

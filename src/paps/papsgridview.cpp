@@ -1,0 +1,85 @@
+#include "papsgridview.h"
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+
+PapsGridView::PapsGridView(QWidget *parent)
+    : QTableView(parent)
+{
+}
+
+bool PapsGridView::takesFocus(int column) const
+{
+    return !m_skipped.contains(column) && !isColumnHidden(column);
+}
+
+QModelIndex PapsGridView::nextCell(const QModelIndex &from) const
+{
+    if (!model() || !from.isValid())
+        return {};
+    const int rows = model()->rowCount(rootIndex());
+    const int cols = model()->columnCount(rootIndex());
+    int r = from.row();
+    int c = from.column();
+    while (true) {
+        if (++c >= cols) {
+            c = 0;
+            if (++r >= rows)
+                return {};
+        }
+        if (takesFocus(c))
+            return model()->index(r, c, rootIndex());
+    }
+}
+
+QModelIndex PapsGridView::cellBelow(const QModelIndex &from) const
+{
+    if (!model() || !from.isValid() || from.row() + 1 >= model()->rowCount(rootIndex()))
+        return {};
+    return model()->index(from.row() + 1, from.column(), rootIndex());
+}
+
+QModelIndex PapsGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex cur = currentIndex();
+    if (cursorAction == MoveNext && cur.isValid()) {
+        const QModelIndex n = nextCell(cur);
+        return n.isValid() ? n : cur;
+    }
+    if (cursorAction == MovePrevious && cur.isValid() && model()) {
+        const int cols = model()->columnCount(rootIndex());
+        int r = cur.row();
+        int c = cur.column();
+        while (true) {
+            if (--c < 0) {
+                c = cols - 1;
+                if (--r < 0)
+                    return cur;
+            }
+            if (takesFocus(c))
+                return model()->index(r, c, rootIndex());
+        }
+    }
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void PapsGridView::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
+        emit enterPressed();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void PapsGridView::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (m_emptyText.isEmpty() || (model() && model()->rowCount(rootIndex()) > 0))
+        return;
+    QPainter p(viewport());
+    p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    QRect r = viewport()->rect().adjusted(0, 12, 0, 0);
+    p.drawText(r, Qt::AlignHCenter | Qt::AlignTop, m_emptyText);
+}

@@ -1,0 +1,103 @@
+#include "papsnumberdelegate.h"
+#include "reportformat.h"
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <cmath>
+
+namespace {
+const char *const InitialText = "papsInitialText";
+}
+
+PapsNumberDelegate::PapsNumberDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+QString PapsNumberDelegate::editText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    return ok ? ReportFormat::formatFloat(QStringLiteral("#,##0.##"), v) : value.toString();
+}
+
+bool PapsNumberDelegate::parse(const QString &text, QVariant *value)
+{
+    QString t = text.trimmed();
+    t.remove(QLatin1Char(','));
+    if (t.isEmpty()) {
+        *value = QVariant();
+        return true;
+    }
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+
+QWidget *PapsNumberDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    auto *e = new QLineEdit(parent);
+    e->setFrame(false);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Digits with thousands separators, one point and a sign: some items (reach) go below zero.
+    static const QRegularExpression number(QStringLiteral("[-+]?[0-9,]*\\.?[0-9]*"));
+    e->setValidator(new QRegularExpressionValidator(number, e));
+    return e;
+}
+
+void PapsNumberDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *e = qobject_cast<QLineEdit *>(editor);
+    if (!e)
+        return;
+    const QString text = editText(index.data(Qt::EditRole));
+    e->setText(text);
+    e->setProperty(InitialText, text);
+}
+
+void PapsNumberDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    auto *e = qobject_cast<QLineEdit *>(editor);
+    if (!e)
+        return;
+    // An untouched editor stores nothing: its text is rounded for display and would cut the value.
+    if (e->text() == e->property(InitialText).toString())
+        return;
+    QVariant v;
+    if (!parse(e->text(), &v))
+        return;
+    if (v.isValid() && m_precision >= 0) {
+        const double scale = std::pow(10.0, m_precision);
+        v = std::round(v.toDouble() * scale) / scale;
+    }
+    const QVariant old = index.data(Qt::EditRole);
+    const bool same = (old.isValid() == v.isValid()) && (!v.isValid() || old.toDouble() == v.toDouble());
+    if (same)
+        return;
+    model->setData(index, v, Qt::EditRole);
+    e->setProperty(InitialText, e->text());
+    if (!m_enterCommit)
+        emit valueCommitted(index);
+}
+
+bool PapsNumberDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    auto *editor = qobject_cast<QWidget *>(object);
+    if (editor && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_enterCommit = true;
+            emit commitData(editor);
+            m_enterCommit = false;
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            emit enterPressed();
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include "db/query.h"
+#include <QDate>
+#include <QHash>
+#include <QStringList>
+#include <QVector>
+
+struct TbodyItem;
+
+// The statements of the fitness-test screen. Every value and every item name in a condition travels as
+// a parameter; item names used as column labels are quoted identifiers. The benchmark sends the same
+// statements through the command-line client, so they are built here and run by the screen.
+namespace PapsStatements {
+
+// Fixed fields of an entry row, in order; the item fields stand between "몸무게" and "수정구분".
+inline const QString FieldClass = QStringLiteral("CLASS");
+inline const QString FieldName = QStringLiteral("성명");
+inline const QString FieldUid = QStringLiteral("uid");
+inline const QString FieldNo = QStringLiteral("NO");
+inline const QString FieldMark = QStringLiteral("진단결과");
+inline const QString FieldHeight = QStringLiteral("키");
+inline const QString FieldWeight = QStringLiteral("몸무게");
+inline const QString FieldChange = QStringLiteral("수정구분");
+constexpr int FirstItemField = 7;
+
+// Item names stored for date D, in item order (a name the item table no longer has comes first).
+db::Query storedItems(db::Connection &c, const QDate &D);
+// All items of the item table in NO order.
+db::Query allItems(db::Connection &c);
+// The item texts of the item map.
+db::Query itemTexts(db::Connection &c);
+
+// One row per active member (one per record of D should there be several), with one join per item.
+// classTexts: the class texts to list ("class 3"), compared without regard to case; empty lists every
+// class, ordered by name only.
+db::Query entryGrid(db::Connection &c, const QDate &D, const QDate &today, const QStringList &items,
+                    const QStringList &classTexts);
+
+// Distinct measurement dates, newest first.
+db::Query setDates(db::Connection &c);
+
+// Writes of one entry row, as the bytes sent: the SQL around the values is plain ASCII and every value is
+// an escaped literal of the connection's character set (the connector's escaping), so a batch of a
+// thousand rows spends its time on the server, not on encoding SQL text.
+QByteArray insertRecord(db::Connection &c, const QString &uid, double stature, double weight, const QDate &D);
+struct ValueRow {
+    const TbodyItem *texts = nullptr; // nullptr: an item the item table no longer has
+    QString item;
+    double value = 0;
+};
+// The escaped item texts of a value row, made once per item and kept for the next records of a batch.
+using TextLiterals = QHash<QString, QByteArray>;
+// One statement for all value rows of a record, in the given order: of record no, or of the record that
+// the connection's last insert made (its LAST_INSERT_ID(), so the key needs no round trip of its own).
+QByteArray insertValues(db::Connection &c, qint64 no, const QVector<ValueRow> &rows, TextLiterals *cache = nullptr);
+QByteArray insertValuesOfLastRecord(db::Connection &c, const QVector<ValueRow> &rows, TextLiterals *cache = nullptr);
+QByteArray updateRecord(db::Connection &c, const QString &uid, const QDate &D, double stature, double weight);
+QByteArray updateValue(db::Connection &c, qint64 no, const QString &item, double value, TextLiterals *cache = nullptr);
+// Runs one of the statements above; returns the rows it matched.
+qint64 run(db::Connection &c, const QByteArray &statement);
+
+// The batch delete: the records and their value rows.
+QVector<db::Query> deleteRecords(db::Connection &c, const QVector<qint64> &nos);
+
+// Per-member view.
+db::Query activeMembers(db::Connection &c, const QString &classText);
+db::Query memberRecords(db::Connection &c, const QString &uid);
+db::Query recordValues(db::Connection &c, qint64 no);
+db::Query updateRecordByNo(db::Connection &c, qint64 no, double stature, double weight, const QString &note);
+
+}

@@ -1,0 +1,248 @@
+#pragma once
+#include "dataset.h"
+#include "papsstatements.h"
+#include "tbodyitem.h"
+#include "tfmmemberbase.h"
+#include <QDate>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QHash>
+#include <QModelIndex>
+#include <QStringList>
+
+class PapsEntryModel;
+class PapsGridView;
+class PapsNumberDelegate;
+class PapsCheckDelegate;
+class PapsMemoDelegate;
+class QAbstractItemView;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSerialPort;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class ScaleFrameAssembler;
+
+// The fitness-test work form. One grid holds the results of one measurement date for every active member
+// of a class range, one column per test item; rows are written when they are posted, or all at once.
+// A per-member tab shows every record of one member. The scale on the serial port fills height and
+// weight of the focused row, which recomputes its BMI items. Two layouts: result entry, and the read-only
+// grid of the body-development cards.
+class TfmGrowthPAPS : public TfmMemberBase
+{
+    Q_OBJECT
+public:
+    explicit TfmGrowthPAPS(QWidget *parent = nullptr);
+    ~TfmGrowthPAPS() override;
+
+    // Posted by the screen to itself when the focused row of a grid changes; re-selects the marked rows
+    // once the grid has finished its own focus handling.
+    static constexpr int WM_CHECK_SYNC = 11024;
+
+    // Shared by every instance: false while a write or a batch save runs, so that the screen's own
+    // postings start no second write.
+    static inline bool RowSaveEnabled = true;
+
+    // The text between the first Open and the first Close of S; before Close when S has no Open; empty
+    // without Close or when Close comes first.
+    static QString TextBetween(const QString &S, const QString &Open, const QString &Close);
+    // An empty value is written as 0.
+    static QString NullAsZeroText(const QVariant &Value);
+    static double NullAsZero(const QVariant &Value);
+
+    // The receive buffer of this screen's scale port, kept for the whole run.
+    static ScaleFrameAssembler &ReceiveBuffer();
+
+    // Layouts, applied by the main window to a newly shown instance.
+    void UseEntryLayout();
+    void UseCardLayout();
+    bool isCardLayout() const { return m_cardLayout; }
+
+    // Set-up.
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+
+    // Dates and grid.
+    void OpenSetDates();
+    void qrySetDateAfterOpen();
+    void btnSearchClick();
+    void edtMeasureDatePropertiesChange();
+    void cxGridDBTableView1CellClick(int Row);
+    void cbClassPropertiesChange(QObject *Sender);
+    void pcGrowthPAPSChange(int Index);
+    QDate MeasureDate() const;
+    void SetMeasureDate(const QDate &Date);
+    bool isGridOpen() const { return m_gridOpen; }
+    // Item names of the grid's item columns, in column order.
+    QStringList ItemNames() const { return FItemNames; }
+    // Data set field of an item column, and of the fixed fields.
+    int ItemField(int Item) const;
+    int ChangeField() const;
+
+    // Marks.
+    void CheckValueChanged(int Row);
+    void CheckHeaderClick();
+    void GridMouseDown(int Row);
+    void GridFocusedRecordChanged();
+    void WMCheckSync(QAbstractItemView *View);
+    void SyncCheckSelection(QAbstractItemView *View);
+
+    // Writing.
+    void qryDateBodyListBeforePost();
+    void qryDateBodyListAfterPost();
+    void cxGrid1Exit();
+    void btnAllSaveClick();
+    void btnAllDeleteClick();
+    void dxButton7Click();
+    // Posts the focused entry row when it is being edited (which writes it).
+    void PostEntryRow();
+
+    // Per-member view.
+    void btnSearch2Click();
+    void cxComboBox1PropertiesChange();
+    void cxGridDBTableView3DblClick();
+    void LoadMemberRecords();
+    void OpenMembers();
+    void LoadRecordValues();
+
+    // Card choosers.
+    void cbMonth1PropertiesChange();
+    void cb2Click();
+
+    // Scale, BMI, horizontal entry.
+    void btnStartClick();
+    void btnStopClick();
+    void CportRxChar();
+    // Puts one completed frame into the focused row; false when it was dropped.
+    bool ApplyDeviceReading(const QByteArray &Frame);
+    void RecalcBMI();
+    void cbGaroPropertiesEditValueChanged();
+    void cxGrid1DBTableView1KeyPress();
+    void cxGrid1DBTableView1EditValueChanged(const QModelIndex &Index);
+
+    // Prints (the assessment, the cards, the designer switch).
+    void dxButton9Click();
+    void dxButton5Click();
+    void Panel6DblClick();
+    // The datasets that follow the grid row for the prints are closed while a batch walks the rows.
+    void ClosePrintQueries();
+
+    // Tests fix the clock; an invalid value means the real one.
+    void setNow(const QDateTime &now) { m_now = now; }
+    QDateTime now() const;
+    QDate today() const { return now().date(); }
+
+    // Item map: name -> item texts, built when the screen is shown.
+    TBodyItemMap FItemMap;
+    QStringList FItemNames;
+    QString FPortName;
+
+    // Data.
+    DataSet qrySetDate;
+    DataSet qryDateBodyList;
+    DataSet qryMembers;
+    DataSet qryOnceSetDate;
+    DataSet qryOnceBodyItemInfo;
+    DataSet qryGrowth, qryBodyInfoAll, qryBMI;
+    PapsEntryModel *dsSetDate = nullptr;
+    PapsEntryModel *dsDateBodyList = nullptr;
+    PapsEntryModel *dsMembers = nullptr;
+    PapsEntryModel *dsOnceSetDate = nullptr;
+    PapsEntryModel *dsOnceBodyItemInfo = nullptr;
+
+    // Title panel, never shown: the code-table and item editors.
+    QWidget *Panel6 = nullptr;
+    QPushButton *dxButton1 = nullptr, *dxButton2 = nullptr, *dxButton3 = nullptr, *dxButton4 = nullptr;
+
+    // Top bar.
+    QWidget *pnlTop = nullptr;
+    QCheckBox *cbGaro = nullptr;
+    QCheckBox *cbFormEdit = nullptr; // hidden
+    QLabel *lbMeasureDate = nullptr;
+    QDateEdit *edtMeasureDate = nullptr;
+    QLabel *lbClass = nullptr;
+    QComboBox *cbClass = nullptr;
+    QLabel *lbClassTo = nullptr;
+    QComboBox *cbClass1 = nullptr;
+    QWidget *pnl1 = nullptr;
+    QToolButton *btnStart = nullptr, *btnStop = nullptr;
+    QPushButton *dxButton5 = nullptr, *dxButton6 = nullptr, *dxButton9 = nullptr, *dxButton10 = nullptr;
+    QWidget *pnl2 = nullptr;
+    QRadioButton *cb1 = nullptr, *cb2 = nullptr;
+    QWidget *pl1 = nullptr;
+    QLabel *lbBodyItem = nullptr;
+    QComboBox *cbBodyItem = nullptr;
+    QLabel *lbMonth = nullptr, *lbMonth1 = nullptr, *lbMonth3 = nullptr, *lbMonth4 = nullptr;
+    QComboBox *cbMonth1 = nullptr, *cbMonth2 = nullptr;
+    QPushButton *dxButton8 = nullptr;
+    QPushButton *btnSearch = nullptr, *btnSearch2 = nullptr; // hidden
+    QLabel *lblStatus = nullptr;
+    QProgressBar *pb = nullptr;
+
+    // Tabs.
+    QTabWidget *pcGrowthPAPS = nullptr;
+    QWidget *tsDate = nullptr, *tsMember = nullptr;
+    PapsGridView *cxGridDBTableView1 = nullptr; // dates list
+    PapsGridView *cxGrid1DBTableView1 = nullptr; // entry grid
+    QSplitter *cxSplitter1 = nullptr;
+    QWidget *Panel9 = nullptr; // guidance panel under the grid
+    QComboBox *cbClass2 = nullptr;
+    PapsGridView *cxGridDBTableView3 = nullptr; // members
+    PapsGridView *cxGridDBTableView4 = nullptr; // their records
+    PapsGridView *cxGridDBTableView2 = nullptr; // the record's values
+    QPushButton *dxButton7 = nullptr;
+
+    PapsNumberDelegate *numberDelegate = nullptr;  // items
+    PapsNumberDelegate *bodyDelegate = nullptr;    // height and weight
+    PapsCheckDelegate *checkDelegate = nullptr;
+    QSerialPort *Cport = nullptr;
+
+protected:
+    bool event(QEvent *e) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildUi();
+    QWidget *buildTopBar();
+    QWidget *buildDateTab();
+    QWidget *buildMemberTab();
+    void setUpEntryColumns();
+    void setUpMemberGrids();
+    void entryCurrentChanged(const QModelIndex &Current, const QModelIndex &Previous);
+    void memberCurrentChanged(const QModelIndex &Current, const QModelIndex &Previous);
+    void recordCurrentChanged(const QModelIndex &Current, const QModelIndex &Previous);
+    void focusChanged(QWidget *Old, QWidget *Now);
+    void moveEntryFocus(const QModelIndex &To);
+    void writeRow(int Row);
+    QVector<PapsStatements::ValueRow> valueRows(int Row) const;
+    QStringList classTexts() const;
+    void setBusy(bool Busy);
+    void advance(int Done, int Rows);
+    void setStatus(const QString &Text);
+    void selectShownDate();
+    QString memberText(int Row) const;
+    // Replaces a data set's fields and rows in place (its hooks stay), the model following in one reset.
+    static void replaceRows(DataSet &Target, PapsEntryModel *Model, DataSet &&Fresh);
+
+    QDateTime m_now;
+    bool m_gridOpen = false;
+    QDate m_gridDate;          // the date the grid's rows were read for
+    bool m_busy = false;       // a batch runs
+    bool m_rebuilding = false; // the grid is being rebuilt
+    bool m_cardLayout = false;
+    bool m_copyingClass = false;
+    int m_generation = 0;      // counts grid rebuilds
+    QString m_memberClass;     // class of the per-member list, empty for all
+    QMetaObject::Connection m_focusWatch;
+    QElapsedTimer m_pulse;     // paces the progress bar and the window's messages during a batch
+    QHash<QString, QByteArray> m_literals; // escaped item texts, kept for the rows of a batch
+};

@@ -1,0 +1,362 @@
+#include "messageservice.h"
+#include "papsfixture.h"
+#include "uitestmain.h"
+#include <QComboBox>
+#include <QDateEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+// Writing the entry grid: one row when it is posted, every row by "일괄저장", the listed members' records
+// by "일괄삭제", and what a failure leaves behind.
+class TestPapsSave : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<PapsFixture> fx;
+    std::unique_ptr<RecordingMessageService> messages;
+
+    int records(const QString &uid, const QDate &d)
+    {
+        return fx->count("select count(*) from DatebodyList where uid = :uid and setdate = :d", {{"uid", uid}, {"d", d}});
+    }
+    double itemValue(qint64 no, const QString &item)
+    {
+        return fx->rows("select Measure_value from bodyItemInfo where bodyList_NO = :no and MeasureItem = :m",
+                        {{"no", no}, {"m", item}})
+            .value(0, 0)
+            .toDouble();
+    }
+    int plainMessages(const QString &text)
+    {
+        int n = 0;
+        for (const auto &e : messages->entries)
+            n += e.kind == MessageService::Kind::Plain && e.text == text;
+        return n;
+    }
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<PapsFixture>();
+        messages = std::make_unique<RecordingMessageService>();
+        TfmGrowthPAPS::RowSaveEnabled = true;
+    }
+    void cleanup()
+    {
+        messages.reset();
+        fx.reset();
+    }
+
+    void nullAsZero_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("number");
+        QTest::newRow("null") << QVariant() << "0" << 0.0;
+        QTest::newRow("empty text") << QVariant(QString()) << "0" << 0.0;
+        QTest::newRow("number") << QVariant(12.5) << "12.5" << 12.5;
+        QTest::newRow("negative") << QVariant(-3.25) << "-3.25" << -3.25;
+        QTest::newRow("zero") << QVariant(0.0) << "0" << 0.0;
+    }
+    void nullAsZero()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        QFETCH(double, number);
+        QCOMPARE(TfmGrowthPAPS::NullAsZeroText(value), text);
+        QCOMPARE(TfmGrowthPAPS::NullAsZero(value), number);
+    }
+
+    // A height for a member without a record creates the record and one value row per item column; the
+    // next change of the row updates that record by member and date, and its values by item name.
+    void rowInsertThenUpdate()
+    {
+        fx->member("a01", QStringLiteral("김가온"), QStringLiteral("Class 1"));
+        fx->member("a02", QStringLiteral("이나래"), QStringLiteral("Class 1"));
+        TfmGrowthPAPS s;
+        showScreen(s);
+        const QDate D = QDate::currentDate();
+        QCOMPARE(s.MeasureDate(), D);
+        enter(s, 0, 5, 150.0); // 키
+        QCOMPARE(records("a01", D), 0); // nothing yet: the row is still being edited
+        focusRow(s, 1);
+        QCOMPARE(records("a01", D), 1);
+        const DataSet rec = fx->rows("select NO, stature, weight, note, bust from DatebodyList where uid = 'a01'");
+        const qint64 no = rec.value(0, "NO").toLongLong();
+        QCOMPARE(rec.value(0, "stature").toDouble(), 150.0);
+        QCOMPARE(rec.value(0, "weight").toDouble(), 0.0);
+        QCOMPARE(rec.value(0, "note").toString(), QString());
+        QVERIFY(!rec.value(0, "bust").isValid());
+        QCOMPARE(fx->count("select count(*) from bodyItemInfo where bodyList_NO = :no", {{"no", no}}), 8);
+        QCOMPARE(fx->count("select count(*) from bodyItemInfo where bodyList_NO = :no and Measure_value <> 0", {{"no", no}}), 0);
+        const DataSet texts = fx->rows("select ExerciseAbility, Skill, Strength, StrengthUnit from bodyItemInfo "
+                                       "where bodyList_NO = :no and MeasureItem = :m",
+                                       {{"no", no}, {"m", QStringLiteral("왕복오래달리기")}});
+        QCOMPARE(texts.value(0, 0).toString(), QStringLiteral("심폐지구력"));
+        QCOMPARE(texts.value(0, 1).toString(), QStringLiteral("건강체력"));
+        QCOMPARE(texts.value(0, 2).toString(), QStringLiteral("20m"));
+        QCOMPARE(texts.value(0, 3).toString(), QStringLiteral("회"));
+        QCOMPARE(s.qryDateBodyList.value(0, "NO").toLongLong(), no);
+        QCOMPARE(s.qryDateBodyList.value(0, s.ChangeField()).toString(), QStringLiteral("수정"));
+        QCOMPARE(s.qryDateBodyList.value(1, s.ChangeField()).toString(), QStringLiteral("    "));
+        QCOMPARE(s.qrySetDate.rowCount(), 1);
+        QVERIFY(TfmGrowthPAPS::RowSaveEnabled);
+
+        // Second change: the same record, updated.
+        enter(s, 0, 6, 40.0); // 몸무게: the BMI item follows
+        enter(s, 0, s.ItemField(3), 25.5); // 악력
+        focusRow(s, 1);
+        QCOMPARE(records("a01", D), 1);
+        QCOMPARE(fx->rows("select weight from DatebodyList where NO = :no", {{"no", no}}).value(0, 0).toDouble(), 40.0);
+        QCOMPARE(itemValue(no, QStringLiteral("악력")), 25.5);
+        QCOMPARE(itemValue(no, QStringLiteral("BMI(신체질량지수)")), 40.0 / (1.5 * 1.5));
+        QCOMPARE(itemValue(no, QStringLiteral("왕복오래달리기")), 0.0);
+        QCOMPARE(fx->count("select count(*) from bodyItemInfo"), 8);
+    }
+
+    // After a row of an older date is written, the dates list moves the screen to the latest date.
+    void writingAnOlderDateMovesToTheLatest()
+    {
+        fx->member("a01", QStringLiteral("김가온"), QStringLiteral("Class 1"));
+        fx->member("a02", QStringLiteral("이나래"), QStringLiteral("Class 1"));
+        fx->record("a01", QDate(2026, 10, 1));
+        fx->record("a01", QDate(2026, 11, 1));
+        TfmGrowthPAPS s;
+        showScreen(s);
+        QCOMPARE(s.MeasureDate(), QDate(2026, 11, 1));
+        s.SetMeasureDate(QDate(2026, 10, 1));
+        const int row = gridRow(s, "a02");
+        enter(s, row, 5, 131.0);
+        focusRow(s, row == 0 ? 1 : 0);
+        QCOMPARE(records("a02", QDate(2026, 10, 1)), 1);
+        QCOMPARE(s.MeasureDate(), QDate(2026, 11, 1));
+        QVERIFY(s.isGridOpen());
+        QVERIFY(!s.qryDateBodyList.value(gridRow(s, "a02"), "NO").isValid());
+    }
+
+    // A record without value rows (the growth screen made it): values typed here are kept, the missing
+    // value rows being added.
+    void missingValueRowsAreAdded()
+    {
+        fx->member("a01", QStringLiteral("김가온"), QStringLiteral("Class 1"));
+        fx->member("a02", QStringLiteral("이나래"), QStringLiteral("Class 1"));
+        const QDate D(2026, 11, 1);
+        const qint64 no = fx->record("a01", D, 140.0, 35.0);
+        TfmGrowthPAPS s;
+        showScreen(s);
+        QCOMPARE(s.ItemNames(), baseItems());
+        const int row = gridRow(s, "a01");
+        enter(s, row, s.ItemField(3), 30.0);
+        focusRow(s, row == 0 ? 1 : 0);
+        QCOMPARE(itemValue(no, QStringLiteral("악력")), 30.0);
+        QCOMPARE(fx->count("select count(*) from bodyItemInfo where bodyList_NO = :no", {{"no", no}}), 8);
+        QCOMPARE(fx->rows("select StrengthUnit from bodyItemInfo where bodyList_NO = :no and MeasureItem = :m",
+                          {{"no", no}, {"m", QStringLiteral("악력")}})
+                     .value(0, 0)
+                     .toString(),
+                 QStringLiteral("kg"));
+        // Written again, the rows are updated, not added twice.
+        enter(s, gridRow(s, "a01"), s.ItemField(3), 31.0);
+        focusRow(s, row == 0 ? 1 : 0);
+        QCOMPARE(fx->count("select count(*) from bodyItemInfo where bodyList_NO = :no", {{"no", no}}), 8);
+        QCOMPARE(itemValue(no, QStringLiteral("악력")), 31.0);
+    }
+
+    // A stored item that the item table no longer has: its value rows are written with empty item texts.
+    void itemMissingFromTheItemMap()
+    {
+        fx->member("a01", QStringLiteral("김가온"), QStringLiteral("Class 1"));
+        fx->member("a02", QStringLiteral("이나래"), QStringLiteral("Class 1"));
+        const QDate D(2026, 11, 1);
+        fx->value(fx->record("a01", D), QStringLiteral("옛종목"), 5);
+        TfmGrowthPAPS s;
+        showScreen(s);
+        QCOMPARE(s.ItemNames(), QStringList{QStringLiteral("옛종목")});
+        const int row = gridRow(s, "a02");
+        enter(s, row, s.ItemField(0), 7.0);
+        focusRow(s, row == 0 ? 1 : 0);
+        const DataSet v = fx->rows("select i.ExerciseAbility, i.Skill, i.Strength, i.StrengthUnit, i.Measure_value "
+                                   "from bodyItemInfo i join DatebodyList d on d.NO = i.bodyList_NO "
+                                   "where d.uid = 'a02' and i.MeasureItem = :m",
+                                   {{"m", QStringLiteral("옛종목")}});
+        QCOMPARE(v.rowCount(), 1);
+        for (int c = 0; c < 4; ++c)
+            QCOMPARE(v.value(0, c).toString(), QString());
+        QCOMPARE(v.value(0, 4).toDouble(), 7.0);
+    }
+
+    // "일괄저장" on rows nobody touched: every listed member gets a record of zeros; a stored row that was
+    // not changed is left alone; the members outside the class range get nothing.
+    void batchSaveOfUntouchedRows()
+    {
+        const QDate D(2026, 11, 1);
+        fx->member("a01", QStringLiteral("김가온"), QStringLiteral("Class 1"));
+        fx->member("a02", QStringLiteral("이나래"), QStringLiteral("Class 1"));
+        fx->member("a03", QStringLiteral("박다인"), QStringLiteral("Class 1"));
+        fx->member("a04", QStringLiteral("최라온"), QStringLiteral("Class 2"));
+        const qint64 stored = fx->record("a01", D, 140.0, 35.0);
+        TfmGrowthPAPS s;
+        showScreen(s);
+        s.cbClass->setCurrentIndex(2); // Class 1
+        QCOMPARE(gridUids(s), (QStringList{"a01", "a03", "a02"}));
+        // Changed behind the grid's back: an unmarked row must not write its old values over it.
+        fx->con().execute("update DatebodyList set stature = 999 where uid = 'a01'");
+
+        s.dxButton5->click();
+        QCOMPARE(plainMessages(QStringLiteral("적용 되었습니다")), 1);
+        QCOMPARE(records("a02", D), 1);
+        QCOMPARE(records("a03", D), 1);
+        QCOMPARE(records("a04", D), 0);
+        QCOMPARE(fx->rows("select stature from DatebodyList where NO = :no", {{"no", stored}}).value(0, 0).toDouble(), 999.0);
+        QCOMPARE(fx->count("select count(*) from DatebodyList where uid in ('a02', 'a03') and stature = 0 and weight = 0"), 2);
+        QCOMPARE(fx->count("select count(*) from bodyItemInfo i join DatebodyList d on d.NO = i.bodyList_NO "
+                           "where d.uid in ('a02', 'a03') and i.Measure_value = 0"),
+                 16);
+        QVERIFY(!s.pb->isVisible());
+        QVERIFY(TfmGrowthPAPS::RowSaveEnabled);
+        QVERIFY(s.pnlTop->isEnabled());
+        for (int r = 0; r < 3; ++r) {
+            QVERIFY(s.qryDateBodyList.value(r, "NO").isValid());
+            QCOMPARE(s.qryDateBodyList.value(r, s.ChangeField()).toString(), QStringLiteral("수정"));
+        }
+        QCOMPARE(s.qryDateBodyList.currentRow(), 0);
+
+        // A second batch updates; it adds no record.
+        s.btnAllSaveClick();
+        QCOMPARE(fx->count("select count(*) from DatebodyList"), 3);
+        QCOMPARE(fx->count("select count(*) from bodyItemInfo"), 8 + 16);
+        QCOMPARE(plainMessages(QStringLiteral("적용 되었습니다")), 2);
+    }
+
+    // "일괄삭제" removes the date's records of the listed members only, with their values, asking nothing.
+    void batchDeleteOfListedMembersOnly()
+    {
+        const QDate D0(2026, 10, 1), D(2026, 11, 1);
+        fx->member("a01", QStringLiteral("김가온"), QStringLiteral("Class 1"));
+        fx->member("a02", QStringLiteral("이나래"), QStringLiteral("Class 1"));
+        fx->member("a04", QStringLiteral("최라온"), QStringLiteral("Class 2"));
+        const qint64 n1 = fx->record("a01", D);
+        fx->value(n1, QStringLiteral("악력"), 20);
+        const qint64 n2 = fx->record("a02", D);
+        fx->value(n2, QStringLiteral("악력"), 21);
+        const qint64 n4 = fx->record("a04", D);
+        fx->value(n4, QStringLiteral("악력"), 22);
+        const qint64 old = fx->record("a01", D0);
+        fx->value(old, QStringLiteral("악력"), 19);
+        TfmGrowthPAPS s;
+        showScreen(s);
+        s.cbClass->setCurrentIndex(2); // Class 1
+        QCOMPARE(s.qryDateBodyList.rowCount(), 2);
+
+        s.dxButton6->click();
+        QCOMPARE(plainMessages(QStringLiteral("삭제 되었습니다.")), 1);
+        for (const auto &e : messages->entries)
+            QVERIFY(e.kind != MessageService::Kind::Question);
+        QCOMPARE(fx->count("select count(*) from DatebodyList where NO in (:a, :b)", {{"a", n1}, {"b", n2}}), 0);
+        QCOMPARE(fx->count("select count(*) from bodyItemInfo where bodyList_NO in (:a, :b)", {{"a", n1}, {"b", n2}}), 0);
+        QCOMPARE(fx->count("select count(*) from DatebodyList where NO in (:a, :b)", {{"a", n4}, {"b", old}}), 2);
+        QCOMPARE(fx->count("select count(*) from bodyItemInfo"), 2);
+        QCOMPARE(s.qryDateBodyList.rowCount(), 0);
+        QVERIFY(!s.isGridOpen());
+        QVERIFY(!s.pb->isVisible());
+        QCOMPARE(s.MeasureDate(), D);
+
+        // Clicking the date again builds the grid again.
+        s.cxGridDBTableView1CellClick(0);
+        QVERIFY(s.isGridOpen());
+        QCOMPARE(s.qryDateBodyList.rowCount(), 2);
+
+        // The last record of D gone, D leaves the dates list.
+        s.cbClass->setCurrentIndex(0);
+        s.btnAllDeleteClick();
+        QCOMPARE(s.qrySetDate.rowCount(), 1);
+        QCOMPARE(s.MeasureDate(), D0);
+        QCOMPARE(fx->count("select count(*) from DatebodyList"), 1);
+    }
+
+    // While a batch lets window messages run, no second batch, no rebuild and no closing can start.
+    void nothingElseStartsDuringABatch()
+    {
+        for (int i = 1; i <= 3; ++i)
+            fx->member(QStringLiteral("m%1").arg(i), QStringLiteral("회원%1").arg(i), QStringLiteral("Class 1"));
+        TfmGrowthPAPS s;
+        showScreen(s);
+        bool ran = false, closed = true;
+        int generation = -1;
+        QTimer::singleShot(0, &s, [&] {
+            ran = true;
+            s.btnAllDeleteClick();
+            s.SetMeasureDate(QDate(2020, 1, 1));
+            closed = s.close();
+            generation = s.qryDateBodyList.rowCount();
+        });
+        s.btnAllSaveClick();
+        QVERIFY(ran);
+        QVERIFY(!closed);
+        QCOMPARE(generation, 3);
+        QCOMPARE(fx->count("select count(*) from DatebodyList where setdate = :d", {{"d", QDate::currentDate()}}), 3);
+        QCOMPARE(plainMessages(QStringLiteral("삭제 되었습니다.")), 0);
+        QCOMPARE(plainMessages(QStringLiteral("적용 되었습니다")), 1);
+    }
+
+    // A statement that fails in the middle of a batch: the error names the member, the grid is attached
+    // again, the progress bar hidden, later postings are written again.
+    void batchFailureLeavesTheScreenWorking()
+    {
+        fx->member("a01", QStringLiteral("김가온"), QStringLiteral("Class 1"));
+        fx->member("a02", QStringLiteral("이나래"), QStringLiteral("Class 1"));
+        TfmGrowthPAPS s;
+        showScreen(s);
+        fx->con().execute("rename table bodyItemInfo to bodyItemInfo_away");
+        s.dxButton5->click();
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().kind, MessageService::Kind::Error);
+        QVERIFY2(messages->last().text.contains(QStringLiteral("김가온(a01)")), qPrintable(messages->last().text));
+        QVERIFY(!s.pb->isVisible());
+        QVERIFY(TfmGrowthPAPS::RowSaveEnabled);
+        QVERIFY(!s.dsDateBodyList->isDetached());
+        QVERIFY(s.pnlTop->isEnabled());
+        QVERIFY(s.cxGrid1DBTableView1->updatesEnabled());
+
+        fx->con().execute("rename table bodyItemInfo_away to bodyItemInfo");
+        messages->clear();
+        s.btnAllSaveClick();
+        QCOMPARE(plainMessages(QStringLiteral("적용 되었습니다")), 1);
+        QCOMPARE(fx->count("select count(*) from bodyItemInfo"), 16);
+        // a01's record was made before the failure; the second run updated it and added its value rows.
+        QCOMPARE(fx->count("select count(*) from DatebodyList"), 2);
+        enter(s, 1, 5, 133.0);
+        focusRow(s, 0);
+        QCOMPARE(fx->count("select count(*) from DatebodyList where stature = 133"), 1);
+    }
+
+    // Leaving the grid for the dates list writes the edited row before the grid is built for the date
+    // clicked.
+    void leavingTheGridWritesTheRow()
+    {
+        fx->member("a01", QStringLiteral("김가온"), QStringLiteral("Class 1"));
+        fx->member("a02", QStringLiteral("이나래"), QStringLiteral("Class 1"));
+        const QDate D0(2026, 10, 1), D(2026, 11, 1);
+        fx->record("a01", D0);
+        fx->record("a02", D);
+        TfmGrowthPAPS s;
+        showScreen(s);
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        auto *v = s.cxGrid1DBTableView1;
+        const int row = gridRow(s, "a01");
+        v->setFocus();
+        v->setCurrentIndex(v->model()->index(row, 6));
+        typeKeys(v, QStringLiteral("151"));
+        QVERIFY(s.qryDateBodyList.isEditing() || QApplication::focusWidget() != v);
+        // Click the older date in the dates list.
+        auto *dates = s.cxGridDBTableView1;
+        const QRect older = dates->visualRect(s.dsSetDate->index(1, 0));
+        QTest::mouseClick(dates->viewport(), Qt::LeftButton, {}, older.center());
+        QCOMPARE(fx->rows("select stature from DatebodyList where uid = 'a01' and setdate = :d", {{"d", D}}).value(0, 0).toDouble(),
+                 151.0);
+        QCOMPARE(s.MeasureDate(), D0);
+    }
+};
+
+ZARQ2_UI_TEST_MAIN(TestPapsSave)
+#include "tst_papssave.moc"
