@@ -7,11 +7,43 @@ namespace Cp949 {
 
 static const char *kName = "windows-949";
 
+static bool isAscii(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+static bool isAscii(const QByteArray &bytes)
+{
+    for (char c : bytes)
+        if (uchar(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// Opening an ICU converter costs far more than converting a short text, and every statement and every
+// cell passes through here: one converter per thread. One that has met an unencodable character is
+// replaced, since resetting it does not clear its error.
+static QStringEncoder &encoder()
+{
+    thread_local std::optional<QStringEncoder> enc;
+    if (!enc || enc->hasError()) {
+        enc.emplace(kName, QStringConverter::Flag::Stateless);
+        if (!enc->isValid())
+            throw std::runtime_error("code page 949 is not available (Qt without ICU)");
+    } else {
+        enc->resetState();
+    }
+    return *enc;
+}
+
 std::optional<QByteArray> tryEncode(const QString &text)
 {
-    QStringEncoder enc(kName, QStringConverter::Flag::Stateless);
-    if (!enc.isValid())
-        throw std::runtime_error("code page 949 is not available (Qt without ICU)");
+    if (isAscii(text))
+        return text.toLatin1();
+    QStringEncoder &enc = encoder();
     QByteArray out = enc.encode(text);
     if (enc.hasError())
         return std::nullopt;
@@ -29,8 +61,14 @@ QByteArray encode(const QString &text)
 
 QString decode(const QByteArray &bytes)
 {
-    QStringDecoder dec(kName, QStringConverter::Flag::Stateless);
-    return dec.decode(bytes);
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
+    thread_local std::optional<QStringDecoder> dec;
+    if (!dec || dec->hasError())
+        dec.emplace(kName, QStringConverter::Flag::Stateless);
+    else
+        dec->resetState();
+    return dec->decode(bytes);
 }
 
 bool canEncode(const QString &text)

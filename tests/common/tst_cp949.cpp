@@ -46,6 +46,18 @@ private slots:
         QCOMPARE(Cp949::firstUnencodable(emoji), QStringLiteral("😀"));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, Cp949::encode(emoji));
         QVERIFY(!Cp949::canEncode(QStringLiteral("ก")));
+        // A refusal leaves nothing behind for the next text.
+        QCOMPARE(Cp949::encode(QStringLiteral("홍")), QByteArray::fromHex("C8AB"));
+        QVERIFY(Cp949::canEncode(QStringLiteral("가나")));
+    }
+
+    void truncatedBytesDoNotSpillIntoTheNext()
+    {
+        // A lead byte at the end of one text must not join the first byte of the next.
+        Cp949::decode(QByteArray::fromHex("C8"));
+        QCOMPARE(Cp949::decode(QByteArray::fromHex("B1E6B5BF")), QStringLiteral("길동"));
+        Cp949::decode(QByteArray::fromHex("FF"));
+        QCOMPARE(Cp949::decode(QByteArray::fromHex("C8AB")), QStringLiteral("홍"));
     }
 };
 
