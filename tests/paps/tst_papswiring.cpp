@@ -146,7 +146,8 @@ private slots:
     // results in the grid.
     void demoData()
     {
-        TestDb::Environment env({QStringLiteral("db/demo-gym.sql"), QStringLiteral("db/demo-gym-paps.sql")});
+        TestDb::Environment env({QStringLiteral("db/demo-gym.sql"), QStringLiteral("resources/paps/2010_PAPS.sql"),
+                                 QStringLiteral("db/demo-gym-paps.sql")});
         env.connectGym();
         TfmGrowthPAPS s;
         QCOMPARE(s.MeasureDate(), QDate(2026, 12, 5));
