@@ -3,7 +3,7 @@
 #include "checksync.h"
 #include "db/connection.h"
 #include "messageservice.h"
-#include "papseditcheckdelegate.h"
+#include "checkmarkdelegate.h"
 #include "zapplication.h"
 #include <QApplication>
 #include <QCollator>
@@ -93,7 +93,7 @@ PapsTableEditor::PapsTableEditor(const Options &options, QWidget *owner)
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     cxGrid1DBTableView1->setEmptyText(QStringLiteral("검색된 정보가 없습니다."));
     cxGrid1DBTableView1->setModel(Model);
-    cxGrid1DBTableView1->setItemDelegateForColumn(0, new PapsEditCheckDelegate(cxGrid1DBTableView1));
+    cxGrid1DBTableView1->setItemDelegateForColumn(0, new CheckMarkDelegate(cxGrid1DBTableView1));
     cxGrid1DBTableView1->onEscape = [this] {
         if (!Query->isEditing())
             return false;

@@ -1,4 +1,5 @@
 #include "tfmmemberlist.h"
+#include "checkmarkdelegate.h"
 #include "cp949.h"
 #include "datasetmodel.h"
 #include "membermessage.h"
@@ -83,31 +84,13 @@ protected:
 
 // The tick box in front of each row: drawn in the middle of its cell, and a click anywhere in the cell
 // (or the space bar) turns the row's tick over.
-class TickDelegate : public QStyledItemDelegate
+class TickDelegate : public CheckMarkDelegate
 {
 public:
     TickDelegate(TfmMemberList *list)
-        : QStyledItemDelegate(list)
+        : CheckMarkDelegate(list)
         , m_list(list)
     {
-    }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
-        opt.text.clear();
-        const QWidget *w = option.widget;
-        QStyle *style = w ? w->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
-
-        QStyleOptionButton box;
-        box.state = QStyle::State_Enabled
-                    | (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
-        const QRect r = style->subElementRect(QStyle::SE_CheckBoxIndicator, &box, w);
-        box.rect = QRect(option.rect.center() - QPoint(r.width() / 2, r.height() / 2), r.size());
-        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, w);
     }
 
     bool editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,

@@ -1,9 +1,9 @@
 #pragma once
 #include <QStyledItemDelegate>
 
-// The check column: the box in the middle of its cell; a click anywhere in the cell (or the space bar)
-// turns it over, and the change reaches the model at once.
-class PapsEditCheckDelegate : public QStyledItemDelegate
+// A check column such as "선택": the box is drawn in the middle of its cell and a click anywhere in the cell
+// (or the space bar) turns it over, when the model lets the user tick.
+class CheckMarkDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
