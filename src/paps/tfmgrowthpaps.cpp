@@ -2,12 +2,15 @@
 #include "db/query.h"
 #include "growthsettings.h"
 #include "messageservice.h"
-#include "papscheckdelegate.h"
+#include "checkmarkdelegate.h"
 #include "papsentrymodel.h"
+#include "papsgrading.h"
+#include "papsguidance.h"
 #include "papsgridview.h"
 #include "papsheaderstyle.h"
 #include "papsmemodelegate.h"
 #include "papsnumberdelegate.h"
+#include "papsprints.h"
 #include "papsstatements.h"
 #include "reportformat.h"
 #include "scaleframeassembler.h"
@@ -24,6 +27,7 @@
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -32,6 +36,7 @@
 #include <QRadioButton>
 #include <QSerialPort>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -113,6 +118,22 @@ QIcon deviceIcon(bool start)
         p.setBrush(QColor(200, 40, 40));
         p.drawRoundedRect(QRectF(7, 7, 18, 18), 2, 2);
     }
+    return QIcon(pm);
+}
+
+// The graph print: a small line chart over its axes.
+QIcon graphIcon()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(90, 90, 90), 2));
+    p.drawLine(5, 4, 5, 27);
+    p.drawLine(5, 27, 28, 27);
+    p.setPen(QPen(QColor(31, 78, 121), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF line[] = {{8, 22}, {14, 15}, {19, 18}, {27, 7}};
+    p.drawPolyline(line, 4);
     return QIcon(pm);
 }
 
@@ -209,6 +230,12 @@ QDateTime TfmGrowthPAPS::now() const
     return m_now.isValid() ? m_now : QDateTime::currentDateTime();
 }
 
+void TfmGrowthPAPS::setNow(const QDateTime &now)
+{
+    m_now = now;
+    FGrading->setNow(now); // the ages of the grades and expected heights follow the screen's clock
+}
+
 void TfmGrowthPAPS::replaceRows(DataSet &Target, PapsEntryModel *Model, DataSet &&Fresh)
 {
     Model->detach();
@@ -237,6 +264,8 @@ TfmGrowthPAPS::TfmGrowthPAPS(QWidget *parent)
     Cport->setObjectName(QStringLiteral("Cport"));
     connect(Cport, &QSerialPort::readyRead, this, [this] { guarded([this] { CportRxChar(); }); });
 
+    FGrading = std::make_unique<PapsGrading>();
+    FPrints = std::make_unique<PapsPrints>(*this, *FGrading);
     buildUi();
 
     qryDateBodyList.beforePost = [this](DataSet &) { qryDateBodyListBeforePost(); };
@@ -314,6 +343,11 @@ void TfmGrowthPAPS::buildUi()
     pcGrowthPAPS->addTab(tsDate, QStringLiteral("측정일자별"));
     pcGrowthPAPS->addTab(tsMember, QStringLiteral("관원생별"));
     connect(pcGrowthPAPS, &QTabWidget::currentChanged, this, [this](int i) { guarded([&] { pcGrowthPAPSChange(i); }); });
+    // A double click on the page control (its tabs or the bar beside them) or on the title panel switches
+    // the prints to the designer.
+    connect(pcGrowthPAPS, &QTabWidget::tabBarDoubleClicked, this, [this] { guarded([this] { Panel6DblClick(); }); });
+    pcGrowthPAPS->installEventFilter(this);
+    Panel6->installEventFilter(this);
     outer->addWidget(pcGrowthPAPS, 1);
 }
 
@@ -414,10 +448,21 @@ QWidget *TfmGrowthPAPS::buildTopBar()
         dxButton5 = barButton(QStringLiteral("일괄저장"), "dxButton5", pnl1);
         dxButton6 = barButton(QStringLiteral("일괄삭제"), "dxButton6", pnl1);
         dxButton9 = barButton(QStringLiteral("체력평가 인쇄"), "dxButton9", pnl1);
+        // The graph print takes only an icon's room: the bar must still fit 1,024 pixels.
+        dxBarButton8 = new QToolButton(pnl1);
+        dxBarButton8->setObjectName(QStringLiteral("dxBarButton8"));
+        dxBarButton8->setText(QStringLiteral("체력측정 그래프 인쇄"));
+        dxBarButton8->setToolTip(QStringLiteral("체력측정 그래프 인쇄"));
+        dxBarButton8->setIcon(graphIcon());
+        dxBarButton8->setIconSize(QSize(20, 20));
+        dxBarButton8->setFixedSize(32, 30);
         dxButton10 = barButton(QStringLiteral("기초체력평가 인쇄"), "dxButton10", pnl1);
         dxButton10->setEnabled(false);
-        for (auto *b : {dxButton5, dxButton6, dxButton9, dxButton10})
+        for (auto *b : {dxButton5, dxButton6, dxButton9})
             l->addWidget(b);
+        l->addWidget(dxBarButton8);
+        l->addWidget(dxButton10);
+        connect(dxBarButton8, &QToolButton::clicked, this, [this] { guarded([this] { dxBarButton8Click(); }); });
         connect(dxButton5, &QPushButton::clicked, this, [this] { guarded([this] { btnAllSaveClick(); }); });
         connect(dxButton6, &QPushButton::clicked, this, [this] { guarded([this] { btnAllDeleteClick(); }); });
         connect(dxButton9, &QPushButton::clicked, this, [this] { guarded([this] { dxButton9Click(); }); });
@@ -493,9 +538,6 @@ QWidget *TfmGrowthPAPS::buildTopBar()
     btnSearch2->hide();
     connect(btnSearch2, &QPushButton::clicked, this, [this] { guarded([this] { btnSearch2Click(); }); });
 
-    // Until the prints exist their buttons stay disabled; the assessment and card prints plug in here.
-    dxButton9->setEnabled(false);
-    dxButton8->setEnabled(false);
     return pnlTop;
 }
 
@@ -556,7 +598,7 @@ QWidget *TfmGrowthPAPS::buildDateTab()
     numberDelegate = new PapsNumberDelegate(this);
     bodyDelegate = new PapsNumberDelegate(this);
     bodyDelegate->setPrecision(4);
-    checkDelegate = new PapsCheckDelegate(this);
+    checkDelegate = new CheckMarkDelegate(this);
     cxGrid1DBTableView1->setItemDelegateForColumn(0, checkDelegate);
     for (auto *d : {numberDelegate, bodyDelegate}) {
         connect(d, &PapsNumberDelegate::enterPressed, this, [this] { guarded([this] { cxGrid1DBTableView1KeyPress(); }); });
@@ -590,7 +632,10 @@ QWidget *TfmGrowthPAPS::buildDateTab()
     // The guidance panel under the grid; it shows once its controls are built into it.
     Panel9 = new QWidget(cxSplitter1);
     Panel9->setObjectName(QStringLiteral("Panel9"));
-    new QVBoxLayout(Panel9);
+    auto *guidance = new QVBoxLayout(Panel9);
+    guidance->setContentsMargins(0, 0, 0, 0);
+    pnlGuidance = new PapsGuidance(*this, Panel9);
+    guidance->addWidget(pnlGuidance);
     Panel9->hide();
     cxSplitter1->addWidget(Panel9);
     cxSplitter1->setStretchFactor(0, 3);
@@ -741,6 +786,7 @@ void TfmGrowthPAPS::FormCreate()
         OpenSetDates();
         SetMeasureDate(qrySetDate.isEmpty() ? today() : qrySetDate.value(0, 0).toDate());
     });
+    guarded([this] { LoadMessageList(); });
 }
 
 void TfmGrowthPAPS::FormShow()
@@ -766,6 +812,8 @@ void TfmGrowthPAPS::FormShow()
         cbBodyItem->addItem(names.value(r, 0).toString());
     const int keep = cbBodyItem->findText(current);
     cbBodyItem->setCurrentIndex(keep >= 0 ? keep : (cbBodyItem->count() ? 0 : -1));
+    // The grading criteria, read once per showing.
+    FGrading->OpenCriteria(DM->ZCon);
 }
 
 void TfmGrowthPAPS::FormClose()
@@ -801,6 +849,20 @@ void TfmGrowthPAPS::closeEvent(QCloseEvent *event)
     }
     FormClose();
     TfmMemberBase::closeEvent(event);
+}
+
+bool TfmGrowthPAPS::eventFilter(QObject *Watched, QEvent *e)
+{
+    if (e->type() == QEvent::MouseButtonDblClick && (Watched == pcGrowthPAPS || Watched == Panel6)) {
+        // Only the control's own area counts: a double click that a child widget left unhandled comes
+        // up here too, and must not switch the prints to the designer.
+        auto *w = static_cast<QWidget *>(Watched);
+        if (!w->childAt(static_cast<QMouseEvent *>(e)->position().toPoint())) {
+            guarded([this] { Panel6DblClick(); });
+            return true;
+        }
+    }
+    return TfmMemberBase::eventFilter(Watched, e);
 }
 
 bool TfmGrowthPAPS::event(QEvent *e)
@@ -1610,14 +1672,72 @@ void TfmGrowthPAPS::setStatus(const QString &Text)
 
 void TfmGrowthPAPS::dxButton9Click()
 {
+    FPrints->dxButton9Click();
 }
 
 void TfmGrowthPAPS::dxButton5Click()
 {
+    FPrints->dxButton5Click();
 }
 
 void TfmGrowthPAPS::Panel6DblClick()
 {
     cbFormEdit->setChecked(true);
     dxButton9Click();
+}
+
+void TfmGrowthPAPS::dxBarButton8Click()
+{
+    FPrints->dxBarButton8Click();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Grading
+
+int TfmGrowthPAPS::CalcItemGrade(int Year, int Month, int Day, const QString &Sex, const QString &Item, double Value,
+                                 double Height, double Weight) const
+{
+    return FGrading->CalcItemGrade(Year, Month, Day, Sex, Item, Value, Height, Weight);
+}
+
+double TfmGrowthPAPS::AverageHeight(int Years, int Months, const QString &Sex, double Step) const
+{
+    return PapsGrading::AverageHeight(DM->ZCon, Years, Months, Sex, Step);
+}
+
+void TfmGrowthPAPS::qryBodyInfoAfterOpen()
+{
+    FGrading->GradeItems(qryBodyInfoAll, qryGrowth, DM->ZCon);
+}
+
+void TfmGrowthPAPS::qryGrowthAfterOpen()
+{
+    FGrading->FillExpectedHeights(qryGrowth, DM->ZCon);
+    // The date row of the same members for the screen's measurement date.
+    QStringList uids;
+    for (int r = 0; r < qryGrowth.rowCount(); ++r) {
+        const QString uid = qryGrowth.value(r, QStringLiteral("uid")).toString();
+        if (!uids.contains(uid))
+            uids << uid;
+    }
+    qryBMI = PapsGrading::OpenBMI(DM->ZCon, uids, MeasureDate());
+    FGrading->FillExpectedHeights(qryBMI, DM->ZCon);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Guidance messages
+
+void TfmGrowthPAPS::LoadMessageList()
+{
+    pnlGuidance->LoadMessageList();
+}
+
+void TfmGrowthPAPS::ApplyMessage(int Mode)
+{
+    pnlGuidance->ApplyMessage(Mode);
+}
+
+void TfmGrowthPAPS::SaveMemberMessage(const QString &Uid, const QString &Mark, const QDate &Day)
+{
+    pnlGuidance->SaveMemberMessage(Uid, Mark, Day);
 }

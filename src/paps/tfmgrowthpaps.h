@@ -10,11 +10,12 @@
 #include <QHash>
 #include <QModelIndex>
 #include <QStringList>
+#include <memory>
 
 class PapsEntryModel;
 class PapsGridView;
 class PapsNumberDelegate;
-class PapsCheckDelegate;
+class CheckMarkDelegate;
 class PapsMemoDelegate;
 class QAbstractItemView;
 class QCheckBox;
@@ -29,6 +30,9 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class ScaleFrameAssembler;
+class PapsGrading;
+class PapsGuidance;
+class PapsPrints;
 
 // The fitness-test work form. One grid holds the results of one measurement date for every active member
 // of a class range, one column per test item; rows are written when they are posted, or all at once.
@@ -128,15 +132,31 @@ public:
     void cxGrid1DBTableView1KeyPress();
     void cxGrid1DBTableView1EditValueChanged(const QModelIndex &Index);
 
-    // Prints (the assessment, the cards, the designer switch).
+    // Prints (the assessment, the cards, the designer switch, the graph print).
     void dxButton9Click();
     void dxButton5Click();
     void Panel6DblClick();
+    void dxBarButton8Click();
     // The datasets that follow the grid row for the prints are closed while a batch walks the rows.
     void ClosePrintQueries();
 
+    // Grading: the criteria copy (read when the screen is shown), one grade, the expected heights.
+    int CalcItemGrade(int Year, int Month, int Day, const QString &Sex, const QString &Item, double Value,
+                      double Height, double Weight) const;
+    double AverageHeight(int Years, int Months, const QString &Sex, double Step) const;
+    // Grades the loaded item rows; fills the expected heights of the growth rows and reloads qryBMI.
+    void qryBodyInfoAfterOpen();
+    void qryGrowthAfterOpen();
+    PapsGrading &Grading() const { return *FGrading; }
+    PapsPrints &Prints() const { return *FPrints; }
+
+    // Guidance panel under the grid.
+    void LoadMessageList();
+    void ApplyMessage(int Mode);
+    void SaveMemberMessage(const QString &Uid, const QString &Mark, const QDate &Day);
+
     // Tests fix the clock; an invalid value means the real one.
-    void setNow(const QDateTime &now) { m_now = now; }
+    void setNow(const QDateTime &now);
     QDateTime now() const;
     QDate today() const { return now().date(); }
 
@@ -144,6 +164,8 @@ public:
     TBodyItemMap FItemMap;
     QStringList FItemNames;
     QString FPortName;
+    std::unique_ptr<PapsGrading> FGrading;
+    std::unique_ptr<PapsPrints> FPrints;
 
     // Data.
     DataSet qrySetDate;
@@ -194,6 +216,8 @@ public:
     PapsGridView *cxGrid1DBTableView1 = nullptr; // entry grid
     QSplitter *cxSplitter1 = nullptr;
     QWidget *Panel9 = nullptr; // guidance panel under the grid
+    PapsGuidance *pnlGuidance = nullptr;
+    QToolButton *dxBarButton8 = nullptr; // "체력측정 그래프 인쇄"
     QComboBox *cbClass2 = nullptr;
     PapsGridView *cxGridDBTableView3 = nullptr; // members
     PapsGridView *cxGridDBTableView4 = nullptr; // their records
@@ -202,11 +226,12 @@ public:
 
     PapsNumberDelegate *numberDelegate = nullptr;  // items
     PapsNumberDelegate *bodyDelegate = nullptr;    // height and weight
-    PapsCheckDelegate *checkDelegate = nullptr;
+    CheckMarkDelegate *checkDelegate = nullptr;
     QSerialPort *Cport = nullptr;
 
 protected:
     bool event(QEvent *e) override;
+    bool eventFilter(QObject *Watched, QEvent *e) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 

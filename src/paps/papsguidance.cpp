@@ -1,0 +1,277 @@
+#include "papsguidance.h"
+#include "membermessage.h"
+#include "messageservice.h"
+#include "papsstatements.h"
+#include "tbodymsg.h"
+#include "tdm.h"
+#include "tfmgrowthpaps.h"
+#include "tmember.h"
+#include "zapplication.h"
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class F>
+void guarded(F &&f)
+{
+    try {
+        f();
+    } catch (...) {
+        ZApplication::showException(std::current_exception());
+    }
+}
+
+QPushButton *button(const QString &text, const char *name, const QString &tip, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    b->setMinimumHeight(26);
+    b->setMinimumWidth(56);
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    return b;
+}
+
+}
+
+PapsGuidance::PapsGuidance(TfmGrowthPAPS &Screen, QWidget *parent)
+    : QWidget(parent)
+    , m_screen(Screen)
+{
+    setObjectName(QStringLiteral("PapsGuidance"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(6);
+
+    // Templates.
+    auto *list = new QGroupBox(QStringLiteral("안내문 목록"), this);
+    auto *ll = new QVBoxLayout(list);
+    ll->setContentsMargins(4, 4, 4, 4);
+    GridMsg = new QTableWidget(0, 2, list);
+    GridMsg->setObjectName(QStringLiteral("GridMsg"));
+    GridMsg->horizontalHeader()->hide();
+    GridMsg->verticalHeader()->hide();
+    GridMsg->setColumnHidden(0, true);
+    GridMsg->horizontalHeader()->setStretchLastSection(true);
+    GridMsg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridMsg->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridMsg->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridMsg->verticalHeader()->setDefaultSectionSize(22);
+    GridMsg->setToolTip(QStringLiteral("누르면 안내문을 불러옵니다"));
+    ll->addWidget(GridMsg);
+    list->setMinimumWidth(180);
+    list->setMaximumWidth(260);
+    row->addWidget(list, 1);
+
+    // Subject and text.
+    auto *text = new QWidget(this);
+    auto *g = new QGridLayout(text);
+    g->setContentsMargins(0, 6, 0, 0);
+    g->setVerticalSpacing(4);
+    g->addWidget(new QLabel(QStringLiteral("제목"), text), 0, 0);
+    edtSubject = new QLineEdit(text);
+    edtSubject->setObjectName(QStringLiteral("edtSubject"));
+    g->addWidget(edtSubject, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("내용"), text), 1, 0, Qt::AlignTop);
+    Memo = new QPlainTextEdit(text);
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo->setMinimumHeight(60);
+    g->addWidget(Memo, 1, 1);
+    g->setRowStretch(1, 1);
+    row->addWidget(text, 3);
+
+    auto *edit = new QVBoxLayout;
+    edit->setContentsMargins(0, 6, 0, 0);
+    BitBtn1 = button(QStringLiteral("저 장"), "BitBtn1", QStringLiteral("새 안내문으로 저장합니다"), this);
+    BitBtn2 = button(QStringLiteral("수 정"), "BitBtn2", QStringLiteral("목록에서 고른 안내문을 고칩니다"), this);
+    BitBtn3 = button(QStringLiteral("삭 제"), "BitBtn3", QStringLiteral("목록에서 고른 안내문을 지웁니다"), this);
+    for (auto *b : {BitBtn1, BitBtn2, BitBtn3})
+        edit->addWidget(b);
+    edit->addStretch(1);
+    row->addLayout(edit);
+
+    // The day's message of members.
+    auto *day = new QGroupBox(QStringLiteral("오늘의 진단결과 안내문"), this);
+    auto *dg = new QGridLayout(day);
+    dg->setContentsMargins(6, 6, 6, 6);
+    dg->addWidget(new QLabel(QStringLiteral("수강반 전체"), day), 0, 0);
+    dg->addWidget(new QLabel(QStringLiteral("선택 회원"), day), 1, 0);
+    BitBtn5 = button(QStringLiteral("전체"), "BitBtn5", QStringLiteral("수강반의 모든 회원에게 오늘의 안내문을 지정합니다"), day);
+    dxButton11 = button(QStringLiteral("해제"), "dxButton11", QStringLiteral("수강반의 모든 회원의 오늘 안내문을 해제합니다"), day);
+    BitBtn4 = button(QStringLiteral("개별"), "BitBtn4", QStringLiteral("표에서 선택한 회원에게 오늘의 안내문을 지정합니다"), day);
+    dxButton12 = button(QStringLiteral("해제"), "dxButton12", QStringLiteral("표에서 선택한 회원의 오늘 안내문을 해제합니다"), day);
+    dg->addWidget(BitBtn5, 0, 1);
+    dg->addWidget(dxButton11, 0, 2);
+    dg->addWidget(BitBtn4, 1, 1);
+    dg->addWidget(dxButton12, 1, 2);
+    dg->setRowStretch(2, 1);
+    row->addWidget(day);
+
+    connect(GridMsg, &QTableWidget::cellClicked, this, [this](int, int) { guarded([this] { GridMsgClick(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn3Click(); }); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn4Click(0); }); });
+    connect(dxButton11, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn4Click(1); }); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn4Click(2); }); });
+    connect(dxButton12, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn4Click(3); }); });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Templates
+
+void PapsGuidance::LoadMessageList()
+{
+    const int keep = GridMsg->currentRow();
+    TBodyMsg msg;
+    msg.ListMessages();
+    GridMsg->setRowCount(msg.FRows.rowCount());
+    for (int r = 0; r < msg.FRows.rowCount(); ++r) {
+        GridMsg->setItem(r, 0, new QTableWidgetItem(msg.FRows.value(r, 0).toString()));
+        GridMsg->setItem(r, 1, new QTableWidgetItem(msg.FRows.value(r, 1).toString()));
+    }
+    if (GridMsg->rowCount() > 0)
+        GridMsg->setCurrentCell(qBound(0, keep, GridMsg->rowCount() - 1), 1);
+}
+
+int PapsGuidance::currentNum(bool *ok) const
+{
+    const int r = GridMsg->currentRow();
+    const QTableWidgetItem *it = r >= 0 ? GridMsg->item(r, 0) : nullptr;
+    *ok = false;
+    return it ? it->text().toInt(ok) : 0;
+}
+
+void PapsGuidance::GridMsgClick()
+{
+    bool ok = false;
+    const int num = currentNum(&ok);
+    if (!ok)
+        return;
+    edtSubject->setText(GridMsg->item(GridMsg->currentRow(), 1)->text());
+    TBodyMsg msg;
+    Memo->setPlainText(msg.GetComment(num));
+}
+
+void PapsGuidance::BitBtn1Click()
+{
+    {
+        TBodyMsg msg;
+        msg.FSubject = edtSubject->text();
+        msg.FComment = Memo->toPlainText();
+        msg.FRegDate = m_screen.now();
+        msg.AddMessage();
+    }
+    LoadMessageList();
+}
+
+void PapsGuidance::BitBtn2Click()
+{
+    // With no template in the list there is nothing to change.
+    bool ok = false;
+    const int num = currentNum(&ok);
+    if (!ok)
+        return;
+    {
+        TBodyMsg msg;
+        msg.FSubject = edtSubject->text();
+        msg.FComment = Memo->toPlainText();
+        msg.FModDate = m_screen.now();
+        msg.UpdateMessage(num);
+    }
+    LoadMessageList();
+}
+
+void PapsGuidance::BitBtn3Click()
+{
+    bool ok = false;
+    const int num = currentNum(&ok);
+    if (!ok)
+        return;
+    {
+        TBodyMsg msg;
+        msg.DeleteMessage(num);
+    }
+    LoadMessageList();
+    edtSubject->clear();
+    Memo->clear();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The day's messages
+
+void PapsGuidance::BitBtn4Click(int Tag)
+{
+    FMessageText = Memo->toPlainText();
+    ApplyMessage(Tag);
+}
+
+void PapsGuidance::SaveMemberMessage(const QString &Uid, const QString &Mark, const QDate &Day)
+{
+    try {
+        ::SaveMemberMessage(DM->ZCon, Uid, Mark, FMessageText, Day);
+    } catch (...) {
+        MessageService::instance().warning(QStringLiteral("안내문 설정에 실패하였습니다."), QStringLiteral("설정실패"));
+        throw; // on to the default error box
+    }
+}
+
+void PapsGuidance::ApplyMessage(int Mode)
+{
+    const QDate today = m_screen.today();
+    switch (Mode) {
+    case 0:
+    case 1: {
+        const QString mark = Mode == 0 ? QStringLiteral("전체") : QString();
+        QStringList uids;
+        {
+            TMember member;
+            if (member.ListMembers(TfmGrowthPAPS::TextBetween(m_screen.cbClass->currentText(), QStringLiteral("("),
+                                                              QStringLiteral(")")),
+                                   TfmGrowthPAPS::TextBetween(m_screen.cbClass1->currentText(), QStringLiteral("("),
+                                                              QStringLiteral(")")),
+                                   QString(), today)
+                == 1)
+                for (int r = 0; r < member.FRows.rowCount(); ++r)
+                    uids << member.FRows.value(r, 0).toString();
+        }
+        // A failed write stops here: no further member, no re-read.
+        for (const QString &uid : uids)
+            SaveMemberMessage(uid, mark, today);
+        // The grid is read again so its "진단결과" shows the new marks.
+        m_screen.btnSearchClick();
+        break;
+    }
+    case 2:
+    case 3: {
+        DataSet &rows = m_screen.qryDateBodyList;
+        if (rows.eof()) {
+            MessageService::instance().information(
+                QStringLiteral("안내문을 저장할 원생을 먼저 목록에서 선택하여 주십시요."), QStringLiteral("알림"));
+            return;
+        }
+        const QString mark = Mode == 2 ? QStringLiteral("개별") : QString();
+        SaveMemberMessage(rows.fieldByName(PapsStatements::FieldUid).toString(), mark, today);
+        // The mark shows at once; posting the row writes it like any other post of the grid.
+        if (!rows.isEditing())
+            rows.edit();
+        rows.setFieldValue(PapsStatements::FieldMark, mark);
+        rows.post();
+        break;
+    }
+    default:
+        break;
+    }
+}
