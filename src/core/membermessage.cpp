@@ -1,5 +1,7 @@
 #include "membermessage.h"
 #include "db/query.h"
+#include "messageservice.h"
+#include "tdm.h"
 
 void SaveMemberMessage(db::Connection &Connection, const QString &Uid, const QString &Mark, const QString &Text,
                        const QDate &Day)
@@ -21,4 +23,14 @@ void SaveMemberMessage(db::Connection &Connection, const QString &Uid, const QSt
     write.bindValue(QStringLiteral("moddate"), Day);
     write.bindValue(QStringLiteral("regdate"), Day);
     write.exec();
+}
+
+void SaveMemberMessageOrWarn(const QString &Uid, const QString &Mark, const QString &Text, const QDate &Day)
+{
+    try {
+        SaveMemberMessage(DM->ZCon, Uid, Mark, Text, Day);
+    } catch (...) {
+        MessageService::instance().warning(QStringLiteral("안내문 설정에 실패하였습니다."), QStringLiteral("설정실패"));
+        throw;
+    }
 }

@@ -10,3 +10,7 @@ namespace db { class Connection; }
 // db::DbError; nothing is written then.
 void SaveMemberMessage(db::Connection &Connection, const QString &Uid, const QString &Mark, const QString &Text,
                        const QDate &Day);
+
+// The same through DM's connection, for a screen: a failure first shows "안내문 설정에 실패하였습니다."
+// and then goes on to the caller (and so to the default error box).
+void SaveMemberMessageOrWarn(const QString &Uid, const QString &Mark, const QString &Text, const QDate &Day);

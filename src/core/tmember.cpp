@@ -238,6 +238,16 @@ int TMember::ListMembers(const QString &ClassFrom, const QString &ClassTo, const
     return ListMembers(ClassFrom, ClassTo, Name, QDate::currentDate());
 }
 
+QStringList TMember::ListMemberUids(const QString &ClassFrom, const QString &ClassTo, const QString &Name,
+                                    const QDate &Today)
+{
+    QStringList uids;
+    if (ListMembers(ClassFrom, ClassTo, Name, Today) == 1)
+        for (int r = 0; r < FRows.rowCount(); ++r)
+            uids << FRows.value(r, 0).toString();
+    return uids;
+}
+
 int TMember::ListMembers(const QString &ClassFrom, const QString &ClassTo, const QString &Name, const QDate &Today)
 {
     FRows.clear();

@@ -3,6 +3,7 @@
 #include "tcbase.h"
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 // The record object through which screens and sheets read a member, the measurements, the age-based
 // averages, the standard weight and the day's guidance message, store a measurement and list the
@@ -58,6 +59,9 @@ public:
     // restricts to names that begin with it.
     int ListMembers(const QString &ClassFrom, const QString &ClassTo, const QString &Name);
     int ListMembers(const QString &ClassFrom, const QString &ClassTo, const QString &Name, const QDate &Today);
+    // The uids of those members, in the same order; none when the list fails.
+    QStringList ListMemberUids(const QString &ClassFrom, const QString &ClassTo, const QString &Name,
+                               const QDate &Today);
 
     // The widest class range ListMembers accepts; wider ranges are refused (-1) instead of building an
     // enormous statement from a typed class number.

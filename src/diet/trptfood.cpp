@@ -1,4 +1,5 @@
 #include "trptfood.h"
+#include "reportformat.h"
 #include "db/query.h"
 #include "dietresources.h"
 #include "tdm.h"
@@ -99,7 +100,7 @@ void TrptFood::QuickRepBeforePrint()
     if (fmMain)
         rptFood.object(QStringLiteral("lblGymName"))
             .setText(fmMain->FGymName + QStringLiteral("(T.") + fmMain->FTel + QStringLiteral(") http://www.")
-                     + fmMain->FWebAddress);
+                     + ReportFormat::bareWebAddress(fmMain->FWebAddress));
 
     // Each identifier goes in as a parameter of its own.
     const QStringList uids = UidsOf(FUidList);

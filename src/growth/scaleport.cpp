@@ -1,4 +1,6 @@
 #include "scaleport.h"
+#include "messageservice.h"
+#include <QAbstractButton>
 #include <QSerialPort>
 
 namespace ScalePort {
@@ -42,6 +44,35 @@ bool close(QSerialPort &port)
     if (!port.isOpen())
         return false;
     port.close();
+    return true;
+}
+
+namespace {
+void connectionFailed()
+{
+    MessageService::instance().error(QStringLiteral("장치연결에 실패하였습니다."), QStringLiteral("연결실패"));
+}
+}
+
+bool start(QSerialPort &port, const QString &name, QAbstractButton *btnStart, QAbstractButton *btnStop)
+{
+    if (!open(port, name)) {
+        connectionFailed();
+        return false;
+    }
+    btnStart->setEnabled(false);
+    btnStop->setEnabled(true);
+    return true;
+}
+
+bool stop(QSerialPort &port, QAbstractButton *btnStart, QAbstractButton *btnStop)
+{
+    if (!close(port)) {
+        connectionFailed();
+        return false;
+    }
+    btnStart->setEnabled(true);
+    btnStop->setEnabled(false);
     return true;
 }
 

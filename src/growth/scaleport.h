@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+class QAbstractButton;
 class QSerialPort;
 
 // The scale's port: 9600 baud, 8 data bits, no parity, 1 stop bit, no flow control, DTR and RTS held
@@ -16,5 +17,11 @@ QString portName(const QString &configured);
 bool open(QSerialPort &port, const QString &name);
 // Closes the port; false when it was not open.
 bool close(QSerialPort &port);
+
+// The Start and Stop buttons of a screen that reads the scale. A port that cannot be opened or closed
+// shows the connection error and leaves both buttons as they are; otherwise only the other button is
+// left enabled. True when the port was opened or closed.
+bool start(QSerialPort &port, const QString &name, QAbstractButton *btnStart, QAbstractButton *btnStop);
+bool stop(QSerialPort &port, QAbstractButton *btnStart, QAbstractButton *btnStop);
 
 }

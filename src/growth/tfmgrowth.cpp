@@ -4,6 +4,7 @@
 #include "growthcalc.h"
 #include "growthsettings.h"
 #include "messageservice.h"
+#include "messagetemplates.h"
 #include "radiogroup.h"
 #include "reportformat.h"
 #include "scaleframeassembler.h"
@@ -476,16 +477,7 @@ QWidget *TfmGrowth::buildTemplates()
     edit->addWidget(BitBtn3);
     v->addLayout(edit);
 
-    GridMsg = new QTableWidget(0, 2, Panel23);
-    GridMsg->setObjectName(QStringLiteral("GridMsg"));
-    GridMsg->horizontalHeader()->hide();
-    GridMsg->verticalHeader()->hide();
-    GridMsg->setColumnHidden(0, true);
-    GridMsg->horizontalHeader()->setStretchLastSection(true);
-    GridMsg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridMsg->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridMsg->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridMsg->verticalHeader()->setDefaultSectionSize(22);
+    GridMsg = MessageTemplates::makeGrid(Panel23);
     v->addWidget(GridMsg, 2);
 
     v->addWidget(new QLabel(QStringLiteral("오늘의 진단결과 안내문"), Panel23));
@@ -1021,24 +1013,12 @@ void TfmGrowth::Panel23Resize()
 
 void TfmGrowth::LoadMessageList()
 {
-    TBodyMsg b;
-    b.ListMessages();
-    GridMsg->setRowCount(0);
-    GridMsg->setRowCount(b.FRows.rowCount());
-    for (int r = 0; r < b.FRows.rowCount(); ++r) {
-        GridMsg->setItem(r, 0, new QTableWidgetItem(b.FRows.value(r, 0).toString()));
-        GridMsg->setItem(r, 1, new QTableWidgetItem(b.FRows.value(r, 1).toString()));
-    }
+    MessageTemplates::fill(GridMsg, false);
 }
 
 int TfmGrowth::currentMessageNum() const
 {
-    const int r = GridMsg->currentRow();
-    if (r < 0 || !GridMsg->item(r, 0))
-        return -1;
-    bool ok = false;
-    const int n = GridMsg->item(r, 0)->text().toInt(&ok);
-    return ok ? n : -1;
+    return MessageTemplates::currentNum(GridMsg).value_or(-1);
 }
 
 void TfmGrowth::GridMsgClick()
@@ -1106,23 +1086,13 @@ void TfmGrowth::BitBtn5Click(int Tag)
 
 void TfmGrowth::btnStartClick()
 {
-    if (!ScalePort::open(*CPort1, FPortName)) {
-        MessageService::instance().error(QStringLiteral("장치연결에 실패하였습니다."), QStringLiteral("연결실패"));
-        return;
-    }
-    btnStart->setEnabled(false);
-    btnStop->setEnabled(true);
-    setStatus(QString());
+    if (ScalePort::start(*CPort1, FPortName, btnStart, btnStop))
+        setStatus(QString());
 }
 
 void TfmGrowth::btnStopClick()
 {
-    if (!ScalePort::close(*CPort1)) {
-        MessageService::instance().error(QStringLiteral("장치연결에 실패하였습니다."), QStringLiteral("연결실패"));
-        return;
-    }
-    btnStart->setEnabled(true);
-    btnStop->setEnabled(false);
+    ScalePort::stop(*CPort1, btnStart, btnStop);
 }
 
 void TfmGrowth::CPort11RxChar(int Count)

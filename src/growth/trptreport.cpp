@@ -81,20 +81,6 @@ QString restPieces(int HeightState, int WeightState, double DW, double Rate)
     return s;
 }
 
-// The web address as the sheet prints it after "http://www.": without a scheme or "www." of its own.
-QString bareAddress(QString address)
-{
-    address = address.trimmed();
-    for (const char *prefix : {"http://", "https://"})
-        if (address.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
-            address = address.mid(int(qstrlen(prefix)));
-    if (address.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
-        address = address.mid(4);
-    while (address.endsWith(QLatin1Char('/')))
-        address.chop(1);
-    return address;
-}
-
 } // namespace
 
 TrptReport::TrptReport(QWidget *owner)
@@ -186,9 +172,7 @@ void TrptReport::QuickRepBeforePrint(Report &r)
         gym = fmMain->FGymName;
         web = fmMain->FWebAddress;
     }
-    const QString address = bareAddress(web);
-    r.object(QStringLiteral("lblGymName"))
-        .setText(address.isEmpty() ? gym : gym + QStringLiteral("(http://www.") + address + QStringLiteral(")"));
+    r.object(QStringLiteral("lblGymName")).setText(gym + ReportFormat::webAddressText(web));
 
     openQuery();
 }

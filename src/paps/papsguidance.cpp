@@ -1,6 +1,7 @@
 #include "papsguidance.h"
 #include "membermessage.h"
 #include "messageservice.h"
+#include "messagetemplates.h"
 #include "papsstatements.h"
 #include "tbodymsg.h"
 #include "tdm.h"
@@ -20,16 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <class F>
-void guarded(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-        ZApplication::showException(std::current_exception());
-    }
-}
 
 QPushButton *button(const QString &text, const char *name, const QString &tip, QWidget *parent)
 {
@@ -58,16 +49,7 @@ PapsGuidance::PapsGuidance(TfmGrowthPAPS &Screen, QWidget *parent)
     auto *list = new QGroupBox(QStringLiteral("안내문 목록"), this);
     auto *ll = new QVBoxLayout(list);
     ll->setContentsMargins(4, 4, 4, 4);
-    GridMsg = new QTableWidget(0, 2, list);
-    GridMsg->setObjectName(QStringLiteral("GridMsg"));
-    GridMsg->horizontalHeader()->hide();
-    GridMsg->verticalHeader()->hide();
-    GridMsg->setColumnHidden(0, true);
-    GridMsg->horizontalHeader()->setStretchLastSection(true);
-    GridMsg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridMsg->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridMsg->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridMsg->verticalHeader()->setDefaultSectionSize(22);
+    GridMsg = MessageTemplates::makeGrid(list);
     GridMsg->setToolTip(QStringLiteral("누르면 안내문을 불러옵니다"));
     ll->addWidget(GridMsg);
     list->setMinimumWidth(180);
@@ -134,24 +116,14 @@ PapsGuidance::PapsGuidance(TfmGrowthPAPS &Screen, QWidget *parent)
 
 void PapsGuidance::LoadMessageList()
 {
-    const int keep = GridMsg->currentRow();
-    TBodyMsg msg;
-    msg.ListMessages();
-    GridMsg->setRowCount(msg.FRows.rowCount());
-    for (int r = 0; r < msg.FRows.rowCount(); ++r) {
-        GridMsg->setItem(r, 0, new QTableWidgetItem(msg.FRows.value(r, 0).toString()));
-        GridMsg->setItem(r, 1, new QTableWidgetItem(msg.FRows.value(r, 1).toString()));
-    }
-    if (GridMsg->rowCount() > 0)
-        GridMsg->setCurrentCell(qBound(0, keep, GridMsg->rowCount() - 1), 1);
+    MessageTemplates::fill(GridMsg, true);
 }
 
 int PapsGuidance::currentNum(bool *ok) const
 {
-    const int r = GridMsg->currentRow();
-    const QTableWidgetItem *it = r >= 0 ? GridMsg->item(r, 0) : nullptr;
-    *ok = false;
-    return it ? it->text().toInt(ok) : 0;
+    const std::optional<int> num = MessageTemplates::currentNum(GridMsg);
+    *ok = num.has_value();
+    return num.value_or(0);
 }
 
 void PapsGuidance::GridMsgClick()
@@ -220,12 +192,7 @@ void PapsGuidance::BitBtn4Click(int Tag)
 
 void PapsGuidance::SaveMemberMessage(const QString &Uid, const QString &Mark, const QDate &Day)
 {
-    try {
-        ::SaveMemberMessage(DM->ZCon, Uid, Mark, FMessageText, Day);
-    } catch (...) {
-        MessageService::instance().warning(QStringLiteral("안내문 설정에 실패하였습니다."), QStringLiteral("설정실패"));
-        throw; // on to the default error box
-    }
+    SaveMemberMessageOrWarn(Uid, Mark, FMessageText, Day);
 }
 
 void PapsGuidance::ApplyMessage(int Mode)
@@ -235,18 +202,10 @@ void PapsGuidance::ApplyMessage(int Mode)
     case 0:
     case 1: {
         const QString mark = Mode == 0 ? QStringLiteral("전체") : QString();
-        QStringList uids;
-        {
-            TMember member;
-            if (member.ListMembers(TfmGrowthPAPS::TextBetween(m_screen.cbClass->currentText(), QStringLiteral("("),
-                                                              QStringLiteral(")")),
-                                   TfmGrowthPAPS::TextBetween(m_screen.cbClass1->currentText(), QStringLiteral("("),
-                                                              QStringLiteral(")")),
-                                   QString(), today)
-                == 1)
-                for (int r = 0; r < member.FRows.rowCount(); ++r)
-                    uids << member.FRows.value(r, 0).toString();
-        }
+        const QStringList uids = TMember().ListMemberUids(
+            TfmGrowthPAPS::TextBetween(m_screen.cbClass->currentText(), QStringLiteral("("), QStringLiteral(")")),
+            TfmGrowthPAPS::TextBetween(m_screen.cbClass1->currentText(), QStringLiteral("("), QStringLiteral(")")),
+            QString(), today);
         // A failed write stops here: no further member, no re-read.
         for (const QString &uid : uids)
             SaveMemberMessage(uid, mark, today);

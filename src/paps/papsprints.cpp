@@ -5,6 +5,7 @@
 #include "papsgrading.h"
 #include "papsstatements.h"
 #include "report.h"
+#include "reportformat.h"
 #include "tdm.h"
 #include "tfmgrowthpaps.h"
 #include "tfmmain.h"
@@ -34,20 +35,6 @@ void setVariable(Report &r, const QString &name, const QString &expression)
     // Deleted first, so a template that has the name in another category but no "VAR" ends up without it.
     r.deleteVariable(name);
     r.addVariable(Var, name, expression);
-}
-
-// The web address as the sheets print it after "http://www.": without a scheme or "www." of its own.
-QString bareAddress(QString address)
-{
-    address = address.trimmed();
-    for (const char *prefix : {"http://", "https://"})
-        if (address.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
-            address = address.mid(int(qstrlen(prefix)));
-    if (address.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
-        address = address.mid(4);
-    while (address.endsWith(QLatin1Char('/')))
-        address.chop(1);
-    return address;
 }
 
 }
@@ -80,9 +67,7 @@ PapsPrints::Gym PapsPrints::gym() const
 
 QString PapsPrints::UrlText(const QString &WebAddress)
 {
-    // An address already written with "http://www." is not doubled; no address prints nothing.
-    const QString bare = bareAddress(WebAddress);
-    return bare.isEmpty() ? QString() : QStringLiteral("(http://www.") + bare + QStringLiteral(")");
+    return ReportFormat::webAddressText(WebAddress);
 }
 
 QString PapsPrints::TelText(const QString &Tel)
@@ -182,21 +167,8 @@ void PapsPrints::buildPrintRows()
     db::Connection &c = DM->ZCon;
     const QDate D = m_screen.MeasureDate();
 
-    // The item columns of the entry grid: those stored for the date, else the whole item list.
-    QStringList items;
-    {
-        DataSet stored = PapsStatements::storedItems(c, D).open();
-        if (stored.isEmpty())
-            stored = PapsStatements::allItems(c).open();
-        for (int r = 0; r < stored.rowCount(); ++r) {
-            const QString name = stored.value(r, 0).toString();
-            bool seen = false;
-            for (const QString &n : items)
-                seen = seen || n.compare(name, Qt::CaseInsensitive) == 0;
-            if (!seen)
-                items << name;
-        }
-    }
+    // The item columns of the entry grid.
+    const QStringList items = PapsStatements::itemColumns(c, D);
 
     QStringList classes;
     const int a = m_screen.cbClass->currentIndex(), b = m_screen.cbClass1->currentIndex();

@@ -40,6 +40,23 @@ db::Query allItems(db::Connection &c)
     return db::Query(c, QStringLiteral("Select MeasureItem From bodyItem Order By NO"));
 }
 
+QStringList itemColumns(db::Connection &c, const QDate &D)
+{
+    QStringList items;
+    DataSet stored = storedItems(c, D).open();
+    if (stored.isEmpty())
+        stored = allItems(c).open();
+    for (int r = 0; r < stored.rowCount(); ++r) {
+        const QString name = stored.value(r, 0).toString();
+        bool seen = false;
+        for (const QString &n : items)
+            seen = seen || n.compare(name, Qt::CaseInsensitive) == 0;
+        if (!seen)
+            items << name;
+    }
+    return items;
+}
+
 db::Query itemTexts(db::Connection &c)
 {
     return db::Query(c, QStringLiteral("Select ExerciseAbility,Skill,MeasureItem,Strength,StrengthUnit from bodyItem"));

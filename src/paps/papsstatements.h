@@ -27,6 +27,9 @@ constexpr int FirstItemField = 7;
 db::Query storedItems(db::Connection &c, const QDate &D);
 // All items of the item table in NO order.
 db::Query allItems(db::Connection &c);
+// The item columns of the entry grid for date D: the items stored for D, else the whole item list; a name
+// that differs from an earlier one only in case is left out.
+QStringList itemColumns(db::Connection &c, const QDate &D);
 // The item texts of the item map.
 db::Query itemTexts(db::Connection &c);
 

@@ -3,6 +3,7 @@
 #include "growthsettings.h"
 #include "messageservice.h"
 #include "checkmarkdelegate.h"
+#include "checksync.h"
 #include "papsentrymodel.h"
 #include "papsgrading.h"
 #include "papsguidance.h"
@@ -56,30 +57,6 @@ constexpr int kHeaderHeight = 46;
 
 // Fixed fields of an entry row by position.
 constexpr int ColClass = 0, ColName = 1, ColUid = 2, ColNo = 3, ColMark = 4, ColHeight = 5, ColWeight = 6;
-
-// A failure of a handler goes to the default error box here, before it can unwind through the widget
-// that delivered the event.
-template <class F>
-void guarded(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-        ZApplication::showException(std::current_exception());
-    }
-}
-
-// WM_CHECK_SYNC: carries the grid whose marks are to be re-selected.
-class CheckSyncEvent : public QEvent
-{
-public:
-    explicit CheckSyncEvent(QAbstractItemView *view)
-        : QEvent(QEvent::Type(TfmGrowthPAPS::WM_CHECK_SYNC))
-        , View(view)
-    {
-    }
-    QPointer<QAbstractItemView> View;
-};
 
 bool isEmpty(const QVariant &v)
 {
@@ -1049,20 +1026,7 @@ void TfmGrowthPAPS::btnSearchClick()
     const QDate D = MeasureDate();
 
     // A date with results shows the items stored for it; a new date the current item list.
-    QStringList items;
-    {
-        DataSet stored = storedItems(DM->ZCon, D).open();
-        if (stored.isEmpty())
-            stored = allItems(DM->ZCon).open();
-        for (int r = 0; r < stored.rowCount(); ++r) {
-            const QString name = stored.value(r, 0).toString();
-            bool seen = false;
-            for (const QString &n : items)
-                seen = seen || n.compare(name, Qt::CaseInsensitive) == 0;
-            if (!seen)
-                items << name;
-        }
-    }
+    const QStringList items = itemColumns(DM->ZCon, D);
     DataSet rows = entryGrid(DM->ZCon, D, today(), items, classTexts()).open();
 
     m_rebuilding = true;
@@ -1179,23 +1143,7 @@ void TfmGrowthPAPS::WMCheckSync(QAbstractItemView *View)
 
 void TfmGrowthPAPS::SyncCheckSelection(QAbstractItemView *View)
 {
-    auto *model = qobject_cast<DataSetModel *>(View->model());
-    if (!model || !View->selectionModel())
-        return;
-    QItemSelection marked;
-    const int last = model->columnCount() - 1;
-    int start = -1;
-    const int rows = model->rowCount();
-    for (int r = 0; r <= rows; ++r) {
-        const bool on = r < rows && model->isChecked(r);
-        if (on && start < 0)
-            start = r;
-        if (!on && start >= 0) {
-            marked.select(model->index(start, 0), model->index(r - 1, qMax(0, last)));
-            start = -1;
-        }
-    }
-    View->selectionModel()->select(marked, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ::SyncCheckSelection(View);
 }
 
 void TfmGrowthPAPS::CheckValueChanged(int Row)
@@ -1315,6 +1263,21 @@ void TfmGrowthPAPS::setBusy(bool Busy)
         w->setEnabled(!Busy);
 }
 
+void TfmGrowthPAPS::beginWalk(int Rows)
+{
+    pb->setRange(0, qMax(1, Rows));
+    pb->setValue(0);
+    pb->show();
+    cxGrid1DBTableView1->setUpdatesEnabled(false);
+    dsDateBodyList->detach();
+}
+
+void TfmGrowthPAPS::endWalk()
+{
+    dsDateBodyList->attach();
+    cxGrid1DBTableView1->setUpdatesEnabled(true);
+}
+
 void TfmGrowthPAPS::advance(int Done, int Rows)
 {
     // The bar repaints at once when its value changes, and letting the window's messages run costs as
@@ -1345,14 +1308,9 @@ void TfmGrowthPAPS::btnAllSaveClick()
     // A row still being edited is marked now and written by the walk.
     PostEntryRow();
     const int rows = qryDateBodyList.rowCount();
-    pb->setRange(0, qMax(1, rows));
-    pb->setValue(0);
-    pb->show();
-    cxGrid1DBTableView1->setUpdatesEnabled(false);
-    dsDateBodyList->detach();
+    beginWalk(rows);
     auto finish = [this] {
-        dsDateBodyList->attach();
-        cxGrid1DBTableView1->setUpdatesEnabled(true);
+        endWalk();
         RowSaveEnabled = true;
         setBusy(false);
         pb->hide();
@@ -1375,8 +1333,7 @@ void TfmGrowthPAPS::btnAllSaveClick()
         throw;
     }
     qryDateBodyList.first();
-    dsDateBodyList->attach();
-    cxGrid1DBTableView1->setUpdatesEnabled(true);
+    endWalk();
     RowSaveEnabled = true;
     setBusy(false);
     if (rows > 0)
@@ -1400,11 +1357,7 @@ void TfmGrowthPAPS::btnAllDeleteClick()
         qryDateBodyList.cancel(); // its record is about to go
     qryDateBodyList.first();
     const int rows = qryDateBodyList.rowCount();
-    pb->setRange(0, qMax(1, rows));
-    pb->setValue(0);
-    pb->show();
-    cxGrid1DBTableView1->setUpdatesEnabled(false);
-    dsDateBodyList->detach();
+    beginWalk(rows);
     QVector<qint64> nos;
     for (int r = 0; r < rows; ++r) {
         const QVariant no = qryDateBodyList.value(r, ColNo);
@@ -1412,8 +1365,7 @@ void TfmGrowthPAPS::btnAllDeleteClick()
             nos.append(no.toLongLong());
         advance(r + 1, rows);
     }
-    dsDateBodyList->attach();
-    cxGrid1DBTableView1->setUpdatesEnabled(true);
+    endWalk();
     setBusy(false);
     try {
         for (db::Query &q : deleteRecords(DM->ZCon, nos))
@@ -1560,23 +1512,13 @@ void TfmGrowthPAPS::cxGridDBTableView3DblClick()
 
 void TfmGrowthPAPS::btnStartClick()
 {
-    if (!ScalePort::open(*Cport, FPortName)) {
-        MessageService::instance().error(QStringLiteral("장치연결에 실패하였습니다."), QStringLiteral("연결실패"));
-        return;
-    }
-    btnStart->setEnabled(false);
-    btnStop->setEnabled(true);
-    setStatus(QString());
+    if (ScalePort::start(*Cport, FPortName, btnStart, btnStop))
+        setStatus(QString());
 }
 
 void TfmGrowthPAPS::btnStopClick()
 {
-    if (!ScalePort::close(*Cport)) {
-        MessageService::instance().error(QStringLiteral("장치연결에 실패하였습니다."), QStringLiteral("연결실패"));
-        return;
-    }
-    btnStart->setEnabled(true);
-    btnStop->setEnabled(false);
+    ScalePort::stop(*Cport, btnStart, btnStop);
 }
 
 void TfmGrowthPAPS::CportRxChar()

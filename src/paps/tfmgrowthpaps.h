@@ -1,4 +1,5 @@
 #pragma once
+#include "checksync.h"
 #include "dataset.h"
 #include "papsstatements.h"
 #include "tbodyitem.h"
@@ -48,7 +49,7 @@ public:
 
     // Posted by the screen to itself when the focused row of a grid changes; re-selects the marked rows
     // once the grid has finished its own focus handling.
-    static constexpr int WM_CHECK_SYNC = 11024;
+    static constexpr int WM_CHECK_SYNC = ::WM_CHECK_SYNC;
 
     // Shared by every instance: false while a write or a batch save runs, so that the screen's own
     // postings start no second write.
@@ -252,6 +253,10 @@ private:
     QStringList classTexts() const;
     void setBusy(bool Busy);
     void advance(int Done, int Rows);
+    // A walk over every row of the entry grid: the progress bar shows, the grid neither paints nor follows
+    // the rows until the walk ends.
+    void beginWalk(int Rows);
+    void endWalk();
     void setStatus(const QString &Text);
     void selectShownDate();
     QString memberText(int Row) const;

@@ -19,13 +19,22 @@
 
 bool papsGuarded(const std::function<void()> &f)
 {
-    try {
-        f();
-        return true;
-    } catch (...) {
-        ZApplication::showException(std::current_exception());
-        return false;
-    }
+    return guarded(f);
+}
+
+QFrame *papsFooter(QWidget *parent, QLabel **Label)
+{
+    auto *footer = new QFrame(parent);
+    footer->setObjectName(QStringLiteral("pnlFooter"));
+    footer->setFixedHeight(22);
+    footer->setStyleSheet(QStringLiteral("QFrame#pnlFooter { background: #F2F1ED; border-top: 1px solid #C9C7BE; }"));
+    *Label = new QLabel(footer);
+    (*Label)->setObjectName(QStringLiteral("lbFooter"));
+    auto *fl = new QHBoxLayout(footer);
+    fl->setContentsMargins(8, 0, 8, 0);
+    fl->addWidget(*Label);
+    fl->addStretch(1);
+    return footer;
 }
 
 namespace {
@@ -101,16 +110,7 @@ PapsTableEditor::PapsTableEditor(const Options &options, QWidget *owner)
         return true;
     };
 
-    auto *footer = new QFrame(this);
-    footer->setObjectName(QStringLiteral("pnlFooter"));
-    footer->setFixedHeight(22);
-    footer->setStyleSheet(QStringLiteral("QFrame#pnlFooter { background: #F2F1ED; border-top: 1px solid #C9C7BE; }"));
-    lbFooter = new QLabel(footer);
-    lbFooter->setObjectName(QStringLiteral("lbFooter"));
-    auto *fl = new QHBoxLayout(footer);
-    fl->setContentsMargins(8, 0, 8, 0);
-    fl->addWidget(lbFooter);
-    fl->addStretch(1);
+    auto *footer = papsFooter(this, &lbFooter);
 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);

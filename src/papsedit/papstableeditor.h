@@ -100,3 +100,6 @@ private:
 
 // Runs f; a failure goes to the default error box. True when f finished.
 bool papsGuarded(const std::function<void()> &f);
+
+// The strip under an editor's grid with the row count in *Label ("lbFooter").
+QFrame *papsFooter(QWidget *parent, QLabel **Label);

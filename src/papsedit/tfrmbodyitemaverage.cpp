@@ -84,16 +84,7 @@ TfrmBodyitemAverage::TfrmBodyitemAverage(QWidget *Owner)
     Grid->setModel(ItemModel);
     Grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto *footer = new QFrame(left);
-    footer->setObjectName(QStringLiteral("pnlFooter"));
-    footer->setFixedHeight(22);
-    footer->setStyleSheet(QStringLiteral("QFrame#pnlFooter { background: #F2F1ED; border-top: 1px solid #C9C7BE; }"));
-    lbFooter = new QLabel(footer);
-    lbFooter->setObjectName(QStringLiteral("lbFooter"));
-    auto *fl = new QHBoxLayout(footer);
-    fl->setContentsMargins(8, 0, 8, 0);
-    fl->addWidget(lbFooter);
-    fl->addStretch(1);
+    auto *footer = papsFooter(left, &lbFooter);
     auto *ll = new QVBoxLayout(left);
     ll->setContentsMargins(0, 0, 0, 0);
     ll->setSpacing(0);

@@ -1,4 +1,5 @@
 #include "trptmbti.h"
+#include "reportformat.h"
 #include "db/query.h"
 #include "mbtiscoring.h"
 #include "personalityresources.h"
@@ -63,7 +64,7 @@ void Trptmbti::SetMemberCaption(const QString &Name)
 void Trptmbti::QuickRepBeforePrint()
 {
     m_report.object(QStringLiteral("lblGymName"))
-        .setText(FGym.FGymName + QStringLiteral(" (www.") + FGym.FWebAddress + QStringLiteral(")"));
+        .setText(FGym.FGymName + QStringLiteral(" (www.") + ReportFormat::bareWebAddress(FGym.FWebAddress) + QStringLiteral(")"));
 }
 
 void Trptmbti::QRBand1BeforePrint()

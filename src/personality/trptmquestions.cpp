@@ -1,4 +1,5 @@
 #include "trptmquestions.h"
+#include "reportformat.h"
 #include "db/query.h"
 #include "programdir.h"
 #include "personalityresources.h"
@@ -60,7 +61,7 @@ QString TrptMQuestions::LogoFile(const QString &MartialArt)
 void TrptMQuestions::QuickRepBeforePrint()
 {
     m_report.object(QStringLiteral("lblGymName")).setText(FGym.FGymName + QStringLiteral(" T.") + FGym.FTel);
-    m_report.object(QStringLiteral("lblDomain")).setText(QStringLiteral("http://www.") + FGym.FWebAddress);
+    m_report.object(QStringLiteral("lblDomain")).setText(QStringLiteral("http://www.") + ReportFormat::bareWebAddress(FGym.FWebAddress));
 
     m_report.object(QStringLiteral("ImgLogo")).file = existingPicture(LogoFile(FGym.FMartialArt));
 

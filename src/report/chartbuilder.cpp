@@ -28,6 +28,19 @@ QPen seriesPen(const QColor &c, double width)
     return p;
 }
 
+// A line series with its title, pen, points and marks.
+QLineSeries *lineSeries(const ChartSeries &s)
+{
+    auto *ls = new QLineSeries;
+    ls->setName(s.title);
+    ls->setPen(seriesPen(s.color, s.width));
+    for (const auto &p : s.points)
+        ls->append(p.x, p.y);
+    ls->setPointsVisible(s.pointMarkers);
+    ls->setPointLabelsVisible(s.marks);
+    return ls;
+}
+
 void styleAxis(QAbstractAxis *axis, const ChartAxis &a)
 {
     axis->setLabelsFont(a.labelFont.screenFont());
@@ -189,13 +202,7 @@ void buildLine(QChart *chart, const ChartSpec &spec, const QSizeF &size)
     chart->addAxis(ax, Qt::AlignBottom);
     chart->addAxis(ay, Qt::AlignLeft);
     for (const ChartSeries *s : visibleSeries(spec)) {
-        auto *ls = new QLineSeries;
-        ls->setName(s->title);
-        ls->setPen(seriesPen(s->color, s->width));
-        for (const auto &p : s->points)
-            ls->append(p.x, p.y);
-        ls->setPointsVisible(s->pointMarkers);
-        ls->setPointLabelsVisible(s->marks);
+        auto *ls = lineSeries(*s);
         ls->setPointLabelsFont(s->markFont.screenFont());
         chart->addSeries(ls);
         ls->attachAxis(ax);
@@ -285,13 +292,7 @@ void buildBar(QChart *chart, const ChartSpec &spec, const QSizeF &size)
                 plain->append(set);
             }
         } else if (s->type == ChartSeries::Type::Line) {
-            auto *ls = new QLineSeries;
-            ls->setName(s->title);
-            ls->setPen(seriesPen(s->color, s->width));
-            for (const auto &p : s->points)
-                ls->append(p.x, p.y);
-            ls->setPointsVisible(s->pointMarkers);
-            ls->setPointLabelsVisible(s->marks);
+            auto *ls = lineSeries(*s);
             chart->addSeries(ls);
             ls->attachAxis(ax);
             ls->attachAxis(ay);

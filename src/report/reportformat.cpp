@@ -303,3 +303,22 @@ QString ReportFormat::formatValue(const QVariant &value, const QString &numberFo
     }
     return s;
 }
+
+QString ReportFormat::bareWebAddress(const QString &address)
+{
+    QString bare = address.trimmed();
+    for (const char *prefix : {"http://", "https://"})
+        if (bare.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
+            bare = bare.mid(int(qstrlen(prefix)));
+    if (bare.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        bare = bare.mid(4);
+    while (bare.endsWith(QLatin1Char('/')))
+        bare.chop(1);
+    return bare;
+}
+
+QString ReportFormat::webAddressText(const QString &address)
+{
+    const QString bare = bareWebAddress(address);
+    return bare.isEmpty() ? QString() : QStringLiteral("(http://www.") + bare + QStringLiteral(")");
+}

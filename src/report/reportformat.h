@@ -24,4 +24,10 @@ public:
     // dateFormat (default "yyyy-mm-dd"), everything else as text. An invalid variant prints empty.
     static QString formatValue(const QVariant &value, const QString &numberFormat = {},
                                const QString &dateFormat = {});
+    // A gym's web address as the sheets print it after the gym's name: "(http://www.<address>)", where an
+    // address already written with a scheme, "www." or trailing slashes is not doubled; empty for no address.
+    // A gym's web address without "http://", "www." and a trailing "/": the sheets print their own
+    // "http://www." before it, and addresses are stored both ways.
+    static QString bareWebAddress(const QString &address);
+    static QString webAddressText(const QString &address);
 };

@@ -66,17 +66,6 @@ bool has(TfmMain::Editor e)
     return it != registry().editors.end() && it->second;
 }
 
-// A command's failure goes to the default error box; the window goes on with what was done so far.
-template <class F>
-void guarded(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-        ZApplication::showException(std::current_exception());
-    }
-}
-
 // The splitter handle with a hot zone in its middle: a click there folds the left panel away or
 // brings it back; elsewhere the handle drags as usual.
 class HotZoneHandle : public QSplitterHandle

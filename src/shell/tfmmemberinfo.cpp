@@ -24,18 +24,6 @@
 #include <climits>
 
 namespace {
-// A handler's failure goes to the default error box here, before it can unwind through the widget
-// that delivered the click and leave that widget half-way through its event.
-template <class F>
-void guarded(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-        ZApplication::showException(std::current_exception());
-    }
-}
-
 const QDateTime kDesignIssueDate(QDate(2007, 7, 31), QTime(0, 24, 28));
 
 QStringList numbers(int from, int to, int width)

@@ -30,18 +30,6 @@ namespace {
 // Grid columns (the tick box is column 0 of the model).
 enum Column { ColTick = 0, ColUid, ColName, ColBirth, ColSex, ColMark };
 
-// A handler's failure goes to the default error box here, before it can unwind through the widget
-// that delivered the event.
-template <class F>
-void guarded(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-        ZApplication::showException(std::current_exception());
-    }
-}
-
 QMap<int, TfmMemberList::PrintHandler> &printHandlers()
 {
     static QMap<int, TfmMemberList::PrintHandler> handlers;
@@ -507,12 +495,7 @@ void TfmMemberList::SetMessageText(const QString &Value)
 
 void TfmMemberList::SaveMemberMessage(const QString &Uid, const QString &Mark, const QDate &Day)
 {
-    try {
-        ::SaveMemberMessage(DM->ZCon, Uid, Mark, FMessageText, Day);
-    } catch (...) {
-        MessageService::instance().warning(QStringLiteral("안내문 설정에 실패하였습니다."), QStringLiteral("설정실패"));
-        throw; // on to the default error box
-    }
+    SaveMemberMessageOrWarn(Uid, Mark, FMessageText, Day);
 }
 
 void TfmMemberList::ApplyMessage(int Mode)
@@ -529,13 +512,8 @@ void TfmMemberList::applyMessage(int Mode)
     case 0:
     case 1: {
         const QString mark = Mode == 0 ? QStringLiteral("전체") : QString();
-        QStringList uids;
-        {
-            TMember member;
-            if (member.ListMembers(ClassBound(Combo1), ClassBound(Combo2), edtName->text()) == 1)
-                for (int r = 0; r < member.FRows.rowCount(); ++r)
-                    uids << text(member.FRows.value(r, 0));
-        }
+        const QStringList uids =
+            TMember().ListMemberUids(ClassBound(Combo1), ClassBound(Combo2), edtName->text(), today);
         for (const QString &uid : uids)
             SaveMemberMessage(uid, mark, today);
         SearchMembers();

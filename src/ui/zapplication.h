@@ -15,3 +15,17 @@ public:
     static QString describe(std::exception_ptr e);
     static void showException(std::exception_ptr e);
 };
+
+// Runs a handler; its failure goes to the default error box here, before it can unwind through the
+// widget that delivered the event. False when the handler threw.
+template <class F>
+bool guarded(F &&f)
+{
+    try {
+        f();
+        return true;
+    } catch (...) {
+        ZApplication::showException(std::current_exception());
+        return false;
+    }
+}

@@ -7,6 +7,27 @@ class TestReportFormat : public QObject
 {
     Q_OBJECT
 private slots:
+    // Addresses are stored with and without "http://www."; the sheets print their own prefix.
+    void webAddresses_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("bare");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("bare") << "jarmit-tkd.kr" << "jarmit-tkd.kr" << "(http://www.jarmit-tkd.kr)";
+        QTest::newRow("full") << "http://www.jarmit-tkd.kr/" << "jarmit-tkd.kr" << "(http://www.jarmit-tkd.kr)";
+        QTest::newRow("www only") << " WWW.a.kr " << "a.kr" << "(http://www.a.kr)";
+        QTest::newRow("https") << "https://b.kr" << "b.kr" << "(http://www.b.kr)";
+        QTest::newRow("empty") << "" << "" << "";
+    }
+    void webAddresses()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, bare);
+        QFETCH(QString, text);
+        QCOMPARE(ReportFormat::bareWebAddress(stored), bare);
+        QCOMPARE(ReportFormat::webAddressText(stored), text);
+    }
+
     void formatFloat_data()
     {
         QTest::addColumn<QString>("format");

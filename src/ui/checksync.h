@@ -1,11 +1,10 @@
 #pragma once
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QPointer>
 
-class QAbstractItemView;
-
 // Ticks and selection of the grids with a "선택" column: the ticks are the truth, the selection only
-// shows them. Shared by the editors of this folder.
+// shows them. Shared by the fitness-test screen and its editors.
 
 // Posted by a form to itself when the focused row of its grid changes, so that the re-selection runs
 // after the grid has finished its own focus handling.
