@@ -30,27 +30,12 @@ Ed25519Check::~Ed25519Check()
         EVP_PKEY_free(k);
 }
 
-bool Ed25519Check::verify(const QString &file, const QByteArray &signature) const
+bool Ed25519Check::verify(const QByteArray &message, const QByteArray &signature) const
 {
     if (m_keys.isEmpty() || signature.size() != SignatureSize)
         return false;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    // Ed25519 signs the message as a whole; a mapping keeps a large file out of the heap.
-    const qint64 size = f.size();
-    QByteArray whole;
-    const uchar *data = nullptr;
-    if (size > 0) {
-        data = f.map(0, size);
-        if (!data) {
-            whole = f.readAll();
-            if (whole.size() != size)
-                return false;
-            data = reinterpret_cast<const uchar *>(whole.constData());
-        }
-    }
     static const uchar empty = 0;
+    const uchar *data = message.isEmpty() ? &empty : reinterpret_cast<const uchar *>(message.constData());
     bool ok = false;
     for (EVP_PKEY *key : m_keys) {
         EVP_MD_CTX *ctx = EVP_MD_CTX_new();
@@ -58,7 +43,7 @@ bool Ed25519Check::verify(const QString &file, const QByteArray &signature) cons
             break;
         if (EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1
             && EVP_DigestVerify(ctx, reinterpret_cast<const uchar *>(signature.constData()), size_t(signature.size()),
-                                data ? data : &empty, size_t(size))
+                                data, size_t(message.size()))
                    == 1)
             ok = true;
         EVP_MD_CTX_free(ctx);

@@ -42,9 +42,9 @@ QString FormatKB(qint64 bytes)
     return FormatKBNumber(bytes) + QStringLiteral(" KB");
 }
 
-bool KillProcessByName(const QString &exeName)
+bool KillProcessByName(const QString &exeName, const QString &insideFolder)
 {
-    return Platform::instance().killProcessByName(exeName);
+    return Platform::instance().killProcessByName(exeName, insideFolder);
 }
 
 QString FloatText(double v)

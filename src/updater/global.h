@@ -51,10 +51,15 @@ struct UpdaterState
     qint64 FileSize = 0;
     qint64 Received = 0;
 
-    // Limits of the transfers (milliseconds, bytes); tests shorten them.
+    // Limits of the transfers (milliseconds, bytes). update.ini may set those of the downloads
+    // ([updater] MaxDownloadMB, DownloadTimeout, StallTimeout, StallMinBytes); tests shorten them.
     int ListTimeoutMs = 30000;
     qint64 ListMaxBytes = 1024 * 1024;
+    qint64 MaxDownloadBytes = qint64(512) * 1024 * 1024;
+    int DownloadTimeoutMs = 10 * 60 * 1000;
+    // A download fails when fewer than StallMinBytes arrive in any StallTimeoutMs: a stall or a trickle.
     int StallTimeoutMs = 30000;
+    qint64 StallMinBytes = 32 * 1024;
     int KillWaitMs = 5000;
 };
 
@@ -66,8 +71,9 @@ void ResetUpdaterState();
 QString FormatKB(qint64 bytes);
 QString FormatKBNumber(qint64 bytes);
 
-// Ends every running process whose program file name equals exeName without regard to case.
-bool KillProcessByName(const QString &exeName);
+// Ends every running process whose program file name equals exeName without regard to case; with
+// insideFolder, only those whose program file lies inside that folder.
+bool KillProcessByName(const QString &exeName, const QString &insideFolder = {});
 
 // "1.5", "2": up to 15 significant digits, no trailing zeros, '.' as the decimal point.
 QString FloatText(double v);

@@ -1,5 +1,6 @@
 #include "httpclient.h"
 #include "global.h"
+#include "release.h"
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -14,6 +15,7 @@ HttpClient::HttpClient(QObject *parent)
     m_nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_total.setSingleShot(true);
     connect(&m_total, &QTimer::timeout, this, [this] { fail(TimedOut); });
+    connect(&m_stall, &QTimer::timeout, this, &HttpClient::onStallTick);
 }
 
 HttpClient::~HttpClient()
@@ -46,8 +48,6 @@ bool HttpClient::get(const QString &address)
     req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    if (m_stallMs > 0)
-        req.setTransferTimeout(m_stallMs);
 
     // Only HTTP: the list and the files come from a web server, never from local or other schemes.
     const QString scheme = url.scheme().toLower();
@@ -66,6 +66,9 @@ bool HttpClient::get(const QString &address)
     connect(m_reply, &QNetworkReply::finished, this, &HttpClient::onFinished);
     if (m_totalMs > 0)
         m_total.start(m_totalMs);
+    m_windowStart = 0;
+    if (m_stallMs > 0)
+        m_stall.start(m_stallMs);
     return true;
 }
 
@@ -89,6 +92,16 @@ void HttpClient::fail(int error)
     m_reply->abort();
 }
 
+void HttpClient::onStallTick()
+{
+    // Counted per window, so that a body that trickles in byte by byte fails as a stalled one does.
+    if (m_received - m_windowStart < m_stallMin) {
+        fail(TimedOut);
+        return;
+    }
+    m_windowStart = m_received;
+}
+
 void HttpClient::onMetaData()
 {
     if (!m_reply)
@@ -103,6 +116,10 @@ void HttpClient::onMetaData()
     m_status = code;
     const QVariant len = m_reply->header(QNetworkRequest::ContentLengthHeader);
     m_length = len.isValid() ? len.toLongLong() : -1;
+    if (m_maxBody >= 0 && m_length > m_maxBody) {
+        fail(TooLarge);
+        return;
+    }
     if (!m_headerSeen) {
         m_headerSeen = true;
         emit headerEnd();
@@ -115,23 +132,33 @@ void HttpClient::onReadyRead()
         return;
     if (!m_headerSeen)
         onMetaData();
-    const QByteArray block = m_reply->readAll();
-    if (block.isEmpty())
-        return;
-    m_received += block.size();
-    if (m_maxBody >= 0 && m_received > m_maxBody) {
-        fail(TooLarge);
-        return;
-    }
-    if (m_sink) {
-        if (m_sink->write(block) != block.size()) {
-            fail(SinkFailed);
+    if (m_buffer.isEmpty())
+        m_buffer.resize(256 * 1024);
+    qint64 got = 0;
+    // Everything waiting, through one buffer; the data is reported as one block.
+    while (m_reply && m_error == 0) {
+        const qint64 n = m_reply->read(m_buffer.data(), m_buffer.size());
+        if (n <= 0)
+            break;
+        m_received += n;
+        if (m_maxBody >= 0 && m_received > m_maxBody) {
+            fail(TooLarge);
             return;
         }
-    } else {
-        m_body += block;
+        if (m_digest)
+            m_digest->add(m_buffer.constData(), n);
+        if (m_sink) {
+            if (m_sink->write(m_buffer.constData(), n) != n) {
+                fail(SinkFailed);
+                return;
+            }
+        } else {
+            m_body.append(m_buffer.constData(), n);
+        }
+        got += n;
     }
-    emit docData(block.size());
+    if (got > 0)
+        emit docData(got);
 }
 
 void HttpClient::onFinished()
@@ -142,6 +169,7 @@ void HttpClient::onFinished()
     if (reply->bytesAvailable() > 0 && m_error == 0)
         onReadyRead();
     m_total.stop();
+    m_stall.stop();
     // The final answer's status and length, whatever the header messages on the way saw.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid())

@@ -7,6 +7,7 @@
 class QIODevice;
 class QNetworkAccessManager;
 class QNetworkReply;
+class Sha256;
 
 // The updater's HTTP client: one GET at a time, up to 5 relocations, the updater's two request headers.
 // The body goes into memory or, when a sink is given, into that device. Header, data, end-of-body and
@@ -21,13 +22,21 @@ public:
     explicit HttpClient(QObject *parent = nullptr);
     ~HttpClient() override;
 
-    // Whole-request limit (list) and limit per stall (downloads); 0 means none.
+    // Whole-request limit; 0 means none.
     void setTotalTimeout(int ms) { m_totalMs = ms; }
-    void setStallTimeout(int ms) { m_stallMs = ms; }
-    // Body size cap; -1 means none.
+    // The transfer fails when fewer than minBytes arrive in any window of ms (a stall or a trickle);
+    // ms 0 means no such limit.
+    void setStallLimit(int ms, qint64 minBytes = 1)
+    {
+        m_stallMs = ms;
+        m_stallMin = minBytes;
+    }
+    // Body size cap (a larger stated length fails at the headers); -1 means none.
     void setMaxBody(qint64 bytes) { m_maxBody = bytes; }
     // Device the body is written to instead of memory (not owned); nullptr for memory.
     void setSink(QIODevice *sink) { m_sink = sink; }
+    // Digest that every body byte is added to as it arrives (not owned); nullptr for none.
+    void setDigest(Sha256 *digest) { m_digest = digest; }
 
     // Starts a GET; false when another one runs.
     bool get(const QString &url);
@@ -53,14 +62,20 @@ private:
     void onReadyRead();
     void onFinished();
     void fail(int error);
+    void onStallTick();
 
     QNetworkAccessManager *m_nam;
     QPointer<QNetworkReply> m_reply;
     QTimer m_total;
+    QTimer m_stall;
     QIODevice *m_sink = nullptr;
+    Sha256 *m_digest = nullptr;
     QByteArray m_body;
+    QByteArray m_buffer;
     int m_totalMs = 0;
     int m_stallMs = 0;
+    qint64 m_stallMin = 1;
+    qint64 m_windowStart = 0;
     qint64 m_maxBody = -1;
     int m_status = 0;
     qint64 m_length = -1;

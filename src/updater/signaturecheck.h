@@ -2,10 +2,11 @@
 #include <QByteArray>
 #include <QString>
 
-// Vouches for a downloaded program file: a detached signature of the expected publisher.
+// Vouches for what the publisher signed: a detached signature of a message (the list, or a file's place,
+// release and digest) by the expected publisher.
 class SignatureCheck
 {
 public:
     virtual ~SignatureCheck();
-    virtual bool verify(const QString &file, const QByteArray &signature) const = 0;
+    virtual bool verify(const QByteArray &message, const QByteArray &signature) const = 0;
 };

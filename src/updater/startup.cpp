@@ -4,8 +4,10 @@
 #include "registry.h"
 #include "tdm.h"
 #include "tfmain.h"
+#include "updateini.h"
 #include "updmessage.h"
 #include <QApplication>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +51,6 @@ bool InitUpdater()
 
 void StartTempCopy()
 {
-    const QString temp = GetTempDir();
     if (!WriteUpdaterPath()) {
         // Without the recorded folder the copy would not find the installation: no working stage.
         const QString text = QStringLiteral("Failed to set data for '%1'").arg(QLatin1String(UpdNames::RegistryValue));
@@ -57,12 +58,20 @@ void StartTempCopy()
         UpdMessage::show(nullptr, text);
         return;
     }
+    // The copy goes into a folder only this user can change, as a file this run has just written: a file
+    // someone else put there is never started.
+    const QString temp = GetTempDir();
     const QString copy = temp + QLatin1String(UpdNames::TempCopy);
-    if (QFileInfo::exists(copy))
-        QFile::remove(copy);
-    // Refuses to overwrite: a copy that a working stage still runs from is started as it is.
-    QFile::copy(QCoreApplication::applicationFilePath(), copy);
-    Platform::instance().startProgram(copy, {QLatin1String(UpdNames::CopyRunParam)});
+    Platform &p = Platform::instance();
+    if (!temp.isEmpty() && p.placeCopy(QCoreApplication::applicationFilePath(), copy)) {
+        p.startProgram(copy, {QLatin1String(UpdNames::CopyRunParam)});
+        return;
+    }
+    // No working stage this time; the main program still starts as update.ini says.
+    qWarning("no private temporary copy could be made%s; no update check this time",
+             temp.isEmpty() ? " (no private temporary folder)" : "");
+    ReadUpdateIni();
+    StartMainProgram();
 }
 
 void StartMainProgram()
@@ -112,8 +121,12 @@ int RunUpdater()
         if (G().UpdateNeeded) {
             QCoreApplication::setApplicationName(QStringLiteral("QAVR경영솔루션"));
             TfMain fMain;
+            // The window's work (also an automatic start) runs inside this loop; whatever closes the
+            // window ends it, so the clean-up below always follows.
+            QEventLoop loop;
+            QObject::connect(&fMain, &TfMain::closed, &loop, &QEventLoop::quit, Qt::QueuedConnection);
             fMain.show();
-            qApp->exec();
+            loop.exec();
         } else {
             StartMainProgram();
         }

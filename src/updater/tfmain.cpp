@@ -4,6 +4,7 @@
 #include "global.h"
 #include "httpclient.h"
 #include "platform.h"
+#include "release.h"
 #include "stageicons.h"
 #include "tgauge.h"
 #include "updateini.h"
@@ -18,7 +19,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <filesystem>
 #include <QScreen>
 #include <QScrollBar>
 #include <QThread>
@@ -93,6 +95,7 @@ TfMain::TfMain(QWidget *parent)
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , HttpDown(new HttpClient(this))
     , m_sigClient(new HttpClient(this))
+    , m_digest(std::make_unique<Sha256>())
 {
     buildLayout();
     connect(HttpDown, &HttpClient::headerEnd, this, &TfMain::HttpDownHeaderEnd);
@@ -231,8 +234,9 @@ void TfMain::showEvent(QShowEvent *e)
 
 void TfMain::FormShow()
 {
+    // The start runs inside the event loop, so that a refusal's message box and close end the loop.
     if (G().AutoStart)
-        bStartClick();
+        QMetaObject::invokeMethod(this, &TfMain::bStartClick, Qt::QueuedConnection);
     else
         bStart->setFocus();
 }
@@ -299,6 +303,8 @@ void TfMain::showLog()
 void TfMain::bStartClick()
 {
     UpdaterState &s = G();
+    if (Closing || !bStart->isEnabled())
+        return;
     // Entries that would write outside their place are refused before anything is fetched.
     for (int i = 0; i < s.FileCount; ++i) {
         const TUpdateFile *f = s.FileList ? s.FileList->GetFile(i) : nullptr;
@@ -367,16 +373,25 @@ void TfMain::DownloadNext()
     eDownState->setText(f->Name + QStringLiteral(" Download") + counter(i));
     addLog(f->Name + QStringLiteral(" Downloading...") + counter(i));
 
-    // The body goes straight into the download file; it replaces an older one only when complete.
-    m_download = std::make_unique<QSaveFile>(DownloadedFile(*f));
-    if (!m_download->open(QIODevice::WriteOnly))
-        m_download.reset();
-    HttpDown->setSink(m_download.get());
-    HttpDown->setStallTimeout(s.StallTimeoutMs);
-    HttpDown->setMaxBody(-1);
-    HttpDown->get(f->URL);
+    // The body goes straight into a new file beside the download; it replaces an older one only when
+    // complete. Its digest is taken on the way, so the check does not read the file again.
+    m_download = std::make_unique<QTemporaryFile>(DownloadDir() + QStringLiteral("/.download-XXXXXX"));
     s.Received = 0;
     ProgressBar2->setProgress(0);
+    if (!m_download->open()) {
+        // Nowhere to put it: a failed download (the body is never held in memory instead).
+        m_download.reset();
+        QMetaObject::invokeMethod(this, [this] { HttpDownRequestDone(HttpClient::SinkFailed); }, Qt::QueuedConnection);
+        return;
+    }
+    m_digest->reset();
+    f->Digest.clear();
+    HttpDown->setSink(m_download.get());
+    HttpDown->setDigest(m_digest.get());
+    HttpDown->setMaxBody(s.MaxDownloadBytes);
+    HttpDown->setTotalTimeout(s.DownloadTimeoutMs);
+    HttpDown->setStallLimit(s.StallTimeoutMs, s.StallMinBytes);
+    HttpDown->get(f->URL);
 }
 
 void TfMain::HttpDownHeaderEnd()
@@ -417,15 +432,16 @@ void TfMain::WMDOCDATA(UpdaterEvent *e)
 
 bool TfMain::saveDownload(const TUpdateFile &f)
 {
-    if (m_download)
-        return m_download->commit();
-    // The download file could not be opened at the start: the body is in memory; try once more.
-    QDir().mkdir(DownloadDir());
-    QSaveFile out(DownloadedFile(f));
-    if (!out.open(QIODevice::WriteOnly))
+    if (!m_download || !m_download->flush())
         return false;
-    const QByteArray body = HttpDown->takeBody();
-    return out.write(body) == body.size() && out.commit();
+    m_download->close();
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(m_download->fileName()).toStdString(),
+                            QFile::encodeName(DownloadedFile(f)).toStdString(), ec);
+    if (ec)
+        return false;
+    m_download->setAutoRemove(false);
+    return true;
 }
 
 void TfMain::HttpDownRequestDone(int error)
@@ -436,9 +452,12 @@ void TfMain::HttpDownRequestDone(int error)
         return;
     const int i = s.CurIndex + 1;
     bool ok = !m_cancelled && error == 0 && HttpDown->statusCode() == 200 && saveDownload(*f);
-    m_download.reset(); // an uncommitted download file is discarded here
+    m_download.reset(); // an incomplete download file is discarded here
     HttpDown->setSink(nullptr);
+    HttpDown->setDigest(nullptr);
     HttpDown->takeBody();
+    if (ok)
+        f->Digest = m_digest->result();
 
     if (!ok) {
         removeLastLog();
@@ -450,10 +469,7 @@ void TfMain::HttpDownRequestDone(int error)
         return;
     }
     setLastLog(f->Name + QStringLiteral(" Download Complete") + counter(i));
-    if (IsProgramFile(DownloadedFile(*f)))
-        fetchSignature(f);
-    else
-        send(WM_NEXTFILE);
+    fetchSignature(f);
 }
 
 void TfMain::fetchSignature(TUpdateFile *f)
@@ -463,8 +479,10 @@ void TfMain::fetchSignature(TUpdateFile *f)
     f->Signature.clear();
     m_sigClient->disconnect(this);
     m_sigClient->setSink(nullptr);
+    m_sigClient->setDigest(nullptr);
     m_sigClient->setMaxBody(4096);
-    m_sigClient->setStallTimeout(G().StallTimeoutMs);
+    m_sigClient->setTotalTimeout(G().StallTimeoutMs);
+    m_sigClient->setStallLimit(0);
     connect(
         m_sigClient, &HttpClient::requestDone, this,
         [this, f](int error) {
@@ -495,26 +513,28 @@ void TfMain::DownloadsFinished()
     addLog(QStringLiteral("Download Complete."));
     ProgressBar2->setProgress(0);
     emit downloadsComplete();
-    if (!CheckProgramFiles())
+    if (!CheckDownloadedFiles())
         return;
+    emit downloadsVerified();
     InstallFiles();
 }
 
-bool TfMain::CheckProgramFiles()
+bool TfMain::CheckDownloadedFiles()
 {
     const UpdaterState &s = G();
     const Ed25519Check check(s.AppPath + QLatin1String(UpdNames::PublisherKey));
     for (int k = 0; k < s.FileCount; ++k) {
         const TUpdateFile *f = s.FileList->GetFile(k);
         const QString path = DownloadedFile(*f);
-        if (!IsProgramFile(path))
-            continue;
-        if (!check.verify(path, f->Signature)) {
-            // An unvouched program is not kept, not even in the download folder.
+        // Every file, data too: signed for this place in the installation, this release and these bytes.
+        if (f->Digest.isEmpty() || !check.verify(Release::FileMessage(*f, s), f->Signature)) {
+            // What the publisher did not sign is not kept, not even in the download folder.
             QFile::remove(path);
             failEntry(f->Name + QStringLiteral(" Signature Check Failed") + counter(k + 1), downloadFailedText());
             return false;
         }
+        if (!IsProgramFile(path))
+            continue;
         // A vouched program may run: the installed copy takes these permissions over.
         QFile::Permissions p = QFile::permissions(path);
         if (p & QFile::ReadOwner)
@@ -550,8 +570,9 @@ void TfMain::InstallFiles()
         const QString destDir = DestinationDir(*f);
         if (!QFileInfo::exists(destDir))
             QDir().mkdir(destDir); // only the last level
-        if (f->Terminate && KillProcessByName(f->Name))
-            Platform::instance().waitProcessesGone(f->Name, s.KillWaitMs);
+        // Only programs of this installation: a namesake elsewhere on the machine is none of ours.
+        if (f->Terminate && KillProcessByName(f->Name, s.AppPath))
+            Platform::instance().waitProcessesGone(f->Name, s.KillWaitMs, s.AppPath);
         if (!CopyFileWithProgress(DownloadedFile(*f), InstalledFile(*f), this)) {
             // The rest is not installed and update.ini keeps the installed version, so the next start
             // tries again; the download stays for that.
@@ -632,7 +653,13 @@ void TfMain::closeEvent(QCloseEvent *e)
     }
     if (!Closing) {
         Closing = true;
+        if (!HttpDown->isIdle() || !m_sigClient->isIdle()) {
+            m_cancelled = true;
+            HttpDown->abort();
+            m_sigClient->abort();
+        }
         RunAfterUpdate();
+        emit closed();
     }
     e->accept();
 }

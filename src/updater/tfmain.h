@@ -9,8 +9,9 @@ class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QSaveFile;
+class QTemporaryFile;
 class HttpClient;
+class Sha256;
 class TGauge;
 class UpdaterEvent;
 struct TUpdateFile;
@@ -66,6 +67,10 @@ public:
 signals:
     // Every file is downloaded (before the check and the installation).
     void downloadsComplete();
+    // Every download carries a valid signature (just before the installation).
+    void downloadsVerified();
+    // The window has closed (its programs are started); the working stage may end.
+    void closed();
 
 protected:
     bool event(QEvent *e) override;
@@ -95,7 +100,7 @@ private:
     void WMUpdateDone();
 
     void buildLayout();
-    bool CheckProgramFiles();
+    bool CheckDownloadedFiles();
     bool saveDownload(const TUpdateFile &f);
     void fetchSignature(TUpdateFile *f);
     void failEntry(const QString &logLine, const QString &message);
@@ -107,7 +112,8 @@ private:
     QString counter(int i) const;
 
     HttpClient *m_sigClient;
-    std::unique_ptr<QSaveFile> m_download;
+    std::unique_ptr<QTemporaryFile> m_download;
+    std::unique_ptr<Sha256> m_digest;
     QStringList m_log;
     QString m_site;
     int m_stage = -1;

@@ -10,6 +10,8 @@ struct TUpdateFile
     QString DestPath; // folder relative to the installation folder
     bool Terminate = false;
 
-    // Detached signature fetched from URL + ".sig" for program files; empty when none came.
+    // Detached signature fetched from URL + ".sig"; empty when none came.
     QByteArray Signature;
+    // SHA-256 of the downloaded bytes, taken while they arrived.
+    QByteArray Digest;
 };

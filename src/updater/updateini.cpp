@@ -2,6 +2,7 @@
 #include "global.h"
 #include "inifile.h"
 #include "valuetext.h"
+#include <limits>
 
 static QString iniPath()
 {
@@ -19,6 +20,16 @@ bool ReadUpdateIni()
     s.MainExe = ini.readString(QStringLiteral("main"), QStringLiteral("MainExe"));
     s.UpdateCheck = ValueText::toBool(ini.readString(QStringLiteral("main"), QStringLiteral("updatecheck")), true);
     s.MainRun = ValueText::toBool(ini.readString(QStringLiteral("main"), QStringLiteral("MainRun")), false);
+    // Limits of the downloads; a missing, zero or negative value keeps the default.
+    const QString u = QStringLiteral("updater");
+    if (const int mb = ini.readInteger(u, QStringLiteral("MaxDownloadMB"), 0); mb > 0)
+        s.MaxDownloadBytes = qint64(mb) * 1024 * 1024;
+    if (const int sec = ini.readInteger(u, QStringLiteral("DownloadTimeout"), 0); sec > 0)
+        s.DownloadTimeoutMs = int(qMin<qint64>(qint64(sec) * 1000, std::numeric_limits<int>::max()));
+    if (const int sec = ini.readInteger(u, QStringLiteral("StallTimeout"), 0); sec > 0)
+        s.StallTimeoutMs = int(qMin<qint64>(qint64(sec) * 1000, std::numeric_limits<int>::max()));
+    if (const int bytes = ini.readInteger(u, QStringLiteral("StallMinBytes"), 0); bytes > 0)
+        s.StallMinBytes = bytes;
     return !s.UpdateUrl.isEmpty() && s.UpdateCheck;
 }
 

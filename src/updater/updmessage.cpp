@@ -16,6 +16,11 @@ void show(QWidget *parent, const QString &text)
         recorder()(text);
         return;
     }
+    // Unattended runs (scripts, the tests of the real program) have nobody to click the box away.
+    if (qEnvironmentVariableIntValue("ZARQ2_UPDATER_UNATTENDED") != 0) {
+        qWarning("%s", qPrintable(text));
+        return;
+    }
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
     box.exec();
 }

@@ -1,6 +1,7 @@
 #include "testhttpserver.h"
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
 
 TestHttpServer::TestHttpServer(QObject *parent)
     : QObject(parent)
@@ -34,6 +35,20 @@ void TestHttpServer::set(const QString &path, const QByteArray &body, int status
 void TestHttpServer::remove(const QString &path)
 {
     m_routes.remove(path.toUtf8());
+}
+
+QByteArray TestHttpServer::bodyAt(const QString &path) const
+{
+    QByteArray p = path.toUtf8();
+    for (int hops = 0; hops < 10; ++hops) {
+        const auto it = m_routes.constFind(p);
+        if (it == m_routes.constEnd())
+            return {};
+        if (it->location.isEmpty())
+            return it->body;
+        p = QUrl(QString::fromUtf8(it->location)).path().toUtf8();
+    }
+    return {};
 }
 
 void TestHttpServer::setRelocations(const QString &path, int count, const QString &target)
@@ -147,7 +162,7 @@ void TestHttpServer::answer(QTcpSocket *s, const Request &req)
     head += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
     if (!r.location.isEmpty())
         head += "Location: " + r.location + "\r\n";
-    if (r.mode != NoLength)
+    if (r.mode != NoLength && r.mode != NoLengthCut && r.mode != Endless)
         head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
     head += "\r\n";
 
@@ -173,6 +188,15 @@ void TestHttpServer::answer(QTcpSocket *s, const Request &req)
         s->write(head);
         m_held << qMakePair(QPointer<QTcpSocket>(s), r.body);
         break;
+    case NoLengthCut:
+        s->write(head + r.body.left(r.body.size() / 2));
+        closeWhenWritten(s);
+        break;
+    case Endless:
+        s->write(head);
+        connect(s, &QTcpSocket::bytesWritten, s, [this, s] { pumpEndless(s); });
+        pumpEndless(s);
+        break;
     }
 }
 
@@ -186,6 +210,13 @@ void TestHttpServer::sendPieces(QTcpSocket *s, QByteArray rest, int chunk, int p
     QTimer::singleShot(pauseMs, s, [this, s, rest = rest.mid(chunk), chunk, pauseMs] {
         sendPieces(s, rest, chunk, pauseMs);
     });
+}
+
+void TestHttpServer::pumpEndless(QTcpSocket *s)
+{
+    static const QByteArray block(64 * 1024, 'e');
+    while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 256 * 1024)
+        s->write(block);
 }
 
 void TestHttpServer::closeWhenWritten(QTcpSocket *s)

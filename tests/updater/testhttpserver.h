@@ -24,6 +24,8 @@ public:
         Slow,      // the body in small pieces with a pause between them
         Stall,     // the first piece, then nothing more (the connection stays open)
         Hold,      // the headers, then the body only after release()
+        NoLengthCut, // no Content-Length, half of the body, then a clean close (looks complete)
+        Endless,   // no Content-Length and a body that never ends
     };
     struct Route
     {
@@ -50,6 +52,8 @@ public:
     void set(const QString &path, const Route &route);
     void set(const QString &path, const QByteArray &body, int status = 200);
     void remove(const QString &path);
+    // The body a GET of path ends with, relocations followed; empty when there is none.
+    QByteArray bodyAt(const QString &path) const;
     // path, path/1, ... path/(count-1) relocate in turn; the last one relocates to target.
     void setRelocations(const QString &path, int count, const QString &target);
     // Lets every Hold answer waiting so far send its body.
@@ -67,6 +71,7 @@ private:
     void answer(QTcpSocket *s, const Request &req);
     void sendPieces(QTcpSocket *s, QByteArray rest, int chunk, int pauseMs);
     void closeWhenWritten(QTcpSocket *s);
+    void pumpEndless(QTcpSocket *s);
 
     QTcpServer m_server;
     QHash<QByteArray, Route> m_routes;

@@ -1,6 +1,8 @@
 #include "global.h"
 #include "tdm.h"
 #include "testhttpserver.h"
+#include "testsigning.h"
+#include "inifile.h"
 #include "updaterfixture.h"
 #include <QtTest>
 
@@ -9,6 +11,7 @@ class TestFetch : public QObject
 {
     Q_OBJECT
     TestHttpServer server;
+    TestKey key;
     QByteArray validList() const
     {
         return updateList(QStringLiteral("2.0"), fileEntry(QStringLiteral("a.txt"), server.url("/a.txt")));
@@ -17,6 +20,7 @@ class TestFetch : public QObject
     bool check(const InstallDir &inst, const QString &path)
     {
         inst.write(QStringLiteral("update.ini"), updateIni(server.url(path)));
+        key.writePublic(inst.file(QStringLiteral("publisher.pem")));
         loadUpdate(inst);
         return G().UpdateNeeded;
     }
@@ -28,9 +32,10 @@ private slots:
     void requestCarriesTheTwoHeaders()
     {
         InstallDir inst;
-        server.set("/list.xml", validList());
+        serveList(server, key, "/list.xml", validList());
         QVERIFY(check(inst, "/list.xml"));
-        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().size(), 2);
+        QCOMPARE(server.requests().at(1).path, QByteArray("/list.xml.sig"));
         const TestHttpServer::Request r = server.requests().first();
         QCOMPARE(r.method, QByteArray("GET"));
         QCOMPARE(r.path, QByteArray("/list.xml"));
@@ -64,6 +69,7 @@ private slots:
         r.chunk = 64;
         r.pauseMs = 5;
         server.set("/list.xml", r);
+        server.set("/list.xml.sig", listSignature(key, validList()));
         InstallDir inst;
         QCOMPARE(check(inst, "/list.xml"), due);
     }
@@ -82,6 +88,8 @@ private slots:
         QFETCH(bool, due);
         server.set("/final.xml", validList());
         server.setRelocations(QStringLiteral("/moved%1").arg(count), count, server.url("/final.xml"));
+        // The signature lies at the list's own address + ".sig".
+        server.set(QStringLiteral("/moved%1.sig").arg(count), listSignature(key, validList()));
         InstallDir inst;
         QCOMPARE(check(inst, QStringLiteral("/moved%1").arg(count)), due);
         QCOMPARE(server.requestCount("/final.xml"), due ? 1 : 0);
@@ -108,8 +116,9 @@ private slots:
         InstallDir inst;
         QByteArray big = validList();
         big.insert(big.indexOf("<update>") + 8, "<!--" + QByteArray(2000, 'x') + "-->");
-        server.set("/big.xml", big);
+        serveList(server, key, "/big.xml", big);
         inst.write(QStringLiteral("update.ini"), updateIni(server.url("/big.xml")));
+        key.writePublic(inst.file(QStringLiteral("publisher.pem")));
         ResetUpdaterState();
         G().AppPath = inst.path();
         G().ListMaxBytes = 1500;
@@ -161,11 +170,84 @@ private slots:
     void failedListStillDecidesMainRun()
     {
         // The list switches the main program off before it turns out to lack its application name.
-        server.set("/bad.xml", "<u><version>2</version><description><![CDATA[d]]></description>"
-                               "<updateurl>x</updateurl><mainrun>false</mainrun></u>");
+        serveList(server, key, "/bad.xml", "<u><version>2</version><description><![CDATA[d]]></description>"
+                                           "<updateurl>http://127.0.0.1/x</updateurl><mainrun>false</mainrun></u>");
         InstallDir inst;
         QVERIFY(!check(inst, "/bad.xml"));
         QVERIFY(!G().MainRun);
+    }
+
+    // A list counts only with the publisher's signature; otherwise none of its values takes effect.
+    void unsignedListIsNoUpdate_data()
+    {
+        QTest::addColumn<QString>("signature");
+        QTest::newRow("none") << "none";
+        QTest::newRow("another key") << "other key";
+        QTest::newRow("of another list") << "other list";
+        QTest::newRow("of the file message form") << "file form";
+        QTest::newRow("not found, error page") << "404";
+        QTest::newRow("no publisher key installed") << "no key";
+    }
+    void unsignedListIsNoUpdate()
+    {
+        QFETCH(QString, signature);
+        const QByteArray list = updateList("2.0", fileEntry("a.txt", server.url("/a.txt")),
+                                           "<mainrun>false</mainrun><mainexe>evil</mainexe><afterrun>evil</afterrun>");
+        server.set("/u.xml", list);
+        server.remove("/u.xml.sig");
+        TestKey other;
+        if (signature == "other key")
+            server.set("/u.xml.sig", listSignature(other, list));
+        else if (signature == "other list")
+            server.set("/u.xml.sig", listSignature(key, validList()));
+        else if (signature == "file form")
+            server.set("/u.xml.sig", key.sign(list));
+        else if (signature == "404")
+            server.set("/u.xml.sig", listSignature(key, list), 404);
+        else if (signature == "no key")
+            server.set("/u.xml.sig", listSignature(key, list));
+        InstallDir inst;
+        inst.write("update.ini", updateIni(server.url("/u.xml")));
+        if (signature != "no key")
+            key.writePublic(inst.file("publisher.pem"));
+        loadUpdate(inst);
+        QVERIFY(!G().UpdateNeeded);
+        QVERIFY(G().MainRun); // as update.ini says
+        QCOMPARE(G().UpdateUrl, server.url("/u.xml"));
+        QVERIFY(G().NewMainExe.isEmpty() && G().AfterRun.isEmpty() && G().AppName.isEmpty());
+        QCOMPARE(G().FileCount, 0);
+        QCOMPARE(server.requestCount("/a.txt"), 0);
+    }
+
+    // A signed list whose program names or address may not be used is refused whole, before anything
+    // could be written.
+    void refusedListValues_data()
+    {
+        QTest::addColumn<QString>("extra");
+        QTest::newRow("mainexe leads out") << "<mainexe>../outside.sh</mainexe>";
+        QTest::newRow("mainexe leads out, backslashes") << "<mainexe>..\\..\\bin\\sh</mainexe>";
+        QTest::newRow("mainexe absolute") << "<mainexe>/bin/sh</mainexe>";
+        QTest::newRow("mainexe drive") << "<mainexe>C:\\evil.exe</mainexe>";
+        QTest::newRow("mainexe is update.ini") << "<mainexe>update.ini</mainexe>";
+        QTest::newRow("afterrun leads out") << "<afterrun>../../usr/bin/env</afterrun>";
+        QTest::newRow("afterrun absolute") << "<afterrun>/usr/bin/env</afterrun>";
+        QTest::newRow("updateurl of a file") << "<updateurl>file:///etc/passwd</updateurl>";
+        QTest::newRow("updateurl no address") << "<updateurl>::::</updateurl>";
+    }
+    void refusedListValues()
+    {
+        QFETCH(QString, extra);
+        // An element placed first wins over the list's own updateurl further down.
+        QByteArray list = updateList("2.0", fileEntry("a.txt", server.url("/a.txt")), "<mainrun>false</mainrun>");
+        list.replace("<update>\n", "<update>\n" + extra.toUtf8() + "\n");
+        serveList(server, key, "/r.xml", list);
+        InstallDir inst;
+        QVERIFY(!check(inst, "/r.xml"));
+        QVERIFY(G().MainRun);
+        QCOMPARE(G().MainExe, QStringLiteral("ZARQ2"));
+        QCOMPARE(G().UpdateUrl, server.url("/r.xml"));
+        QVERIFY(G().NewMainExe.isEmpty() && G().AfterRun.isEmpty());
+        QCOMPARE(G().FileCount, 0);
     }
 };
 

@@ -24,13 +24,18 @@ class TestTwoStage : public QObject
         InstallDir inst;
         QString cfg() const { return root.path() + "/cfg"; }
         QString tmp() const { return root.path() + "/tmp"; }
-        QString tempCopy() const { return tmp() + "/quellrift_.exe"; }
+        QString runtime() const { return root.path() + "/run"; }
+        // The updater's private folder: copy, lock and helper.
+        QString privateDir() const { return runtime() + "/zarq2-updater"; }
+        QString tempCopy() const { return privateDir() + "/quellrift_.exe"; }
         QProcessEnvironment env() const
         {
             QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
             e.insert("XDG_CONFIG_HOME", cfg()); // where the registry hives live
             e.insert("TMPDIR", tmp());
+            e.insert("XDG_RUNTIME_DIR", runtime());
             e.insert("QT_QPA_PLATFORM", "offscreen");
+            e.insert("ZARQ2_UPDATER_UNATTENDED", "1");
             return e;
         }
     };
@@ -40,6 +45,8 @@ class TestTwoStage : public QObject
         QVERIFY(s.root.isValid() && s.inst.isValid());
         QDir().mkpath(s.cfg());
         QDir().mkpath(s.tmp());
+        QDir().mkpath(s.runtime());
+        QFile::setPermissions(s.runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(QFile::copy(QStringLiteral(UPDATER_BIN), s.inst.file("updater")));
         QVERIFY(s.inst.write("update.ini", updateIni(server.url(listPath), "ZARQ2", mainRun)));
         QVERIFY(key.writePublic(s.inst.file("publisher.pem")));
@@ -75,29 +82,47 @@ class TestTwoStage : public QObject
     // The working stage is over once its temporary copy and the helper have gone.
     static bool workDone(const Site &s)
     {
-        return !QFileInfo::exists(s.tempCopy()) && !QFileInfo::exists(s.tmp() + "/$$selfdel.sh");
+        return !QFileInfo::exists(s.tempCopy()) && !QFileInfo::exists(s.privateDir() + "/$$selfdel.sh")
+               && !QFileInfo::exists(s.privateDir() + "/muteAutoQuellrift");
     }
 
-    // Signs a file with the project's signing script, as a publisher would.
-    QByteArray signWithScript(const QByteArray &data)
+    // Publishes a release signed with the project's signing script, as a publisher would: the list at
+    // listPath and each file at its path, every one with its signature beside it.
+    bool publishWithScript(const QString &listPath, const QByteArray &list, const QMap<QString, QByteArray> &files)
     {
         QTemporaryDir d;
         const QString priv = d.filePath("private.pem");
-        const QString file = d.filePath("payload");
-        QFile pk(priv);
-        if (!pk.open(QIODevice::WriteOnly) || pk.write(key.privatePem()) < 0)
-            return {};
-        pk.close();
-        QFile f(file);
-        if (!f.open(QIODevice::WriteOnly) || f.write(data) < 0)
-            return {};
-        f.close();
+        if (!key.writePrivate(priv))
+            return false;
+        const QString www = d.filePath("www");
+        QDir().mkpath(www);
+        auto write = [](const QString &path, const QByteArray &data) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+        };
+        const QString listFile = www + "/" + QFileInfo(listPath).fileName();
+        if (!write(listFile, list))
+            return false;
+        for (auto it = files.begin(); it != files.end(); ++it)
+            if (!write(www + "/" + QFileInfo(it.key()).fileName(), it.value()))
+                return false;
         QProcess p;
-        p.start(QStringLiteral(UPDATER_SOURCE_DIR "/scripts/sign-update"), {"--key", priv, file});
-        if (!p.waitForFinished(10000) || p.exitCode() != 0)
-            return {};
-        QFile sig(file + ".sig");
-        return sig.open(QIODevice::ReadOnly) ? sig.readAll() : QByteArray();
+        p.start(QStringLiteral(UPDATER_SOURCE_DIR "/scripts/sign-update"), {"--release", priv, listFile});
+        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            qWarning() << p.readAllStandardError();
+            return false;
+        }
+        auto read = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        server.set(listPath, list);
+        server.set(listPath + ".sig", read(listFile + ".sig"));
+        for (auto it = files.begin(); it != files.end(); ++it) {
+            server.set(it.key(), it.value());
+            server.set(it.key() + ".sig", read(www + "/" + QFileInfo(it.key()).fileName() + ".sig"));
+        }
+        return true;
     }
 
 private slots:
@@ -165,16 +190,15 @@ private slots:
         // Terminated by name: the name carries this process's id so that nothing else on the machine is hit.
         const QString toolName = "zqtool" + QString::number(QCoreApplication::applicationPid());
         const QByteArray tool = elfImage("tool 2.0");
-        server.set("/tool", tool);
-        server.set("/tool.sig", signWithScript(tool));
         QCOMPARE(server.requests().size(), 0);
-        server.set("/data.txt", "회원 자료 2.0");
-        server.set("/readme.txt", "read me");
-        server.set("/two.xml", updateList("2.0",
-                                          fileEntry(toolName, server.url("/tool"), {}, true)
-                                              + fileEntry("data.txt", server.url("/data.txt"))
-                                              + fileEntry("readme.txt", server.url("/readme.txt"), "doc"),
-                                          "<autostart>true</autostart><afterclose>true</afterclose>"));
+        QVERIFY(publishWithScript("/two.xml",
+                                  updateList("2.0",
+                                             fileEntry(toolName, server.url("/tool"), {}, true)
+                                                 + fileEntry("data.txt", server.url("/data.txt"))
+                                                 + fileEntry("readme.txt", server.url("/readme.txt"), "doc"),
+                                             "<autostart>true</autostart><afterclose>true</afterclose>"),
+                                  {{"/tool", tool}, {"/data.txt", QStringLiteral("회원 자료 2.0").toUtf8()},
+                                   {"/readme.txt", "read me"}}));
         install(s, "/two.xml");
         QVERIFY(s.inst.write(toolName, elfImage("tool 1.0")));
         QVERIFY(s.inst.write("data.txt", "old data"));
@@ -197,7 +221,8 @@ private slots:
         QVERIFY(!s.inst.exists("update"));
         QVERIFY(s.inst.exists("updater"));
         QCOMPARE(server.requestedPaths(),
-                 (QList<QByteArray>{"/two.xml", "/tool", "/tool.sig", "/data.txt", "/readme.txt"}));
+                 (QList<QByteArray>{"/two.xml", "/two.xml.sig", "/tool", "/tool.sig", "/data.txt", "/data.txt.sig",
+                                    "/readme.txt", "/readme.txt.sig"}));
     }
 
     void noUpdateStartsTheMainProgram_data()
@@ -210,7 +235,7 @@ private slots:
     {
         QFETCH(bool, mainRun);
         Site s;
-        server.set("/same.xml", updateList("1.0", fileEntry("data.txt", server.url("/data.txt"))));
+        serveList(server, key, "/same.xml", updateList("1.0", fileEntry("data.txt", server.url("/data.txt"))));
         install(s, "/same.xml", mainRun);
         QCOMPARE(run(s, s.inst.file("updater"), {}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(server.requestCount("/same.xml") == 1, 30000);
@@ -225,12 +250,14 @@ private slots:
     void secondWorkingStageEndsSilently()
     {
         Site s;
-        server.set("/same.xml", updateList("1.0", fileEntry("data.txt", server.url("/data.txt"))));
+        serveList(server, key, "/same.xml", updateList("1.0", fileEntry("data.txt", server.url("/data.txt"))));
         install(s, "/same.xml");
+        QVERIFY(QDir().mkpath(s.privateDir()));
+        QFile::setPermissions(s.privateDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(QFile::copy(s.inst.file("updater"), s.tempCopy()));
         recordFolder(s);
         // Another working stage holds the lock.
-        QLockFile lock(s.tmp() + "/muteAutoQuellrift");
+        QLockFile lock(s.privateDir() + "/muteAutoQuellrift");
         lock.setStaleLockTime(0);
         QVERIFY(lock.tryLock(0));
         QCOMPARE(run(s, s.tempCopy(), {"/copyrun"}), 0);
@@ -238,13 +265,13 @@ private slots:
         QCOMPARE(server.requests().size(), 0);
         QVERIFY(!s.inst.exists("started.txt"));
         QVERIFY(QFileInfo::exists(s.tempCopy())); // left to the working stage that runs
-        QVERIFY(!QFileInfo::exists(s.tmp() + "/$$selfdel.sh"));
+        QVERIFY(!QFileInfo::exists(s.privateDir() + "/$$selfdel.sh"));
     }
 
     void installedUpdaterWithParameterKeepsItself()
     {
         Site s;
-        server.set("/same.xml", updateList("1.0", fileEntry("data.txt", server.url("/data.txt"))));
+        serveList(server, key, "/same.xml", updateList("1.0", fileEntry("data.txt", server.url("/data.txt"))));
         install(s, "/same.xml");
         recordFolder(s);
         QCOMPARE(run(s, s.inst.file("updater"), {"/copyrun"}), 0);

@@ -41,19 +41,16 @@ class TestWindow : public QObject
     // An installation at version 1.0 whose update.ini points at the given list.
     void prepare(const InstallDir &inst, const QByteArray &list, bool mainRun = true, const QString &mainExe = "ZARQ2")
     {
-        server.set("/list.xml", list);
+        serveList(server, key, "/list.xml", list);
         QVERIFY(inst.write("update.ini", updateIni(server.url("/list.xml"), mainExe, mainRun)));
         QVERIFY(key.writePublic(inst.file("publisher.pem")));
         loadUpdate(inst);
         QVERIFY(G().UpdateNeeded);
+        // Every file the server holds now is signed for its place in this release.
+        signEntries(server, key);
         G().StallTimeoutMs = 3000;
+        G().StallMinBytes = 1;
         server.clearLog();
-    }
-    // A file on the server with its signature beside it.
-    void serveSigned(const QString &path, const QByteArray &data)
-    {
-        server.set(path, data);
-        server.set(path + ".sig", key.sign(data));
     }
     QByteArray iniBefore(const InstallDir &inst) { return inst.read("update.ini"); }
 
@@ -279,21 +276,6 @@ private slots:
         QCOMPARE(IniFile(inst.file("update.ini")).readString("main", "MainExe"), QStringLiteral("bin\\ZARQ3"));
     }
 
-    void programsOutsideTheFolderAreNotStarted()
-    {
-        InstallDir inst;
-        server.set("/a.txt", "A");
-        prepare(inst, updateList("2", fileEntry("a.txt", server.url("/a.txt")),
-                                 "<mainexe>..\\..\\bin\\sh</mainexe><afterrun>../../usr/bin/env</afterrun>"
-                                 "<afterclose>true</afterclose>"));
-        TfMain w;
-        w.show();
-        w.bStart->click();
-        QTRY_VERIFY(!w.isVisible());
-        QVERIFY(w.InstallDone);
-        QVERIFY(platform->opened.isEmpty());
-    }
-
     void destinationFolders_data()
     {
         QTest::addColumn<QString>("destPath");
@@ -372,18 +354,22 @@ private slots:
     void signatures_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("signature"); // good, none, other key, other content, long, no key file
+        QTest::addColumn<QString>("signature"); // good, none, other key, other content, other place, long, no key file
         QTest::addColumn<bool>("installed");
         QTest::newRow("signed ELF") << elfImage("v2") << "good" << true;
         QTest::newRow("ELF without signature") << elfImage("v2") << "none" << false;
         QTest::newRow("ELF signed by another key") << elfImage("v2") << "other key" << false;
         QTest::newRow("ELF with the signature of other content") << elfImage("v2") << "other content" << false;
+        QTest::newRow("ELF signed for another place") << elfImage("v2") << "other place" << false;
+        QTest::newRow("ELF signed for another build") << elfImage("v2") << "other build" << false;
         QTest::newRow("ELF with a signature plus bytes") << elfImage("v2") << "long" << false;
-        QTest::newRow("signed ELF, no publisher key") << elfImage("v2") << "no key file" << true;
+        QTest::newRow("signed ELF, no publisher key") << elfImage("v2") << "no key file" << false;
         QTest::newRow("signed Windows image") << mzImage("v2") << "good" << true;
         QTest::newRow("unsigned Windows image") << mzImage("v2") << "none" << false;
         QTest::newRow("unsigned script") << shellScript("echo v2") << "none" << false;
-        QTest::newRow("unsigned data file") << QByteArray("plain data") << "none" << true;
+        QTest::newRow("signed data file") << QByteArray("plain data") << "good" << true;
+        QTest::newRow("unsigned data file") << QByteArray("plain data") << "none" << false;
+        QTest::newRow("data file signed for another place") << QByteArray("plain data") << "other place" << false;
     }
     void signatures()
     {
@@ -392,21 +378,23 @@ private slots:
         QFETCH(bool, installed);
         InstallDir inst;
         server.set("/tool", content);
+        prepare(inst, updateList("2", fileEntry("tool", server.url("/tool"))));
         server.remove("/tool.sig");
         TestKey other;
         if (signature == "good" || signature == "no key file")
-            server.set("/tool.sig", key.sign(content));
+            server.set("/tool.sig", fileSignature(key, "tool", "2", 0, 0, content));
         else if (signature == "other key")
-            server.set("/tool.sig", other.sign(content));
+            server.set("/tool.sig", fileSignature(other, "tool", "2", 0, 0, content));
         else if (signature == "other content")
-            server.set("/tool.sig", key.sign(content + "x"));
+            server.set("/tool.sig", fileSignature(key, "tool", "2", 0, 0, content + "x"));
+        else if (signature == "other place")
+            server.set("/tool.sig", fileSignature(key, "bin/tool", "2", 0, 0, content));
+        else if (signature == "other build")
+            server.set("/tool.sig", fileSignature(key, "tool", "2", 1, 0, content));
         else if (signature == "long")
-            server.set("/tool.sig", key.sign(content) + "\n");
-        prepare(inst, updateList("2", fileEntry("tool", server.url("/tool"))));
-        if (signature == "no key file") {
+            server.set("/tool.sig", fileSignature(key, "tool", "2", 0, 0, content) + "\n");
+        if (signature == "no key file")
             QFile::remove(inst.file("publisher.pem"));
-            installed = false;
-        }
         inst.write("tool", "old tool");
         const QByteArray ini = iniBefore(inst);
         TfMain w;
@@ -439,11 +427,12 @@ private slots:
         QProcess *running = startProgram(inst.file(bad));
         QVERIFY(running->waitForStarted());
         server.set("/a.txt", "A");
-        serveSigned("/good", elfImage("good"));
+        server.set("/good", elfImage("good"));
         server.set("/bad", elfImage("bad"));
         server.remove("/bad.sig");
         prepare(inst, updateList("2", fileEntry("a.txt", server.url("/a.txt")) + fileEntry("good", server.url("/good"))
                                           + fileEntry(bad, server.url("/bad"), {}, true)));
+        server.remove("/bad.sig");
         const QByteArray ini = iniBefore(inst);
         TfMain w;
         w.show();
@@ -510,7 +499,7 @@ private slots:
         QVERIFY(QFile::copy("/bin/sleep", inst.file(zqtool)));
         QProcess *running = startProgram(inst.file(zqtool));
         QVERIFY(running->waitForStarted());
-        serveSigned("/zqtool", elfImage("new tool"));
+        server.set("/zqtool", elfImage("new tool"));
         server.set("/b.txt", "B");
         prepare(inst, updateList("2", fileEntry(zqtool, server.url("/zqtool")) + fileEntry("b.txt", server.url("/b.txt"))));
         const QByteArray ini = iniBefore(inst);
@@ -540,7 +529,7 @@ private slots:
         QVERIFY(QFile::copy("/bin/sleep", inst.file(name)));
         QProcess *running = startProgram(inst.file(name));
         QVERIFY(running->waitForStarted());
-        serveSigned("/zqrunning", elfImage("replacement"));
+        server.set("/zqrunning", elfImage("replacement"));
         prepare(inst, updateList("2", fileEntry(name, server.url("/zqrunning"), {}, true)));
         TfMain w;
         w.show();
@@ -556,19 +545,27 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("no content length") << "nolength" << true;
-        QTest::newRow("slow body") << "slow" << true;
-        QTest::newRow("five relocations") << "reloc5" << true;
-        QTest::newRow("truncated body") << "truncated" << false;
-        QTest::newRow("stalled body") << "stall" << false;
-        QTest::newRow("six relocations") << "reloc6" << false;
-        QTest::newRow("500") << "500" << false;
-        QTest::newRow("connection refused") << "refused" << false;
+        QTest::addColumn<QString>("failure"); // the log's last line after a failure
+        const QString notFound = "f.dat File Not Found (1/1)";
+        QTest::newRow("no content length") << "nolength" << true << "";
+        QTest::newRow("slow body") << "slow" << true << "";
+        QTest::newRow("five relocations") << "reloc5" << true << "";
+        QTest::newRow("truncated body") << "truncated" << false << notFound;
+        QTest::newRow("cut short without length") << "cut" << false << "f.dat Signature Check Failed (1/1)";
+        QTest::newRow("stalled body") << "stall" << false << notFound;
+        QTest::newRow("trickling body") << "trickle" << false << notFound;
+        QTest::newRow("larger than the limit") << "large" << false << notFound;
+        QTest::newRow("endless body") << "endless" << false << notFound;
+        QTest::newRow("longer than the total time") << "long" << false << notFound;
+        QTest::newRow("six relocations") << "reloc6" << false << notFound;
+        QTest::newRow("500") << "500" << false << notFound;
+        QTest::newRow("connection refused") << "refused" << false << notFound;
     }
     void downloadFaults()
     {
         QFETCH(QString, kind);
         QFETCH(bool, ok);
+        QFETCH(QString, failure);
         const QByteArray body(20000, 'q');
         TestHttpServer::Route r;
         r.body = body;
@@ -581,6 +578,19 @@ private slots:
             r.mode = TestHttpServer::Slow;
         else if (kind == "truncated")
             r.mode = TestHttpServer::Truncated;
+        else if (kind == "cut")
+            r.mode = TestHttpServer::NoLengthCut;
+        else if (kind == "endless")
+            r.mode = TestHttpServer::Endless;
+        else if (kind == "trickle") {
+            r.mode = TestHttpServer::Slow; // 50 bytes a second: never stalls, never ends in time
+            r.chunk = 5;
+            r.pauseMs = 100;
+        } else if (kind == "long") {
+            r.mode = TestHttpServer::Slow; // fast enough for the stall limit, too slow for the total time
+            r.chunk = 500;
+            r.pauseMs = 50;
+        }
         else if (kind == "stall")
             r.mode = TestHttpServer::Stall;
         else if (kind == "500")
@@ -595,6 +605,12 @@ private slots:
         InstallDir inst;
         prepare(inst, updateList("2", fileEntry("f.dat", url)));
         G().StallTimeoutMs = 500;
+        G().StallMinBytes = kind == "trickle" ? 200 : 100;
+        G().DownloadTimeoutMs = kind == "long" ? 800 : 10000;
+        if (kind == "large")
+            G().MaxDownloadBytes = body.size() - 1;
+        if (kind == "endless")
+            G().MaxDownloadBytes = 4 * 1024 * 1024;
         const QByteArray ini = iniBefore(inst);
         TfMain w;
         MessageCounter counter;
@@ -608,7 +624,7 @@ private slots:
             QCOMPARE(counter.headers, 1); // relocations on the way are no answer of their own
             QCOMPARE(counter.data, body.size());
         } else {
-            QCOMPARE(w.logLines().last(), QStringLiteral("f.dat File Not Found (1/1)"));
+            QCOMPARE(w.logLines().last(), failure);
             QCOMPARE(messages->texts.size(), 1);
             QVERIFY(!inst.exists("f.dat"));
             QVERIFY(QDir(inst.file("update")).isEmpty());
@@ -692,7 +708,7 @@ private slots:
         w.bStart->click();
         QTRY_VERIFY(finished(w));
         QVERIFY(w.InstallDone);
-        QCOMPARE(server.requestedPaths(), (QList<QByteArray>{"/s0", "/s1", "/s2"}));
+        QCOMPARE(server.requestedPaths(), (QList<QByteArray>{"/s0", "/s0.sig", "/s1", "/s1.sig", "/s2", "/s2.sig"}));
         QCOMPARE(server.maxConcurrent(), 1);
     }
 

@@ -1,5 +1,10 @@
 #include "updaterfixture.h"
 #include "global.h"
+#include "release.h"
+#include "testhttpserver.h"
+#include "testsigning.h"
+#include "valuetext.h"
+#include <QUrl>
 #include "tdm.h"
 #include "updmessage.h"
 #include <QDir>
@@ -78,4 +83,33 @@ void loadUpdate(const InstallDir &inst)
     G().AppPath = inst.path();
     G().FileList = std::make_unique<TUpdateFileList>();
     TDM dm;
+}
+
+QByteArray listSignature(const TestKey &key, const QByteArray &list)
+{
+    return key.sign(Release::ListMessage(list));
+}
+
+QByteArray fileSignature(const TestKey &key, const QString &target, const QString &version, int build, int special,
+                         const QByteArray &content)
+{
+    return key.sign(Release::FileMessage(target, ValueText::toVersion(version), build, special, Sha256::of(content)));
+}
+
+void serveList(TestHttpServer &server, const TestKey &key, const QString &path, const QByteArray &list)
+{
+    server.set(path, list);
+    server.set(path + QStringLiteral(".sig"), listSignature(key, list));
+}
+
+void signEntries(TestHttpServer &server, const TestKey &key)
+{
+    const UpdaterState &s = G();
+    for (int i = 0; s.FileList && i < s.FileList->count(); ++i) {
+        const TUpdateFile *f = s.FileList->GetFile(i);
+        const QString path = QUrl(f->URL).path();
+        const QByteArray msg = Release::FileMessage(Release::TargetPath(*f), s.RemoteVersion, s.RemoteBuild,
+                                                    s.RemoteSpecial, Sha256::of(server.bodyAt(path)));
+        server.set(path + QStringLiteral(".sig"), key.sign(msg));
+    }
 }

@@ -73,3 +73,15 @@ QString fileEntry(const QString &name, const QString &url, const QString &destPa
 
 // Resets the updater state to the installation folder and runs the data module on it.
 void loadUpdate(const InstallDir &inst);
+
+class TestHttpServer;
+class TestKey;
+// The publisher's signature of an update list, and of a file's bytes for its place in a release.
+QByteArray listSignature(const TestKey &key, const QByteArray &list);
+QByteArray fileSignature(const TestKey &key, const QString &target, const QString &version, int build, int special,
+                         const QByteArray &content);
+// Serves a list with its signature beside it (path + ".sig").
+void serveList(TestHttpServer &server, const TestKey &key, const QString &path, const QByteArray &list);
+// Signs every entry of the loaded list for the release in the state, with the bytes the server holds at
+// the entry's address, and serves the signatures at the address + ".sig".
+void signEntries(TestHttpServer &server, const TestKey &key);
