@@ -528,8 +528,10 @@ bool TfMain::CheckDownloadedFiles()
         const QString path = DownloadedFile(*f);
         // Every file, data too: signed for this place in the installation, this release and these bytes.
         if (f->Digest.isEmpty() || !check.verify(Release::FileMessage(*f, s), f->Signature)) {
-            // What the publisher did not sign is not kept, not even in the download folder.
-            QFile::remove(path);
+            // What the publisher did not sign is not kept, not even in the download folder: neither this
+            // file nor the ones after it, which were never checked.
+            for (int r = k; r < s.FileCount; ++r)
+                QFile::remove(DownloadedFile(*s.FileList->GetFile(r)));
             failEntry(f->Name + QStringLiteral(" Signature Check Failed") + counter(k + 1), downloadFailedText());
             return false;
         }
