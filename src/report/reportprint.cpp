@@ -137,6 +137,12 @@ bool ReportPrint::askPrinter(QPrinter *printer, int pageCount, QWidget *parent)
     return dlg.exec() == QDialog::Accepted;
 }
 
+QString ReportPrint::jobName(const QString &title, int members, const QString &memberName)
+{
+    const QString name = memberName.trimmed();
+    return members == 1 && !name.isEmpty() ? title + QStringLiteral(" - ") + name : title;
+}
+
 QList<ReportPage> ReportPrint::chosenPages(const QList<ReportPage> &pages, const QPrinter &printer, int current)
 {
     switch (printer.printRange()) {

@@ -30,6 +30,10 @@ public:
     static void setDialogHook(DialogHook hook);
     static bool askPrinter(QPrinter *printer, int pageCount, QWidget *parent);
 
+    // A job's name: the report's title, and for a print of one member the member's name after it
+    // ("성장발육진단표 - 강서아").
+    static QString jobName(const QString &title, int members, const QString &memberName);
+
     // The pages the printer's range chose: all, from-to (counted from 1) or the current one.
     static QList<ReportPage> chosenPages(const QList<ReportPage> &pages, const QPrinter &printer, int current);
 
