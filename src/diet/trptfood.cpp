@@ -1,4 +1,5 @@
 #include "trptfood.h"
+#include "reportprint.h"
 #include "reportformat.h"
 #include "db/query.h"
 #include "dietresources.h"
@@ -147,6 +148,8 @@ QDateTime TrptFood::BirthMoment(const QVariant &Year, const QVariant &Month, con
 
 void TrptFood::QRBand1BeforePrint()
 {
+    rptFood.setJobName(ReportPrint::jobName(rptFood.layout().name, Query.rowCount(),
+                                            Query.fieldByName(QStringLiteral("uname")).toString()));
     const QDateTime birth = BirthMoment(Query.fieldByName(QStringLiteral("uyear")),
                                         Query.fieldByName(QStringLiteral("umonth")),
                                         Query.fieldByName(QStringLiteral("uday")),

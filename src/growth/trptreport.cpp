@@ -4,6 +4,7 @@
 #include "growthpictures.h"
 #include "growthsettings.h"
 #include "reportformat.h"
+#include "reportprint.h"
 #include "tdm.h"
 #include "tfmmain.h"
 #include "tmember.h"
@@ -206,6 +207,7 @@ void TrptReport::Band1BeforePrint(Report &r, ReportBand &)
     m.LoadMember(FUid);
     const QString sex = m.FSex;
     set(QStringLiteral("lblName"), m.FUName);
+    r.setJobName(ReportPrint::jobName(r.layout().name, Query.rowCount(), m.FUName));
     set(QStringLiteral("lblAge"), QStringLiteral("%1년 %2개월").arg(m.FAgeYears).arg(m.FAgeMonths));
     set(QStringLiteral("lblGender"), sex);
 

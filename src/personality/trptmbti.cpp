@@ -1,4 +1,5 @@
 #include "trptmbti.h"
+#include "reportprint.h"
 #include "reportformat.h"
 #include "db/query.h"
 #include "mbtiscoring.h"
@@ -63,6 +64,7 @@ void Trptmbti::SetMemberCaption(const QString &Name)
 
 void Trptmbti::QuickRepBeforePrint()
 {
+    m_report.setJobName(ReportPrint::jobName(QStringLiteral("성격유형검사 결과표"), 1, FMemberName));
     m_report.object(QStringLiteral("lblGymName"))
         .setText(FGym.FGymName + QStringLiteral(" (www.") + ReportFormat::bareWebAddress(FGym.FWebAddress) + QStringLiteral(")"));
 }

@@ -37,6 +37,7 @@ TrptMQuestions::TrptMQuestions(QObject *owner)
         throw std::runtime_error(("questionnaire layout: " + r.text()).toStdString());
     for (int k = 0; k < LabelCount; ++k)
         m_designTexts.insert(labelName(k), m_report.object(labelName(k)).text);
+    m_report.setJobName(QStringLiteral("성격유형검사 질문지"));
     m_report.setBeforePrint([this](Report &) { QuickRepBeforePrint(); });
     m_report.setBandBeforePrint(QStringLiteral("QRBand2"), [this](Report &, ReportBand &) { QRBand2BeforePrint(); });
 }

@@ -1,4 +1,5 @@
 #include "trptscorebook.h"
+#include "reportprint.h"
 #include "db/query.h"
 #include "tdm.h"
 #include "tfmmain.h"
@@ -74,6 +75,7 @@ void TrptScorebook::QRBandBeforePrint()
     Report &r = QuickRep;
     auto field = [&](const char *name) { return Query.fieldByName(QLatin1String(name)); };
     r.object(QStringLiteral("lblName")).setText(field("uname").toString());
+    r.setJobName(ReportPrint::jobName(r.layout().name, Query.rowCount(), field("uname").toString()));
     r.object(QStringLiteral("lblGender")).setText(field("sex").toString());
     r.object(QStringLiteral("lblBirth"))
         .setText(field("uyear").toString() + QLatin1Char('-') + field("umonth").toString() + QLatin1Char('-')

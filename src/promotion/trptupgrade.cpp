@@ -1,4 +1,5 @@
 #include "trptupgrade.h"
+#include "reportprint.h"
 #include "db/query.h"
 #include "reportformat.h"
 #include "tdm.h"
@@ -320,6 +321,7 @@ void TrptUpgrade::Band1BeforePrint()
     r.object(QStringLiteral("ptotal")).setText(QString::number(previousTotal));
 
     r.object(QStringLiteral("lblName")).setText(QStringLiteral("이름:") + Query.fieldByName(QStringLiteral("uname")).toString());
+    r.setJobName(ReportPrint::jobName(r.layout().name, Query.rowCount(), Query.fieldByName(QStringLiteral("uname")).toString()));
     const QVariant regdate = Query.fieldByName(QStringLiteral("regdate"));
     const QString entry = regdate.isNull() || !regdate.isValid()
                               ? QString()

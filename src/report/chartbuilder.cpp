@@ -5,6 +5,7 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QLegend>
@@ -38,6 +39,9 @@ QLineSeries *lineSeries(const ChartSeries &s)
         ls->append(p.x, p.y);
     ls->setPointsVisible(s.pointMarkers);
     ls->setPointLabelsVisible(s.marks);
+    // The value only: "@xPoint" of a date axis is a count of milliseconds.
+    ls->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    ls->setPointLabelsClipping(false);
     return ls;
 }
 
@@ -184,6 +188,49 @@ QList<const ChartSeries *> visibleSeries(const ChartSpec &spec)
     return out;
 }
 
+// Room in pixels that the outermost points need beyond themselves: half a line's width, a marker,
+// and a value label (above the point, centred on it).
+struct Room
+{
+    double before = 0, after = 0;
+};
+
+Room roomAround(const ChartSpec &spec, bool vertical)
+{
+    Room r;
+    for (const ChartSeries *s : visibleSeries(spec)) {
+        if (s->points.isEmpty())
+            continue;
+        double edge = s->width / 2 + 2;
+        if (s->pointMarkers)
+            edge = qMax(edge, 9.0);
+        r.before = qMax(r.before, edge);
+        r.after = qMax(r.after, edge);
+        if (!s->marks)
+            continue;
+        const QFontMetricsF fm(s->markFont.screenFont());
+        if (vertical) {
+            r.after = qMax(r.after, edge + fm.height() + 2);
+        } else {
+            double widest = 0;
+            for (const auto &p : s->points)
+                widest = qMax(widest, fm.horizontalAdvance(QString::number(p.y)));
+            r.before = qMax(r.before, widest / 2 + 2);
+            r.after = qMax(r.after, widest / 2 + 2);
+        }
+    }
+    return r;
+}
+
+// Widens lo..hi so that the room fits inside a plot of about lengthPx.
+void widen(double &lo, double &hi, const Room &room, double lengthPx)
+{
+    const double usable = qMax(20.0, lengthPx - room.before - room.after);
+    const double perPx = (hi - lo) / usable;
+    lo -= room.before * perPx;
+    hi += room.after * perPx;
+}
+
 void buildLine(QChart *chart, const ChartSpec &spec, const QSizeF &size)
 {
     auto [xlo, xhi] = ChartBuilder::autoRange(spec, false);
@@ -195,6 +242,19 @@ void buildLine(QChart *chart, const ChartSpec &spec, const QSizeF &size)
     bool empty = true;
     for (const ChartSeries *s : visibleSeries(spec))
         empty &= s->points.isEmpty();
+    if (!empty) {
+        // The plot is the chart less its axis labels and title, roughly.
+        if (spec.xAxis.automatic) {
+            const QDate firstMonth = ChartSeries::xToDateTime(xlo).date();
+            widen(xlo, xhi, roomAround(spec, false), size.width() - 50);
+            // A monthly axis starts on the first of the first month, so that month has its label.
+            if (spec.xType == ChartSpec::XAxisType::Date)
+                xlo = qMin(xlo, ChartSeries::dateToX(QDate(firstMonth.year(), firstMonth.month(), 1)));
+        }
+        if (spec.yAxis.automatic)
+            widen(ylo, yhi, roomAround(spec, true), size.height() - 40 - (spec.title.isEmpty() ? 0 : 20)
+                                                        - (spec.legend ? 20 : 0));
+    }
     QAbstractAxis *ax = spec.xType == ChartSpec::XAxisType::Date
                             ? static_cast<QAbstractAxis *>(dateAxis(spec.xAxis, xlo, xhi, size.width(), empty && spec.xAxis.automatic))
                             : valueAxis(spec.xAxis, xlo, xhi, size.width());

@@ -649,6 +649,7 @@ int Report::showPreview(QWidget *parent, QPrinter *printer)
     prepare();
     ReportPreview dlg(m_pages, printer, parent);
     dlg.setWindowTitle(m_layout.name.isEmpty() ? QStringLiteral("미리보기") : m_layout.name);
+    dlg.setJobName(jobName());
     return dlg.exec();
 }
 

@@ -108,6 +108,9 @@ public:
     // Output of the prepared pages (prepared first when there are none).
     bool print(QPagedPaintDevice *device, bool fitToDevice = false);
     bool exportPdf(const QString &path, QString *error = nullptr);
+    // The name of its print jobs ("성장발육진단표 - 강서아"); the layout's name when none is set.
+    void setJobName(const QString &name) { m_jobName = name; }
+    QString jobName() const { return m_jobName.isEmpty() ? m_layout.name : m_jobName; }
     // Prepares and shows the modal preview; printing goes to the given printer (the application's).
     int showPreview(QWidget *parent = nullptr, QPrinter *printer = nullptr);
     // Opens the modal designer on the layout; it saves to fileName().
@@ -135,6 +138,7 @@ private:
 
     ReportLayout m_layout;
     QString m_fileName;
+    QString m_jobName;
     QList<QPair<QString, DataSet *>> m_dataSets;
     QList<Link> m_links;
     Handler m_beforePrint;

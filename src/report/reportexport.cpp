@@ -1,17 +1,16 @@
 #include "reportexport.h"
+#include "reportpdftext.h"
 #include "reportrenderer.h"
 #include <QFileInfo>
-#include <QPdfWriter>
 #include <QSaveFile>
 #include <QDir>
 
 bool ReportExport::pdf(const QList<ReportPage> &pages, const QString &path, const QString &title, QString *error)
 {
-    QPdfWriter pdf(path);
-    pdf.setResolution(600);
-    pdf.setCreator(QStringLiteral("ZARQ2"));
-    pdf.setTitle(title);
-    if (!ReportRenderer::print(pages, &pdf)) {
+    // Written whole in memory first: the text layer is mended before the file is made.
+    const QByteArray data = ReportPdfText::write(pages, title, nullptr, error);
+    QSaveFile f(path);
+    if (data.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
         if (error)
             *error = QStringLiteral("%1 cannot be written").arg(path);
         return false;

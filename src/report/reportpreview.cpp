@@ -1,6 +1,8 @@
 #include "reportpreview.h"
 #include "reportexport.h"
 #include "reportpageview.h"
+#include "reportprint.h"
+#include "messageservice.h"
 #include "reportrenderer.h"
 #include <QComboBox>
 #include <QDir>
@@ -13,7 +15,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPageSetupDialog>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -54,8 +55,9 @@ ReportPreview::ReportPreview(const QList<ReportPage> &pages, QPrinter *printer, 
         bar->addWidget(b);
         return b;
     };
-    button(QStringLiteral("인쇄"), QStyle::SP_DialogSaveButton, [this] { onPrint(); }, false, "document-print")->setObjectName("print");
-    button(QStringLiteral("프린터 설정"), QStyle::SP_FileDialogDetailedView, [this] { onPrinterSetup(); });
+    button(QStringLiteral("인쇄"), QStyle::SP_DialogSaveButton, [this] { print(); }, false, "document-print")->setObjectName("print");
+    // Qt's print dialog always ends in its Print button: the set-up is the same command.
+    button(QStringLiteral("프린터 설정"), QStyle::SP_FileDialogDetailedView, [this] { print(); });
     button(QStringLiteral("페이지 설정"), QStyle::SP_FileDialogInfoView, [this] { onPageSetup(); });
     bar->addSeparator();
     m_first = button(QStringLiteral("처음"), QStyle::SP_MediaSkipBackward, [this] { firstPage(); }, true);
@@ -335,32 +337,28 @@ void ReportPreview::onExport(const QString &format)
 
 bool ReportPreview::printPages()
 {
-    return ReportRenderer::print(m_pages, m_printer, m_fitToPrinter);
+    return sendToPrinter(m_pages);
 }
 
-void ReportPreview::onPrint()
+bool ReportPreview::sendToPrinter(const QList<ReportPage> &pages)
 {
-    if (printPages())
-        m_status->setText(QStringLiteral("인쇄를 보냈습니다."));
-    else
-        m_status->setText(QStringLiteral("인쇄하지 못했습니다."));
+    const ReportPrintResult r = ReportPrint::print(pages, m_printer, jobName(), m_fitToPrinter);
+    m_status->setText(r.message);
+    if (!r.ok)
+        MessageService::instance().warning(r.message, jobName());
+    return r.ok;
 }
 
-void ReportPreview::onPrinterSetup()
+void ReportPreview::print()
 {
-    QPrintDialog dlg(m_printer, this);
-    dlg.setMinMax(1, qMax(1, pageCount()));
-    dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
-    if (dlg.exec() != QDialog::Accepted)
+    if (!ReportPrint::askPrinter(m_printer, pageCount(), this))
         return;
-    QList<ReportPage> pages = m_pages;
-    if (m_printer->printRange() == QPrinter::PageRange && m_printer->fromPage() > 0) {
-        pages = m_pages.mid(m_printer->fromPage() - 1, m_printer->toPage() - m_printer->fromPage() + 1);
-    } else if (m_printer->printRange() == QPrinter::CurrentPage && !m_pages.isEmpty()) {
-        pages = {m_pages[m_current]};
-    }
-    bool ok = ReportRenderer::print(pages, m_printer, m_fitToPrinter);
-    m_status->setText(ok ? QStringLiteral("인쇄를 보냈습니다.") : QStringLiteral("인쇄하지 못했습니다."));
+    sendToPrinter(ReportPrint::chosenPages(m_pages, *m_printer, m_current));
+}
+
+QString ReportPreview::statusText() const
+{
+    return m_status->text();
 }
 
 void ReportPreview::onPageSetup()

@@ -43,9 +43,18 @@ public:
 
     // Writes the pages without asking: format "pdf", "png", "jpeg", "bmp" or "html".
     bool exportTo(const QString &path, const QString &format, QString *error = nullptr);
-    // Prints every page on the printer. After a page set-up in this preview the pages are fitted to
-    // the chosen paper; otherwise each sheet takes the page's own size.
+    // Prints every page on the printer as one job, without asking. After a page set-up in this
+    // preview the pages are fitted to the chosen paper; otherwise each sheet takes the page's own
+    // size. True only when the print system took the job; the status line says what happened.
     bool printPages();
+    // The print command: the print dialog (printer, copies, page range), then the chosen pages as one
+    // job. A refused job is reported in a message box and the status line, never as sent.
+    void print();
+    // The name of the print job (the report's name, with the member's for a one-member print);
+    // the window title when none is set.
+    void setJobName(const QString &name) { m_jobName = name; }
+    QString jobName() const { return m_jobName.isEmpty() ? windowTitle() : m_jobName; }
+    QString statusText() const;
     QPrinter *printer() const { return m_printer; }
     ReportPageView *pageView() const { return m_view; }
 
@@ -58,8 +67,7 @@ private:
     void applyZoom();
     void updateState();
     void onZoomChosen(int index);
-    void onPrint();
-    void onPrinterSetup();
+    bool sendToPrinter(const QList<ReportPage> &pages);
     void onPageSetup();
     void onExport(const QString &format);
     void onFind();
@@ -73,6 +81,7 @@ private:
     int m_percent = 100;
     int m_foundPage = -1, m_foundItem = -1;
     QString m_lastSearch;
+    QString m_jobName;
 
     QScrollArea *m_scroll = nullptr;
     ReportPageView *m_view = nullptr;
