@@ -206,6 +206,8 @@ void TrptReport::Band1BeforePrint(Report &r, ReportBand &)
     m.LoadMember(FUid);
     const QString sex = m.FSex;
     set(QStringLiteral("lblName"), m.FUName);
+    // The preview's outline lists the members, one page each.
+    r.addOutlineEntry(m.FUName);
     set(QStringLiteral("lblAge"), QStringLiteral("%1년 %2개월").arg(m.FAgeYears).arg(m.FAgeMonths));
     set(QStringLiteral("lblGender"), sex);
 
