@@ -320,6 +320,7 @@ void TrptUpgrade::Band1BeforePrint()
     r.object(QStringLiteral("ptotal")).setText(QString::number(previousTotal));
 
     r.object(QStringLiteral("lblName")).setText(QStringLiteral("이름:") + Query.fieldByName(QStringLiteral("uname")).toString());
+    r.addOutlineEntry(Query.fieldByName(QStringLiteral("uname")).toString());
     const QVariant regdate = Query.fieldByName(QStringLiteral("regdate"));
     const QString entry = regdate.isNull() || !regdate.isValid()
                               ? QString()
