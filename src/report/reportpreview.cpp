@@ -102,6 +102,7 @@ ReportPreview::ReportPreview(const QList<ReportPage> &pages, QPrinter *printer, 
     m_findEdit = new QLineEdit(bar);
     m_findEdit->setPlaceholderText(QStringLiteral("찾을 내용"));
     m_findEdit->setMaximumWidth(130);
+    m_findEdit->setMinimumWidth(90);
     connect(m_findEdit, &QLineEdit::returnPressed, this, &ReportPreview::onFind);
     bar->addWidget(m_findEdit);
     button(QStringLiteral("찾기"), QStyle::SP_FileDialogContentsView, [this] { onFind(); });
@@ -131,7 +132,7 @@ ReportPreview::ReportPreview(const QList<ReportPage> &pages, QPrinter *printer, 
     m_split->addWidget(m_outline);
     m_split->addWidget(m_scroll);
     m_split->setStretchFactor(1, 1);
-    m_split->setSizes({170, 800});
+    m_split->setSizes({150, 820});
 
     m_status = new QLabel(this);
 

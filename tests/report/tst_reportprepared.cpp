@@ -9,6 +9,7 @@
 #include "reportrenderer.h"
 #include "reporttestdata.h"
 #include <QImageReader>
+#include <QInputDialog>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -316,6 +317,36 @@ private slots:
         QVERIFY(!outline->isVisible());
         button->click();
         QVERIFY(outline->isVisible());
+    }
+
+    void doubleClickOpensTheEditor()
+    {
+        ReportPreview p(m_report.pages(), nullptr);
+        p.resize(900, 700);
+        p.setZoomPercent(100);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        const ReportPage &page = p.pages()[0];
+        int name = -1;
+        for (int i = 0; i < page.items.size() && name < 0; ++i)
+            if (page.items[i].name == "lblName")
+                name = i;
+        QVERIFY(name >= 0);
+        const double k = p.pageView()->width() / page.size.width();
+        const QPoint at = (page.items[name].rect.center() * k).toPoint();
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto *editor = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            if (!editor)
+                return;
+            shown = editor->textValue();
+            editor->setTextValue(QStringLiteral("이름: 고친 이름"));
+            editor->accept();
+        });
+        QTest::mouseDClick(p.pageView(), Qt::LeftButton, {}, at);
+        QCOMPARE(shown, QStringLiteral("이름: 김민준"));
+        QCOMPARE(p.pages()[0].items[name].text, QStringLiteral("이름: 고친 이름"));
+        QCOMPARE(p.pageView()->page().items[name].text, QStringLiteral("이름: 고친 이름"));
     }
 
     void editedTextIsPrintedExportedAndSaved()
