@@ -174,6 +174,8 @@ void TrptFood::QRBand1BeforePrint()
     for (int i = 0; i < 8; ++i)
         rptFood.object(QStringLiteral("lbloh%1").arg(i)).setText(saju.FSigns[i] + QLatin1Char(' ') + saju.FElements[i]);
 
+    // One outline entry per member in the preview.
+    rptFood.addOutlineEntry(text(Query, QStringLiteral("uname")));
     rptFood.object(QStringLiteral("lblName"))
         .setText(text(Query, QStringLiteral("uname")) + QStringLiteral(" (") + text(Query, QStringLiteral("sex"))
                  + QLatin1Char(')'));

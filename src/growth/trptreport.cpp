@@ -208,6 +208,8 @@ void TrptReport::Band1BeforePrint(Report &r, ReportBand &)
     const QString sex = m.FSex;
     set(QStringLiteral("lblName"), m.FUName);
     r.setJobName(ReportPrint::jobName(r.layout().name, Query.rowCount(), m.FUName));
+    // The preview's outline lists the members, one page each.
+    r.addOutlineEntry(m.FUName);
     set(QStringLiteral("lblAge"), QStringLiteral("%1년 %2개월").arg(m.FAgeYears).arg(m.FAgeMonths));
     set(QStringLiteral("lblGender"), sex);
 

@@ -129,6 +129,12 @@ void PapsPrints::Bind(Report &R)
     R.linkDataSet(QStringLiteral("dsBMI"), master, uid, uid);
     R.linkDataSet(QStringLiteral("dsMembersInfo"), master, uid, uid);
     R.linkDataSet(QStringLiteral("dsItemMonths"), master, uid, uid);
+    // The preview's outline lists the members: an entry for each printing of a band over the member rows.
+    for (const ReportBand &b : R.layout().bands)
+        if (b.type == ReportBand::Type::Detail && b.dataSet.compare(master, Qt::CaseInsensitive) == 0)
+            R.setBandBeforePrint(b.name, [this](Report &r, ReportBand &) {
+                r.addOutlineEntry(MasterRows().fieldByName(QStringLiteral("성명")).toString());
+            });
 }
 
 bool PapsPrints::loadTemplate(Report &R, const QString &FileName)

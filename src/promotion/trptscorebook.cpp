@@ -76,6 +76,7 @@ void TrptScorebook::QRBandBeforePrint()
     auto field = [&](const char *name) { return Query.fieldByName(QLatin1String(name)); };
     r.object(QStringLiteral("lblName")).setText(field("uname").toString());
     r.setJobName(ReportPrint::jobName(r.layout().name, Query.rowCount(), field("uname").toString()));
+    r.addOutlineEntry(field("uname").toString());
     r.object(QStringLiteral("lblGender")).setText(field("sex").toString());
     r.object(QStringLiteral("lblBirth"))
         .setText(field("uyear").toString() + QLatin1Char('-') + field("umonth").toString() + QLatin1Char('-')

@@ -322,6 +322,7 @@ void TrptUpgrade::Band1BeforePrint()
 
     r.object(QStringLiteral("lblName")).setText(QStringLiteral("이름:") + Query.fieldByName(QStringLiteral("uname")).toString());
     r.setJobName(ReportPrint::jobName(r.layout().name, Query.rowCount(), Query.fieldByName(QStringLiteral("uname")).toString()));
+    r.addOutlineEntry(Query.fieldByName(QStringLiteral("uname")).toString());
     const QVariant regdate = Query.fieldByName(QStringLiteral("regdate"));
     const QString entry = regdate.isNull() || !regdate.isValid()
                               ? QString()

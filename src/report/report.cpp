@@ -542,18 +542,43 @@ void Report::printBand(ReportBand &band)
     if (body && band.visible && m_pageHasBody && (band.startNewPage || !fits()))
         newPage();
     m_skip = false;
+    const qsizetype entries = m_pendingOutline.size();
     auto it = m_bandHandlers.find(band.name.toLower());
     if (it != m_bandHandlers.end())
         (*it)(*this, band);
-    if (m_skip || !band.visible)
+    if (m_skip || !band.visible) {
+        // A band left out leaves no entry behind.
+        m_pendingOutline.resize(entries);
         return;
+    }
     // The handler may have made the band taller.
     if (body && m_pageHasBody && !fits())
         newPage();
     place(band, m_y);
+    placeOutline(body && !m_pageHasBody);
     m_y += band.height;
     if (body)
         m_pageHasBody = true;
+}
+
+void Report::addOutlineEntry(const QString &text, int level)
+{
+    ReportOutlineEntry e;
+    e.text = text;
+    e.level = qMax(0, level);
+    m_pendingOutline << e;
+}
+
+void Report::placeOutline(bool pageStart)
+{
+    if (m_pendingOutline.isEmpty() || m_pages.isEmpty())
+        return;
+    for (auto &e : m_pendingOutline) {
+        e.y = m_y;
+        e.pageStart = pageStart;
+        m_pages.last().outline << e;
+    }
+    m_pendingOutline.clear();
 }
 
 void Report::runDetail(ReportBand &band, int depth)
@@ -592,6 +617,7 @@ void Report::runDetail(ReportBand &band, int depth)
 void Report::prepare()
 {
     m_pages.clear();
+    m_pendingOutline.clear();
     m_warnings.clear();
     m_pictures.clear();
     m_line = 0;
@@ -623,6 +649,8 @@ void Report::prepare()
         if (b.type == ReportBand::Type::Summary)
             printBand(b);
     finishPage();
+    // Entries added after the last band (by a summary's handler that printed nothing) end the last page.
+    placeOutline(false);
     const QString total = QString::number(m_pages.size());
     for (auto &page : m_pages)
         for (auto &item : page.items)

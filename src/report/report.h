@@ -88,6 +88,10 @@ public:
     void setBandBeforePrint(const QString &band, BandHandler handler);
     // Called from a band handler: this printing of the band is left out.
     void skipBand() { m_skip = true; }
+    // Called from a handler: an outline entry (a member's name, a group) where the next band printed
+    // lands; level 0 is the top, a deeper entry nests under the one before it. The preview's outline
+    // lists the entries and goes to them.
+    void addOutlineEntry(const QString &text, int level = 0);
     // While preparing: the page being filled (from 1), and the row number in the current detail band.
     int pageNumber() const { return m_pages.size(); }
     int lineNumber() const { return m_line; }
@@ -131,6 +135,7 @@ private:
     void startPage();
     void finishPage();
     void newPage();
+    void placeOutline(bool pageStart);
     void resolveChart(ChartSpec &chart);
     QVariant variableValue(const QString &name, bool &found) const;
     void warn(const QString &text) const;
@@ -145,6 +150,7 @@ private:
     QHash<QString, BandHandler> m_bandHandlers;
 
     QList<ReportPage> m_pages;
+    QList<ReportOutlineEntry> m_pendingOutline;
     mutable QStringList m_warnings;
     QHash<QString, ReportPicture> m_pictures;
     double m_y = 0;

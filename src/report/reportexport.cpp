@@ -1,5 +1,6 @@
 #include "reportexport.h"
 #include "reportpdftext.h"
+#include "reportgif.h"
 #include "reportrenderer.h"
 #include <QFileInfo>
 #include <QSaveFile>
@@ -34,7 +35,10 @@ QStringList ReportExport::images(const QList<ReportPage> &pages, const QString &
     for (int i = 0; i < pages.size(); ++i) {
         QString file = pageFileName(path, i + 1, int(pages.size()));
         QImage img = ReportRenderer::image(pages[i], dpi);
-        if (!img.save(file, format, qstrcmp(format, "JPEG") == 0 || qstrcmp(format, "JPG") == 0 ? 90 : -1)) {
+        if (qstrcmp(format, "GIF") == 0) {
+            if (!ReportGif::save(img, file, error))
+                return {};
+        } else if (!img.save(file, format, qstrcmp(format, "JPEG") == 0 || qstrcmp(format, "JPG") == 0 ? 90 : -1)) {
             if (error)
                 *error = QStringLiteral("%1 cannot be written").arg(file);
             return {};

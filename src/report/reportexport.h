@@ -10,7 +10,7 @@ class ReportExport
 public:
     static bool pdf(const QList<ReportPage> &pages, const QString &path, const QString &title = {},
                     QString *error = nullptr);
-    // One picture per page ("PNG", "JPEG", "BMP"): a single page goes to path itself, several to
+    // One picture per page ("PNG", "JPEG", "GIF", "BMP"): a single page goes to path itself, several to
     // "name_1.ext", "name_2.ext", ... beside it. Returns the files written (empty on failure).
     static QStringList images(const QList<ReportPage> &pages, const QString &path, const char *format,
                               double dpi = 150, QString *error = nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 #include "reportobject.h"
+#include "reportoutlineentry.h"
 #include <QList>
 #include <QSizeF>
 #include <QStringList>
@@ -14,6 +15,8 @@ public:
     ReportUnit unit = ReportUnit::Millimetre;
     QSizeF size;                 // layout unit
     QList<ReportObject> items;
+    // Outline entries that start on this page, in the order they were added.
+    QList<ReportOutlineEntry> outline;
 
     // The first item drawn under that name (an object of a band printed twice appears twice).
     const ReportObject *item(const QString &name) const;

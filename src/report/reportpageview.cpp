@@ -1,5 +1,6 @@
 #include "reportpageview.h"
 #include "reportrenderer.h"
+#include <QMouseEvent>
 #include <QPainter>
 
 ReportPageView::ReportPageView(QWidget *parent)
@@ -89,4 +90,19 @@ void ReportPageView::paintEvent(QPaintEvent *)
         for (const QRectF &r : m_highlights)
             p.drawRect(QRectF(r.left() * k, r.top() * k, r.width() * k, r.height() * k).adjusted(-2, -2, 2, 2));
     }
+}
+
+QPointF ReportPageView::toPage(const QPointF &widgetPos) const
+{
+    if (!m_hasPage || m_page.size.width() <= 0)
+        return {};
+    const double k = pageSizePx().width() * m_zoom / m_page.size.width();
+    return widgetPos / k;
+}
+
+void ReportPageView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (m_hasPage && event->button() == Qt::LeftButton)
+        emit pageDoubleClicked(toPage(event->position()));
+    QWidget::mouseDoubleClickEvent(event);
 }

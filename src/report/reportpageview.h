@@ -21,9 +21,16 @@ public:
     QSizeF pageSizePx() const;
 
     QSize sizeHint() const override;
+    // A point of the widget in the page's unit.
+    QPointF toPage(const QPointF &widgetPos) const;
+
+signals:
+    // A double click on the page, at that point in the page's unit.
+    void pageDoubleClicked(const QPointF &pagePos);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     ReportPage m_page;

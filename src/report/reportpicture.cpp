@@ -67,3 +67,10 @@ bool ReportPicture::operator==(const ReportPicture &o) const
         return m_data == o.m_data;
     return image() == o.image();
 }
+
+QString ReportPicture::shareKey() const
+{
+    if (!m_data.isEmpty())
+        return QStringLiteral("d%1:%2").arg(quintptr(m_data.constData())).arg(m_data.size());
+    return QStringLiteral("i%1").arg(m_image.cacheKey());
+}

@@ -26,6 +26,8 @@ public:
     QString format() const;
 
     bool operator==(const ReportPicture &o) const;
+    // Copies of one picture give the same key, so that a picture shared by many pages is stored once.
+    QString shareKey() const;
 
 private:
     QByteArray m_data;

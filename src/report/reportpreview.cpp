@@ -1,5 +1,7 @@
 #include "reportpreview.h"
+#include "preparedreport.h"
 #include "reportexport.h"
+#include "reportoutlineview.h"
 #include "reportpageview.h"
 #include "reportprint.h"
 #include "messageservice.h"
@@ -10,6 +12,7 @@
 #include <QHash>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +21,7 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -55,6 +59,9 @@ ReportPreview::ReportPreview(const QList<ReportPage> &pages, QPrinter *printer, 
         bar->addWidget(b);
         return b;
     };
+    button(QStringLiteral("열기"), QStyle::SP_DialogOpenButton, [this] { onOpen(); }, false, "document-open")->setObjectName("open");
+    button(QStringLiteral("저장"), QStyle::SP_DialogSaveButton, [this] { onSave(); }, false, "document-save")->setObjectName("save");
+    bar->addSeparator();
     button(QStringLiteral("인쇄"), QStyle::SP_DialogSaveButton, [this] { print(); }, false, "document-print")->setObjectName("print");
     // Qt's print dialog always ends in its Print button: the set-up is the same command.
     button(QStringLiteral("프린터 설정"), QStyle::SP_FileDialogDetailedView, [this] { print(); });
@@ -86,7 +93,7 @@ ReportPreview::ReportPreview(const QList<ReportPage> &pages, QPrinter *printer, 
     exportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     exportButton->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(exportButton);
-    for (const char *f : {"PDF", "PNG", "JPEG", "BMP", "HTML"}) {
+    for (const char *f : {"PDF", "PNG", "JPEG", "GIF", "BMP", "HTML"}) {
         QString format = QString::fromLatin1(f);
         menu->addAction(format, this, [this, format] { onExport(format.toLower()); });
     }
@@ -97,9 +104,15 @@ ReportPreview::ReportPreview(const QList<ReportPage> &pages, QPrinter *printer, 
     m_findEdit = new QLineEdit(bar);
     m_findEdit->setPlaceholderText(QStringLiteral("찾을 내용"));
     m_findEdit->setMaximumWidth(130);
+    m_findEdit->setMinimumWidth(90);
     connect(m_findEdit, &QLineEdit::returnPressed, this, &ReportPreview::onFind);
     bar->addWidget(m_findEdit);
     button(QStringLiteral("찾기"), QStyle::SP_FileDialogContentsView, [this] { onFind(); });
+    bar->addSeparator();
+    auto *outlineButton = button(QStringLiteral("목차"), QStyle::SP_FileDialogListView, [] {});
+    outlineButton->setObjectName("outline");
+    outlineButton->setCheckable(true);
+    outlineButton->setChecked(true);
     bar->addSeparator();
     button(QStringLiteral("닫기"), QStyle::SP_DialogCloseButton, [this] { accept(); });
 
@@ -112,13 +125,24 @@ ReportPreview::ReportPreview(const QList<ReportPage> &pages, QPrinter *printer, 
     // The fitting zoom follows the viewport, whose size settles only after the dialog's own resize.
     m_scroll->viewport()->installEventFilter(this);
 
+    connect(m_view, &ReportPageView::pageDoubleClicked, this, &ReportPreview::onPageDoubleClicked);
+    m_outline = new ReportOutlineView(this);
+    m_outline->setPages(m_pages);
+    connect(m_outline, &ReportOutlineView::placeChosen, this, &ReportPreview::goTo);
+    connect(outlineButton, &QToolButton::toggled, m_outline, &QWidget::setVisible);
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split->addWidget(m_outline);
+    m_split->addWidget(m_scroll);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({150, 820});
+
     m_status = new QLabel(this);
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
     lay->setSpacing(2);
     lay->addWidget(bar);
-    lay->addWidget(m_scroll, 1);
+    lay->addWidget(m_split, 1);
     lay->addWidget(m_status);
 
     resize(980, 900);
@@ -304,7 +328,7 @@ bool ReportPreview::exportTo(const QString &path, const QString &format, QString
     if (f == "html" || f == "htm")
         return ReportExport::html(m_pages, path, windowTitle(), 110, error);
     QByteArray fmt = f == "jpg" ? QByteArray("JPEG") : f.toUpper().toLatin1();
-    if (fmt != "PNG" && fmt != "JPEG" && fmt != "BMP") {
+    if (fmt != "PNG" && fmt != "JPEG" && fmt != "GIF" && fmt != "BMP") {
         if (error)
             *error = QStringLiteral("unknown export format %1").arg(format);
         return false;
@@ -316,11 +340,12 @@ void ReportPreview::onExport(const QString &format)
 {
     static const QHash<QString, QString> filters{
         {"pdf", QStringLiteral("PDF (*.pdf)")},     {"png", QStringLiteral("PNG (*.png)")},
-        {"jpeg", QStringLiteral("JPEG (*.jpg *.jpeg)")}, {"bmp", QStringLiteral("BMP (*.bmp)")},
+        {"jpeg", QStringLiteral("JPEG (*.jpg *.jpeg)")}, {"gif", QStringLiteral("GIF (*.gif)")},
+        {"bmp", QStringLiteral("BMP (*.bmp)")},
         {"html", QStringLiteral("HTML (*.html *.htm)")},
     };
     static const QHash<QString, QString> suffixes{
-        {"pdf", "pdf"}, {"png", "png"}, {"jpeg", "jpg"}, {"bmp", "bmp"}, {"html", "html"}};
+        {"pdf", "pdf"}, {"png", "png"}, {"jpeg", "jpg"}, {"gif", "gif"}, {"bmp", "bmp"}, {"html", "html"}};
     QString name = windowTitle().isEmpty() ? QStringLiteral("report") : windowTitle();
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("내보내기"), name + "." + suffixes.value(format),
                                                 filters.value(format));
@@ -372,4 +397,113 @@ void ReportPreview::onPageSetup()
         m_printer->setFullPage(false);
         m_fitToPrinter = true;
     }
+}
+
+void ReportPreview::showPages(const QList<ReportPage> &pages)
+{
+    m_pages = pages;
+    m_foundPage = m_foundItem = -1;
+    m_lastSearch.clear();
+    m_view->setHighlights({});
+    m_outline->setPages(m_pages);
+    m_current = -1;
+    setCurrentPage(0);
+}
+
+void ReportPreview::goTo(int page, double y)
+{
+    if (page < 0 || page >= pageCount())
+        return;
+    setCurrentPage(page);
+    const ReportPage &p = m_pages[page];
+    if (p.size.height() > 0)
+        m_scroll->verticalScrollBar()->setValue(int(y / p.size.height() * m_view->height()));
+}
+
+bool ReportPreview::savePrepared(const QString &path, QString *error)
+{
+    PreparedReport r;
+    r.title = windowTitle();
+    r.pages = m_pages;
+    return r.save(path, error);
+}
+
+bool ReportPreview::openPrepared(const QString &path, QString *error)
+{
+    PreparedReport r;
+    if (!r.load(path, error))
+        return false;
+    if (!r.title.isEmpty())
+        setWindowTitle(r.title);
+    showPages(r.pages);
+    return true;
+}
+
+void ReportPreview::onSave()
+{
+    const QString filter = QStringLiteral("미리보기 파일 (*.%1)").arg(PreparedReport::suffix());
+    QString name = windowTitle().isEmpty() ? QStringLiteral("report") : windowTitle();
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("저장"), name + "." + PreparedReport::suffix(), filter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += "." + PreparedReport::suffix();
+    QString error;
+    if (savePrepared(path, &error))
+        m_status->setText(QStringLiteral("저장했습니다: %1").arg(QDir::toNativeSeparators(path)));
+    else
+        m_status->setText(QStringLiteral("저장하지 못했습니다: %1").arg(error));
+}
+
+void ReportPreview::onOpen()
+{
+    const QString filter = QStringLiteral("미리보기 파일 (*.%1)").arg(PreparedReport::suffix());
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("열기"), QString(), filter);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (openPrepared(path, &error))
+        m_status->setText(QStringLiteral("열었습니다: %1").arg(QDir::toNativeSeparators(path)));
+    else
+        m_status->setText(QStringLiteral("열지 못했습니다: %1").arg(error));
+}
+
+int ReportPreview::textItemAt(const QPointF &pagePos) const
+{
+    if (m_current < 0 || m_current >= pageCount())
+        return -1;
+    const auto &items = m_pages[m_current].items;
+    // The last drawn lies on top.
+    for (int i = int(items.size()) - 1; i >= 0; --i)
+        if (items[i].isText() && items[i].rect.contains(pagePos))
+            return i;
+    return -1;
+}
+
+bool ReportPreview::editText(int page, int item, const QString &text)
+{
+    if (page < 0 || page >= pageCount() || item < 0 || item >= m_pages[page].items.size())
+        return false;
+    ReportObject &o = m_pages[page].items[item];
+    if (!o.isText())
+        return false;
+    o.setText(text);
+    if (page == m_current) {
+        m_view->setPage(m_pages[page]);
+        applyZoom();
+    }
+    return true;
+}
+
+void ReportPreview::onPageDoubleClicked(const QPointF &pagePos)
+{
+    const int item = textItemAt(pagePos);
+    if (item < 0)
+        return;
+    const ReportObject &o = m_pages[m_current].items[item];
+    bool ok = false;
+    const QString text = QInputDialog::getMultiLineText(this, QStringLiteral("텍스트 편집"), QStringLiteral("내용:"),
+                                                        o.text, &ok);
+    if (ok && text != o.text)
+        editText(m_current, item, text);
 }

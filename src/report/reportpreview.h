@@ -9,11 +9,14 @@ class QLabel;
 class QLineEdit;
 class QPrinter;
 class QScrollArea;
+class QSplitter;
 class QToolButton;
+class ReportOutlineView;
 class ReportPageView;
 
 // The modal preview over prepared pages: print (to the printer given, normally the application's),
-// printer and page set-up, zoom, page navigation, export (PDF, PNG, JPEG, BMP, HTML) and search.
+// printer and page set-up, zoom, page navigation, export (PDF, PNG, JPEG, GIF, BMP, HTML), search,
+// an outline, editing of texts, and saving the prepared pages to a file and opening such a file.
 // The dialog shows only the pages it was given, so every preview starts clear.
 class ReportPreview : public QDialog
 {
@@ -41,7 +44,7 @@ public:
     // found, across pages and round again from the first; shows its page and marks it.
     bool find(const QString &text);
 
-    // Writes the pages without asking: format "pdf", "png", "jpeg", "bmp" or "html".
+    // Writes the pages without asking: format "pdf", "png", "jpeg", "gif", "bmp" or "html".
     bool exportTo(const QString &path, const QString &format, QString *error = nullptr);
     // Prints every page on the printer as one job, without asking. After a page set-up in this
     // preview the pages are fitted to the chosen paper; otherwise each sheet takes the page's own
@@ -58,6 +61,21 @@ public:
     QPrinter *printer() const { return m_printer; }
     ReportPageView *pageView() const { return m_view; }
 
+    // The pages as shown, with the texts edited here; printing, export and saving use them.
+    const QList<ReportPage> &pages() const { return m_pages; }
+    // Saves the prepared pages (with the outline) to a file; opening one replaces the pages shown.
+    bool savePrepared(const QString &path, QString *error = nullptr);
+    bool openPrepared(const QString &path, QString *error = nullptr);
+
+    ReportOutlineView *outline() const { return m_outline; }
+    // Shows the page (from 0) scrolled to y (page unit, from its top edge).
+    void goTo(int page, double y);
+
+    // The text or memo item drawn topmost at a point of the current page (page unit), -1 for none.
+    int textItemAt(const QPointF &pagePos) const;
+    // Changes the text of a text or memo item of a page (from 0); false for any other item.
+    bool editText(int page, int item, const QString &text);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -71,6 +89,10 @@ private:
     void onPageSetup();
     void onExport(const QString &format);
     void onFind();
+    void onOpen();
+    void onSave();
+    void onPageDoubleClicked(const QPointF &pagePos);
+    void showPages(const QList<ReportPage> &pages);
 
     QList<ReportPage> m_pages;
     QPrinter *m_printer = nullptr;
@@ -84,6 +106,8 @@ private:
     QString m_jobName;
 
     QScrollArea *m_scroll = nullptr;
+    QSplitter *m_split = nullptr;
+    ReportOutlineView *m_outline = nullptr;
     ReportPageView *m_view = nullptr;
     QComboBox *m_zoomBox = nullptr;
     QLabel *m_pageLabel = nullptr;

@@ -82,8 +82,31 @@ class Reader
 public:
     explicit Reader(const QString &text)
         : m_text(text)
-        , x(text)
+        , m_own(text)
+        , x(m_own)
     {
+    }
+    // Reads single objects from a reader that another format owns.
+    explicit Reader(QXmlStreamReader &external)
+        : x(external)
+    {
+    }
+
+    // The reader stands on an object element of any kind the layout format knows.
+    void readObjectElement(ReportObject &o)
+    {
+        markStart();
+        const QString n = elem();
+        for (int k = 0;; ++k) {
+            const QString kind = ReportObject::kindName(ReportObject::Kind(k));
+            if (kind.isEmpty())
+                fail(QStringLiteral("<%1> is no object").arg(n));
+            if (kind == n) {
+                o.kind = ReportObject::Kind(k);
+                break;
+            }
+        }
+        readObject(o);
     }
 
     void read(ReportLayout &out)
@@ -109,7 +132,8 @@ public:
 
 private:
     QString m_text;
-    QXmlStreamReader x;
+    QXmlStreamReader m_own;
+    QXmlStreamReader &x;
     int m_line = 0, m_col = 0;
     QSet<QString> m_objectNames, m_bandNames, m_variableNames;
     QHash<QString, QPair<int, int>> m_bandPos;
@@ -127,6 +151,11 @@ private:
     // Line and column of the '<' that opened the current element.
     void markStart()
     {
+        if (m_text.isEmpty()) {
+            m_line = int(x.lineNumber());
+            m_col = qMax(1, int(x.columnNumber()));
+            return;
+        }
         qsizetype end = qMin<qsizetype>(x.characterOffset(), m_text.size());
         qsizetype lt = m_text.lastIndexOf('<', end > 0 ? end - 1 : 0);
         if (lt < 0)
@@ -899,6 +928,26 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
 }
 
 } // namespace
+
+void ReportXml::writeObject(QXmlStreamWriter &w, const ReportObject &o)
+{
+    ::writeObject(w, o);
+}
+
+bool ReportXml::readObject(QXmlStreamReader &x, ReportObject &out, QString *error)
+{
+    ReportObject o;
+    try {
+        Reader reader(x);
+        reader.readObjectElement(o);
+    } catch (const Fail &f) {
+        if (error)
+            *error = QStringLiteral("%1:%2: %3").arg(f.line).arg(f.column).arg(f.message);
+        return false;
+    }
+    out = o;
+    return true;
+}
 
 ReportLoadResult ReportXml::read(const QByteArray &xml, ReportLayout &out)
 {

@@ -4,6 +4,9 @@
 #include <QColor>
 #include <QPageSize>
 
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
 // Reads and writes the layout file format (UTF-8 XML, docs/report-format.md).
 class ReportXml
 {
@@ -12,6 +15,12 @@ public:
     // duplicate name) comes back with the line and column of the element where it was found.
     static ReportLoadResult read(const QByteArray &xml, ReportLayout &out);
     static QByteArray write(const ReportLayout &layout);
+
+    // One object element, as a band of the layout format holds it, for other formats that keep
+    // objects (the prepared pages). readObject expects the reader on the object's start element and
+    // leaves it on its end element; names need not be unique there.
+    static void writeObject(QXmlStreamWriter &writer, const ReportObject &object);
+    static bool readObject(QXmlStreamReader &reader, ReportObject &out, QString *error = nullptr);
 
     static QPageSize pageSizeByName(const QString &name);
     // "#rrggbb", "#aarrggbb", SVG colour names; "none"/"transparent" give an invalid colour.

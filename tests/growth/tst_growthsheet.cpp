@@ -1,5 +1,8 @@
 #include "growthfixture.h"
 #include "messageservice.h"
+#include "reportoutlineview.h"
+#include "reportpageview.h"
+#include "reportpreview.h"
 #include "trptreport.h"
 #include "uitestmain.h"
 
@@ -329,6 +332,24 @@ private slots:
                 QVERIFY(p.item(QLatin1String(base) + QString::number(c))->text.isEmpty());
         QCOMPARE(text(r->pages()[0], "lblDate6"), today.addDays(-10).toString("yy-MM-dd"));
         QCOMPARE(text(r->pages()[2], "lblDate1"), QString());
+    }
+
+    void outlineListsTheMembers()
+    {
+        fx->member("b", QStringLiteral("나영희"), QStringLiteral("여"), 9);
+        fx->member("a", QStringLiteral("가민준"), QStringLiteral("남"), 9);
+        fx->body("a", today.addDays(-3), 131, 29);
+        auto r = sheet("'b','a'");
+        QCOMPARE(r->pages().size(), 2);
+        ReportPreview preview(r->pages(), nullptr);
+        ReportOutlineView *outline = preview.outline();
+        QCOMPARE(outline->lines(), (QStringList{QStringLiteral("가민준"), QStringLiteral("  1쪽"), QStringLiteral("나영희"),
+                                                QStringLiteral("  2쪽")}));
+        outline->itemClicked(outline->findEntry(QStringLiteral("나영희")), 0);
+        QCOMPARE(preview.currentPage(), 1);
+        QCOMPARE(preview.pageView()->page().item("lblName")->text, QStringLiteral("나영희"));
+        outline->itemClicked(outline->findEntry(QStringLiteral("가민준")), 0);
+        QCOMPARE(preview.currentPage(), 0);
     }
 
     void messageOfTheDay()

@@ -130,6 +130,11 @@ private slots:
         QVERIFY(!p.designer);
         QVERIFY2(p.warnings.isEmpty(), qPrintable(p.warnings.join('\n')));
         QCOMPARE(namesOn(p), (QStringList{QStringLiteral("가나다"), QStringLiteral("나다라"), QStringLiteral("다라마")}));
+        // The preview's outline has one entry per member, on the member's page.
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(p.pages[i].outline.size(), 1);
+            QCOMPARE(p.pages[i].outline[0].text, namesOn(p)[i]);
+        }
         QCOMPARE(p.variables.value("MeasureDate"), QStringLiteral("'2026-12-05'"));
         QCOMPARE(p.variables.value("GName"), QStringLiteral("'자르밋 태권도'"));
         QCOMPARE(p.variables.value("Brand"), QStringLiteral("'JARMIT TKD'"));

@@ -113,6 +113,7 @@ private slots:
         QTest::newRow("pdf") << "pdf" << "a.pdf" << QStringList{"a.pdf"};
         QTest::newRow("png") << "png" << "a.png" << QStringList{"a_1.png", "a_2.png"};
         QTest::newRow("jpeg") << "jpeg" << "a.jpg" << QStringList{"a_1.jpg", "a_2.jpg"};
+        QTest::newRow("gif") << "gif" << "a.gif" << QStringList{"a_1.gif", "a_2.gif"};
         QTest::newRow("bmp") << "bmp" << "a.bmp" << QStringList{"a_1.bmp", "a_2.bmp"};
         QTest::newRow("html") << "html" << "a.html" << QStringList{"a.html", "a_1.png", "a_2.png"};
     }
@@ -134,8 +135,9 @@ private slots:
         QTemporaryDir dir;
         ReportPreview p(m_report.pages(), nullptr);
         QString error;
-        QVERIFY(!p.exportTo(dir.filePath("a.gif"), "gif", &error));
-        QVERIFY(error.contains("gif"));
+        QVERIFY(!p.exportTo(dir.filePath("a.tiff"), "tiff", &error));
+        QVERIFY(error.contains("tiff"));
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     }
 
     void printsToTheApplicationPrinter()

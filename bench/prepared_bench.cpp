@@ -1,0 +1,66 @@
+// A prepared report of 100 pages like the growth sheet saved to a file and opened again, as the
+// preview's 저장 and 열기 do: milliseconds for both against the goal of one second.
+#include "benchsheet.h"
+#include "preparedreport.h"
+#include "reportfonts.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ReportFonts::install();
+    constexpr int pages = 100;
+    constexpr int runs = 3;
+    constexpr double goalMs = 1000;
+
+    DataSet members = BenchSheet::members(pages);
+    Report report(BenchSheet::layout());
+    report.setDataSet("Query", &members);
+    report.setBandBeforePrint("Band1", [&members](Report &r, ReportBand &) {
+        r.addOutlineEntry(members.fieldByName("uname").toString());
+        BenchSheet::fillCharts(r);
+    });
+    report.prepare();
+    if (report.pageCount() != pages) {
+        std::fprintf(stderr, "prepared_bench: %d pages instead of %d\n", report.pageCount(), pages);
+        return 1;
+    }
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bench.zpr");
+    double best = 1e300, bestSave = 0, bestOpen = 0;
+    for (int run = 0; run < runs; ++run) {
+        PreparedReport out;
+        out.title = report.layout().name;
+        out.pages = report.pages();
+        QElapsedTimer t;
+        t.start();
+        QString error;
+        if (!out.save(file, &error)) {
+            std::fprintf(stderr, "prepared_bench: save failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        const double saved = double(t.nsecsElapsed()) / 1e6;
+        PreparedReport in;
+        if (!in.load(file, &error) || in.pages.size() != pages) {
+            std::fprintf(stderr, "prepared_bench: open failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        const double total = double(t.nsecsElapsed()) / 1e6;
+        if (total < best) {
+            best = total;
+            bestSave = saved;
+            bestOpen = total - saved;
+        }
+    }
+    std::printf("prepared_bench: %d-page prepared report saved and reopened in %.0f ms (save %.0f, open %.0f; "
+                "file %lld KB; best of %d; goal < %.0f ms, ratio %.2f)\n",
+                pages, best, bestSave, bestOpen, QFileInfo(file).size() / 1024, runs, goalMs, best / goalMs);
+    return 0;
+}

@@ -1,0 +1,98 @@
+#include "reportgif.h"
+#include <QSaveFile>
+#include <gif_lib.h>
+#include <vector>
+
+namespace {
+
+int writeToFile(GifFileType *gif, const GifByteType *data, int length)
+{
+    auto *f = static_cast<QSaveFile *>(gif->UserData);
+    return int(f->write(reinterpret_cast<const char *>(data), length));
+}
+
+QString gifError(int code)
+{
+    const char *text = GifErrorString(code);
+    return text ? QString::fromLatin1(text) : QStringLiteral("GIF error %1").arg(code);
+}
+
+} // namespace
+
+bool ReportGif::save(const QImage &image, const QString &path, QString *error)
+{
+    auto failed = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (image.isNull())
+        return failed(QStringLiteral("no picture to write"));
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    const int w = rgb.width(), h = rgb.height();
+    const size_t n = size_t(w) * size_t(h);
+    std::vector<GifByteType> r(n), g(n), b(n), indices(n);
+    for (int y = 0; y < h; ++y) {
+        const uchar *line = rgb.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y) * size_t(w) + size_t(x);
+            r[i] = line[3 * x];
+            g[i] = line[3 * x + 1];
+            b[i] = line[3 * x + 2];
+        }
+    }
+    int colours = 256;
+    std::vector<GifColorType> palette(256);
+    if (GifQuantizeBuffer(unsigned(w), unsigned(h), &colours, r.data(), g.data(), b.data(), indices.data(),
+                          palette.data())
+        == GIF_ERROR)
+        return failed(QStringLiteral("the colours of the picture cannot be reduced"));
+    // The quantiser works on 5 bits a channel, which greys a white page a little: each table entry
+    // becomes the mean of the page's own colours that took it.
+    std::vector<quint64> sums(size_t(colours) * 4, 0);
+    for (size_t i = 0; i < n; ++i) {
+        quint64 *s = &sums[size_t(indices[i]) * 4];
+        s[0] += r[i];
+        s[1] += g[i];
+        s[2] += b[i];
+        ++s[3];
+    }
+    for (int c = 0; c < colours; ++c) {
+        const quint64 *s = &sums[size_t(c) * 4];
+        if (s[3] == 0)
+            continue;
+        palette[size_t(c)].Red = GifByteType((s[0] + s[3] / 2) / s[3]);
+        palette[size_t(c)].Green = GifByteType((s[1] + s[3] / 2) / s[3]);
+        palette[size_t(c)].Blue = GifByteType((s[2] + s[3] / 2) / s[3]);
+    }
+    // A colour table holds a power of two entries.
+    int tableSize = 2;
+    while (tableSize < colours)
+        tableSize *= 2;
+    palette.resize(size_t(tableSize));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
+    int code = 0;
+    GifFileType *gif = EGifOpen(&file, writeToFile, &code);
+    if (!gif)
+        return failed(gifError(code));
+    ColorMapObject *map = GifMakeMapObject(tableSize, palette.data());
+    bool ok = map && EGifPutScreenDesc(gif, w, h, 8, 0, map) != GIF_ERROR
+              && EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) != GIF_ERROR;
+    for (int y = 0; ok && y < h; ++y)
+        ok = EGifPutLine(gif, indices.data() + size_t(y) * size_t(w), w) != GIF_ERROR;
+    const int lastError = gif->Error;
+    GifFreeMapObject(map);
+    if (EGifCloseFile(gif, &code) == GIF_ERROR && ok) {
+        ok = false;
+    }
+    if (!ok) {
+        file.cancelWriting();
+        return failed(lastError ? gifError(lastError) : code ? gifError(code) : file.errorString());
+    }
+    if (!file.commit())
+        return failed(file.errorString());
+    return true;
+}

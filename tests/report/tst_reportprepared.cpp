@@ -1,0 +1,392 @@
+// Prepared reports kept in files, the GIF export, the outline and the editing of texts in the preview.
+#include "preparedreport.h"
+#include "report.h"
+#include "reportfonts.h"
+#include "reportoutline.h"
+#include "reportoutlineview.h"
+#include "reportpageview.h"
+#include "reportpreview.h"
+#include "reportrenderer.h"
+#include "reporttestdata.h"
+#include <QImageReader>
+#include <QInputDialog>
+#include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ReportTestData;
+
+namespace {
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Pictures compare by their pixels: a picture made in memory comes back from the file as PNG bytes.
+ReportObject withoutPictures(ReportObject o, QImage &picture, QImage &background)
+{
+    picture = o.picture.image().convertToFormat(QImage::Format_ARGB32);
+    background = o.chart.backgroundPicture.image().convertToFormat(QImage::Format_ARGB32);
+    o.picture = ReportPicture();
+    o.chart.backgroundPicture = ReportPicture();
+    return o;
+}
+
+ReportOutlineEntry entry(const QString &text, int level, double y, bool pageStart)
+{
+    ReportOutlineEntry e;
+    e.text = text;
+    e.level = level;
+    e.y = y;
+    e.pageStart = pageStart;
+    return e;
+}
+
+QStringList lines(const QList<ReportOutlineNode> &nodes, int depth = 0)
+{
+    QStringList out;
+    for (const auto &n : nodes) {
+        out << QString(depth * 2, ' ') + n.text + QStringLiteral("@%1").arg(n.page + 1);
+        out << lines(n.children, depth + 1);
+    }
+    return out;
+}
+
+} // namespace
+
+class TestReportPrepared : public QObject
+{
+    Q_OBJECT
+    DataSet m_members = members();
+    DataSet m_growth = growth();
+    Report m_report;
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        ReportFonts::install();
+        QVERIFY(m_dir.isValid());
+        // The sample has every object kind (pictures embedded, charts with a background picture) and
+        // two member bands per page; each member adds an outline entry.
+        QVERIFY(m_report.load(fixture("sample-layout.xml")).ok());
+        m_report.setDataSet("members", &m_members);
+        m_report.setDataSet("growth", &m_growth);
+        m_report.setBandBeforePrint("Member", [this](Report &r, ReportBand &) {
+            r.addOutlineEntry(m_members.fieldByName("uname").toString());
+        });
+        m_report.prepare();
+        QCOMPARE(m_report.pageCount(), 2);
+    }
+
+    void outlineEntriesOfTheReport()
+    {
+        const auto &pages = m_report.pages();
+        QCOMPARE(pages[0].outline.size(), 2);
+        QCOMPARE(pages[0].outline[0].text, QStringLiteral("김민준"));
+        QVERIFY(pages[0].outline[0].pageStart);
+        QCOMPARE(pages[0].outline[1].text, QStringLiteral("박서연"));
+        QVERIFY(!pages[0].outline[1].pageStart);
+        // The entry stands where its band begins: the member's name is drawn just below it.
+        const ReportObject *name2 = pages[0].itemsNamed("lblName").value(1);
+        QVERIFY(name2);
+        QVERIFY(pages[0].outline[1].y <= name2->top() && name2->top() - pages[0].outline[1].y < 5);
+        QCOMPARE(pages[1].outline.size(), 1);
+        QCOMPARE(pages[1].outline[0].text, QStringLiteral("이도윤"));
+    }
+
+    void roundTrip()
+    {
+        PreparedReport out;
+        out.title = QStringLiteral("샘플 보고서");
+        out.pages = m_report.pages();
+        QString error;
+        QVERIFY2(out.save(path("sample.zpr"), &error), qPrintable(error));
+
+        PreparedReport in;
+        QVERIFY2(in.load(path("sample.zpr"), &error), qPrintable(error));
+        QCOMPARE(in.title, out.title);
+        QCOMPARE(in.pages.size(), out.pages.size());
+        for (int p = 0; p < in.pages.size(); ++p) {
+            const ReportPage &a = out.pages[p], &b = in.pages[p];
+            QCOMPARE(b.number, a.number);
+            QCOMPARE(b.unit, a.unit);
+            QCOMPARE(b.size, a.size);
+            QCOMPARE(b.outline, a.outline);
+            QCOMPARE(b.items.size(), a.items.size());
+            for (int i = 0; i < a.items.size(); ++i) {
+                QImage pa, ba, pb, bb;
+                const ReportObject oa = withoutPictures(a.items[i], pa, ba);
+                const ReportObject ob = withoutPictures(b.items[i], pb, bb);
+                QVERIFY2(oa == ob, qPrintable(QStringLiteral("page %1 item %2 (%3) differs").arg(p + 1).arg(i).arg(oa.name)));
+                QCOMPARE(pb, pa);
+                QCOMPARE(bb, ba);
+            }
+            // The charts keep their points, the pictures their pixels: the pages draw the same.
+            QCOMPARE(ReportRenderer::image(b, 72), ReportRenderer::image(a, 72));
+        }
+        QVERIFY(!in.pages[0].itemsOfKind(ReportObject::Kind::Chart).first()->chart.series.first().points.isEmpty());
+    }
+
+    void reopenedPreviewExportsTheSame()
+    {
+        ReportPreview first(m_report.pages(), nullptr);
+        first.setWindowTitle(QStringLiteral("샘플 보고서"));
+        QString error;
+        QVERIFY2(first.savePrepared(path("preview.zpr"), &error), qPrintable(error));
+        QVERIFY(first.exportTo(path("first.pdf"), "pdf"));
+        QVERIFY(first.exportTo(path("first.png"), "png"));
+
+        // A preview that shows something else opens the file in its place.
+        ReportPage blank;
+        blank.number = 1;
+        blank.size = QSizeF(100, 100);
+        ReportPreview second({blank}, nullptr);
+        QVERIFY2(second.openPrepared(path("preview.zpr"), &error), qPrintable(error));
+        QCOMPARE(second.windowTitle(), QStringLiteral("샘플 보고서"));
+        QCOMPARE(second.pageCount(), 2);
+        QCOMPARE(second.currentPage(), 0);
+        QCOMPARE(second.pageView()->page().items.size(), m_report.pages()[0].items.size());
+        QVERIFY(second.exportTo(path("second.pdf"), "pdf"));
+        QVERIFY(second.exportTo(path("second.png"), "png"));
+        const QString text = pdfText(path("second.pdf"));
+        QVERIFY2(text.contains(QStringLiteral("이도윤")), qPrintable(text));
+        QCOMPARE(text, pdfText(path("first.pdf")));
+        for (int p = 1; p <= 2; ++p)
+            QCOMPARE(QImage(path(QStringLiteral("second_%1.png").arg(p))), QImage(path(QStringLiteral("first_%1.png").arg(p))));
+        QCOMPARE(second.outline()->lines().size(), 5);
+    }
+
+    void damagedFileIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QByteArray() << "empty";
+        QTest::newRow("a layout") << QByteArray("<report version=\"1\"/>") << "no prepared report";
+        QTest::newRow("newer version") << QByteArray("<preparedReport version=\"2\"/>") << "version 2";
+        QTest::newRow("not well-formed") << QByteArray("<preparedReport version=\"1\"><page width=\"210\" height=\"297\">")
+                                         << "1:";
+        QTest::newRow("page without size") << QByteArray("<preparedReport version=\"1\"><page/></preparedReport>")
+                                           << "width and a height";
+        QTest::newRow("unknown object") << QByteArray("<preparedReport version=\"1\"><page width=\"210\" height=\"297\">"
+                                                      "<hologram name=\"a\"/></page></preparedReport>")
+                                        << "<hologram> is no object";
+        QTest::newRow("bad attribute of an object")
+            << QByteArray("<preparedReport version=\"1\"><page width=\"210\" height=\"297\">\n"
+                          "<text name=\"a\" left=\"x\">t</text></page></preparedReport>")
+            << "2:";
+        QTest::newRow("missing picture") << QByteArray("<preparedReport version=\"1\"><page width=\"210\" height=\"297\">"
+                                                       "<shared picture=\"3\"><picture name=\"p\"/></shared></page></preparedReport>")
+                                         << "picture 3";
+        QTest::newRow("picture that is none")
+            << QByteArray("<preparedReport version=\"1\"><pictures><picture id=\"1\">aGVsbG8=</picture></pictures></preparedReport>")
+            << "not a picture";
+    }
+    void damagedFileIsRefused()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, message);
+        PreparedReport r;
+        r.title = QStringLiteral("그대로");
+        r.pages = m_report.pages().mid(0, 1);
+        QString error;
+        QVERIFY(!r.fromXml(xml, &error));
+        QVERIFY2(error.contains(message), qPrintable(error));
+        QCOMPARE(r.title, QStringLiteral("그대로"));
+        QCOMPARE(r.pages.size(), 1);
+
+        // The preview says so and keeps its pages.
+        QFile f(path("damaged.zpr"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(xml);
+        f.close();
+        ReportPreview p(m_report.pages(), nullptr);
+        QVERIFY(!p.openPrepared(path("damaged.zpr"), &error));
+        QCOMPARE(p.pageCount(), 2);
+    }
+
+    void gifExport()
+    {
+        ReportPreview p(m_report.pages(), nullptr);
+        QString error;
+        QVERIFY2(p.exportTo(path("sample.gif"), "gif", &error), qPrintable(error));
+        for (int n = 1; n <= 2; ++n) {
+            const QString file = path(QStringLiteral("sample_%1.gif").arg(n));
+            QImageReader reader(file);
+            QCOMPARE(reader.format(), QByteArray("gif"));
+            const QImage expected = ReportRenderer::image(m_report.pages()[n - 1], 150);
+            QCOMPARE(reader.size(), expected.size()); // A4 at 150 dpi
+            const QImage gif = reader.read();
+            QVERIFY2(!gif.isNull(), qPrintable(reader.errorString()));
+            // Reduced to a colour table, the page keeps its colours closely: on average a point of the
+            // page is a few steps off, and only edges of letters and lines are further.
+            double sum = 0;
+            int points = 0, far = 0;
+            for (int y = 5; y < gif.height(); y += 7)
+                for (int x = 5; x < gif.width(); x += 7) {
+                    const QColor a = gif.pixelColor(x, y), b = expected.pixelColor(x, y);
+                    const int d = qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+                    sum += d;
+                    far += d > 60;
+                    ++points;
+                }
+            QVERIFY2(sum / points < 8, qPrintable(QStringLiteral("mean difference %1").arg(sum / points)));
+            QVERIFY2(far < points / 20, qPrintable(QStringLiteral("%1 of %2 points far off").arg(far).arg(points)));
+        }
+        // A folder that cannot be written is reported.
+        QVERIFY(!p.exportTo(path("no/such/folder/x.gif"), "gif", &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void outlineTree_data()
+    {
+        QTest::addColumn<QList<QList<ReportOutlineEntry>>>("entries");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("no entries: the pages")
+            << QList<QList<ReportOutlineEntry>>{{}, {}, {}} << QStringList{"1쪽@1", "2쪽@2", "3쪽@3"};
+        QTest::newRow("one member per page")
+            << QList<QList<ReportOutlineEntry>>{{entry("가", 0, 10, true)}, {entry("나", 0, 10, true)}}
+            << QStringList{"가@1", "  1쪽@1", "나@2", "  2쪽@2"};
+        QTest::newRow("a member over two pages, two on the next")
+            << QList<QList<ReportOutlineEntry>>{{entry("가", 0, 10, true)}, {}, {entry("나", 0, 10, true), entry("다", 0, 90, false)}}
+            << QStringList{"가@1", "  1쪽@1", "  2쪽@2", "나@3", "  3쪽@3", "다@3"};
+        QTest::newRow("groups and members")
+            << QList<QList<ReportOutlineEntry>>{{entry("Class 1", 0, 10, true), entry("가", 1, 10, true)},
+                                                {entry("나", 1, 10, true)},
+                                                {entry("Class 2", 0, 10, true), entry("다", 1, 10, true)}}
+            << QStringList{"Class 1@1", "  가@1", "    1쪽@1", "  나@2", "    2쪽@2", "Class 2@3", "  다@3", "    3쪽@3"};
+        QTest::newRow("pages before the first entry")
+            << QList<QList<ReportOutlineEntry>>{{}, {entry("가", 0, 50, false)}}
+            << QStringList{"1쪽@1", "2쪽@2", "가@2"};
+    }
+    void outlineTree()
+    {
+        QFETCH(QList<QList<ReportOutlineEntry>>, entries);
+        QFETCH(QStringList, expected);
+        QList<ReportPage> pages;
+        for (int i = 0; i < entries.size(); ++i) {
+            ReportPage p;
+            p.number = i + 1;
+            p.size = QSizeF(210, 297);
+            p.outline = entries[i];
+            pages << p;
+        }
+        QCOMPARE(lines(ReportOutline::build(pages)), expected);
+    }
+
+    void outlineNavigates()
+    {
+        ReportPreview p(m_report.pages(), nullptr);
+        p.resize(900, 700);
+        p.setZoomPercent(100);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        ReportOutlineView *outline = p.outline();
+        QVERIFY(outline->isVisible());
+        QCOMPARE(outline->lines(), (QStringList{"김민준", "  1쪽", "박서연", "이도윤", "  2쪽"}));
+
+        auto click = [outline](QTreeWidgetItem *item) {
+            QVERIFY(item);
+            outline->scrollToItem(item);
+            QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualItemRect(item).center());
+        };
+        click(outline->findEntry(QStringLiteral("이도윤")));
+        QCOMPARE(p.currentPage(), 1);
+        click(outline->findEntry(QStringLiteral("박서연")));
+        QCOMPARE(p.currentPage(), 0);
+        // The second member's band lies halfway down the page: the view scrolls to it.
+        auto *scroll = p.findChild<QScrollArea *>();
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
+        click(outline->findEntry(QStringLiteral("2쪽")));
+        QCOMPARE(p.currentPage(), 1);
+
+        // The outline button hides and shows the pane.
+        auto *button = p.findChild<QToolButton *>("outline");
+        QVERIFY(button);
+        button->click();
+        QVERIFY(!outline->isVisible());
+        button->click();
+        QVERIFY(outline->isVisible());
+    }
+
+    void doubleClickOpensTheEditor()
+    {
+        ReportPreview p(m_report.pages(), nullptr);
+        p.resize(900, 700);
+        p.setZoomPercent(100);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        const ReportPage &page = p.pages()[0];
+        int name = -1;
+        for (int i = 0; i < page.items.size() && name < 0; ++i)
+            if (page.items[i].name == "lblName")
+                name = i;
+        QVERIFY(name >= 0);
+        const double k = p.pageView()->width() / page.size.width();
+        const QPoint at = (page.items[name].rect.center() * k).toPoint();
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto *editor = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            if (!editor)
+                return;
+            shown = editor->textValue();
+            editor->setTextValue(QStringLiteral("이름: 고친 이름"));
+            editor->accept();
+        });
+        QTest::mouseDClick(p.pageView(), Qt::LeftButton, {}, at);
+        QCOMPARE(shown, QStringLiteral("이름: 김민준"));
+        QCOMPARE(p.pages()[0].items[name].text, QStringLiteral("이름: 고친 이름"));
+        QCOMPARE(p.pageView()->page().items[name].text, QStringLiteral("이름: 고친 이름"));
+    }
+
+    void editedTextIsPrintedExportedAndSaved()
+    {
+        ReportPreview p(m_report.pages(), nullptr);
+        p.resize(900, 700);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        const QList<ReportObject> &items = p.pages()[1].items;
+        int name = -1, line = -1;
+        for (int i = 0; i < items.size(); ++i) {
+            if (items[i].name == "lblName")
+                name = i;
+            if (items[i].name == "hdrLine")
+                line = i;
+        }
+        QVERIFY(name >= 0 && line >= 0);
+        p.lastPage();
+        // A double click finds the text under the pointer, topmost first (the frame shape lies below).
+        QCOMPARE(p.textItemAt(items[name].rect.center()), name);
+        QCOMPARE(p.textItemAt(QPointF(1, 1)), -1);
+
+        QVERIFY(!p.editText(1, line, QStringLiteral("선")));
+        QVERIFY(!p.editText(5, name, QStringLiteral("없는 쪽")));
+        QVERIFY(p.editText(1, name, QStringLiteral("EDITED이름")));
+        QCOMPARE(p.pageView()->page().items[name].text, QStringLiteral("EDITED이름"));
+
+        QVERIFY(p.exportTo(path("edited.pdf"), "pdf"));
+        const QString text = pdfText(path("edited.pdf"));
+        QVERIFY2(text.contains(QStringLiteral("EDITED이름")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("이름: 이도윤")), qPrintable(text));
+
+        QVERIFY(p.savePrepared(path("edited.zpr")));
+        PreparedReport r;
+        QVERIFY(r.load(path("edited.zpr")));
+        QCOMPARE(r.pages[1].items[name].text, QStringLiteral("EDITED이름"));
+        // The report's own pages are not touched by the preview.
+        QVERIFY(m_report.pages()[1].items[name].text != QStringLiteral("EDITED이름"));
+    }
+};
+
+QTEST_MAIN(TestReportPrepared)
+#include "tst_reportprepared.moc"
