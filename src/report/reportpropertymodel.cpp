@@ -93,6 +93,25 @@ void ReportPropertyModel::rebuild()
     case ReportObject::Kind::Chart:
         m_rows += QList<Row>{{"title", "제목"}, {"background", "배경색"}, {"legend", "범례"}};
         break;
+    case ReportObject::Kind::RichText:
+        m_rows += QList<Row>{{"text", "HTML"},          {"font", "기본 글꼴"},
+                             {"size", m_object->font.pixels ? "크기 (px)" : "크기 (pt)"},
+                             {"color", "기본 글자색"},  {"background", "배경색"},
+                             {"valign", "세로 정렬"}};
+        break;
+    case ReportObject::Kind::Gradient:
+        m_rows += QList<Row>{{"startColor", "시작 색"}, {"endColor", "끝 색"}, {"direction", "방향"}};
+        break;
+    case ReportObject::Kind::CrossTab:
+        m_rows += QList<Row>{{"dataset", "데이터셋"},      {"rowField", "행 필드"},
+                             {"columnField", "열 필드"},   {"valueField", "값 필드"},
+                             {"aggregate", "집계"},        {"rowTotals", "행 합계"},
+                             {"columnTotals", "열 합계"},  {"cornerText", "머리 글"},
+                             {"totalText", "합계 글"},     {"numberFormat", "숫자 형식"},
+                             {"font", "글꼴"},             {"size", m_object->font.pixels ? "크기 (px)" : "크기 (pt)"},
+                             {"color", "글자색"},          {"headerBackground", "머리 배경색"},
+                             {"borderColor", "테두리 색"}};
+        break;
     }
 }
 
@@ -106,13 +125,15 @@ QStringList ReportPropertyModel::keys() const
 
 bool ReportPropertyModel::isBool(const QString &k) const
 {
-    static const QStringList b{"visible", "bold", "italic", "underline", "wordWrap", "autoSize", "legend", "startNewPage"};
+    static const QStringList b{"visible",      "bold",   "italic",    "underline",   "wordWrap",
+                               "autoSize",     "legend", "rowTotals", "columnTotals", "startNewPage"};
     return b.contains(k);
 }
 
 bool ReportPropertyModel::isColor(const QString &k) const
 {
-    static const QStringList c{"color", "background", "penColor", "fill"};
+    static const QStringList c{"color",      "background", "penColor",        "fill",
+                               "startColor", "endColor",   "headerBackground", "borderColor"};
     return c.contains(k);
 }
 
@@ -147,8 +168,15 @@ QVariant ReportPropertyModel::property(const QString &k) const
     if (k == "valign") return valignText(o.alignment);
     if (k == "wordWrap") return o.wordWrap;
     if (k == "autoSize") return o.autoSize;
-    if (k == "numberFormat") return o.numberFormat;
+    if (k == "numberFormat") return o.kind == ReportObject::Kind::CrossTab ? o.crossTab.numberFormat : o.numberFormat;
     if (k == "dateFormat") return o.dateFormat;
+    if (k == "direction" && o.kind == ReportObject::Kind::Gradient) {
+        switch (o.gradientDirection) {
+        case ReportObject::GradientDirection::Horizontal: return QStringLiteral("horizontal");
+        case ReportObject::GradientDirection::Vertical: return QStringLiteral("vertical");
+        case ReportObject::GradientDirection::Diagonal: return QStringLiteral("diagonal");
+        }
+    }
     if (k == "direction") {
         switch (o.direction) {
         case ReportObject::LineDirection::Horizontal: return QStringLiteral("horizontal");
@@ -171,6 +199,20 @@ QVariant ReportPropertyModel::property(const QString &k) const
     }
     if (k == "title") return o.chart.title;
     if (k == "legend") return o.chart.legend;
+    if (k == "startColor") return o.startColor;
+    if (k == "endColor") return o.endColor;
+    if (k == "borderColor") return o.borderColor;
+    const ReportCrossTab &c = o.crossTab;
+    if (k == "dataset") return c.dataSet;
+    if (k == "rowField") return c.rowField;
+    if (k == "columnField") return c.columnField;
+    if (k == "valueField") return c.valueField;
+    if (k == "aggregate") return ReportCrossTab::aggregateName(c.aggregate);
+    if (k == "rowTotals") return c.rowTotals;
+    if (k == "columnTotals") return c.columnTotals;
+    if (k == "cornerText") return c.cornerText;
+    if (k == "totalText") return c.totalText;
+    if (k == "headerBackground") return c.headerBackground;
     return {};
 }
 
@@ -223,6 +265,8 @@ bool ReportPropertyModel::setProperty(const QString &k, const QVariant &value)
             else if (k == "wordWrap") o.wordWrap = v;
             else if (k == "autoSize") o.autoSize = v;
             else if (k == "legend") o.chart.legend = v;
+            else if (k == "rowTotals") o.crossTab.rowTotals = v;
+            else if (k == "columnTotals") o.crossTab.columnTotals = v;
         } else if (isColor(k)) {
             QColor c;
             if (value.typeId() == QMetaType::QColor)
@@ -232,6 +276,10 @@ bool ReportPropertyModel::setProperty(const QString &k, const QVariant &value)
             if (k == "color") o.color = c;
             else if (k == "background") (o.kind == ReportObject::Kind::Chart ? o.chart.background : o.background) = c;
             else if (k == "penColor") o.penColor = c;
+            else if (k == "startColor") o.startColor = c;
+            else if (k == "endColor") o.endColor = c;
+            else if (k == "headerBackground") o.crossTab.headerBackground = c;
+            else if (k == "borderColor") o.borderColor = c;
             else o.fill = c;
         } else if (k == "align" || k == "valign") {
             QString s = value.toString().trimmed().toLower();
@@ -249,6 +297,25 @@ bool ReportPropertyModel::setProperty(const QString &k, const QVariant &value)
                 else return false;
             }
             o.alignment = h | v;
+        } else if (k == "direction" && o.kind == ReportObject::Kind::Gradient) {
+            QString s = value.toString().trimmed().toLower();
+            if (s == "horizontal") o.gradientDirection = ReportObject::GradientDirection::Horizontal;
+            else if (s == "vertical") o.gradientDirection = ReportObject::GradientDirection::Vertical;
+            else if (s == "diagonal") o.gradientDirection = ReportObject::GradientDirection::Diagonal;
+            else return false;
+        } else if (k == "aggregate") {
+            if (!ReportCrossTab::aggregateByName(value.toString(), o.crossTab.aggregate))
+                return false;
+        } else if (k == "dataset" || k == "rowField" || k == "columnField" || k == "valueField" || k == "cornerText"
+                   || k == "totalText") {
+            ReportCrossTab &c = o.crossTab;
+            QString t = value.toString();
+            if (k == "dataset") c.dataSet = t.trimmed();
+            else if (k == "rowField") c.rowField = t.trimmed();
+            else if (k == "columnField") c.columnField = t.trimmed();
+            else if (k == "valueField") c.valueField = t.trimmed();
+            else if (k == "cornerText") c.cornerText = t;
+            else c.totalText = t;
         } else if (k == "direction") {
             QString s = value.toString().trimmed().toLower();
             if (s == "horizontal") o.direction = ReportObject::LineDirection::Horizontal;
@@ -269,7 +336,7 @@ bool ReportPropertyModel::setProperty(const QString &k, const QVariant &value)
             if (f.isEmpty()) return false;
             o.font.family = f;
         } else if (k == "numberFormat") {
-            o.numberFormat = value.toString();
+            (o.kind == ReportObject::Kind::CrossTab ? o.crossTab.numberFormat : o.numberFormat) = value.toString();
         } else if (k == "dateFormat") {
             o.dateFormat = value.toString();
         } else if (k == "file") {

@@ -10,7 +10,9 @@ class ReportObject;
 // (editable; yes/no values as check boxes, colours as "#rrggbb" or "none").
 // Keys: name left top width height visible text font size bold italic underline color background
 // align valign wordWrap autoSize numberFormat dateFormat direction penColor penWidth fill radius file
-// mode title legend (objects, as their kind has them); height dataset startNewPage visible (bands).
+// mode title legend startColor endColor; cross-tabs: dataset rowField columnField valueField aggregate
+// rowTotals columnTotals cornerText totalText headerBackground borderColor (objects, as their kind has
+// them); height dataset startNewPage visible (bands).
 class ReportPropertyModel : public QAbstractTableModel
 {
     Q_OBJECT

@@ -4,6 +4,9 @@
 #include <QColor>
 #include <QPageSize>
 
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
 // Reads and writes the layout file format (UTF-8 XML, docs/report-format.md).
 class ReportXml
 {
@@ -12,6 +15,11 @@ public:
     // duplicate name) comes back with the line and column of the element where it was found.
     static ReportLoadResult read(const QByteArray &xml, ReportLayout &out);
     static QByteArray write(const ReportLayout &layout);
+    // One object as an element of its own (<text>, <crosstab>, …), every field the layout format
+    // has: a prepared page's items are stored this way. The reader stands on the object's start
+    // element and ends on its end element; names need not be unique there.
+    static void writeObject(QXmlStreamWriter &w, const ReportObject &o);
+    static bool readObject(QXmlStreamReader &x, ReportObject &out, QString *error = nullptr);
 
     static QPageSize pageSizeByName(const QString &name);
     // "#rrggbb", "#aarrggbb", SVG colour names; "none"/"transparent" give an invalid colour.
