@@ -35,8 +35,8 @@ ReportPropertyModel::ReportPropertyModel(ReportLayout *layout, QObject *parent)
 void ReportPropertyModel::setObject(ReportObject *object)
 {
     beginResetModel();
-    m_object = object;
-    m_band = nullptr;
+    m_objectName = object ? object->name : QString();
+    m_bandIndex = -1;
     rebuild();
     endResetModel();
 }
@@ -44,8 +44,11 @@ void ReportPropertyModel::setObject(ReportObject *object)
 void ReportPropertyModel::setBand(ReportBand *band)
 {
     beginResetModel();
-    m_object = nullptr;
-    m_band = band;
+    m_objectName.clear();
+    m_bandIndex = -1;
+    for (int i = 0; i < m_layout->bands.size(); ++i)
+        if (&std::as_const(m_layout->bands)[i] == band)
+            m_bandIndex = i;
     rebuild();
     endResetModel();
 }
@@ -53,27 +56,38 @@ void ReportPropertyModel::setBand(ReportBand *band)
 void ReportPropertyModel::clear()
 {
     beginResetModel();
-    m_object = nullptr;
-    m_band = nullptr;
+    m_objectName.clear();
+    m_bandIndex = -1;
     m_rows.clear();
     endResetModel();
+}
+
+ReportObject *ReportPropertyModel::object() const
+{
+    return m_objectName.isEmpty() ? nullptr : m_layout->findObject(m_objectName);
+}
+
+ReportBand *ReportPropertyModel::band() const
+{
+    return m_bandIndex >= 0 && m_bandIndex < m_layout->bands.size() ? &m_layout->bands[m_bandIndex] : nullptr;
 }
 
 void ReportPropertyModel::rebuild()
 {
     m_rows.clear();
-    if (m_band) {
+    ReportObject *const obj = object();
+    if (band()) {
         m_rows = {{"height", "높이"}, {"dataset", "데이터셋"}, {"startNewPage", "새 페이지에서 시작"}, {"visible", "보이기"}};
         return;
     }
-    if (!m_object)
+    if (!obj)
         return;
     m_rows = {{"name", "이름"}, {"left", "왼쪽"}, {"top", "위"}, {"width", "너비"}, {"height", "높이"}, {"visible", "보이기"}};
-    switch (m_object->kind) {
+    switch (obj->kind) {
     case ReportObject::Kind::Text:
     case ReportObject::Kind::Memo:
         m_rows += QList<Row>{{"text", "텍스트"},          {"font", "글꼴"},
-                             {"size", m_object->font.pixels ? "크기 (px)" : "크기 (pt)"},
+                             {"size", obj->font.pixels ? "크기 (px)" : "크기 (pt)"},
                              {"bold", "굵게"},            {"italic", "기울임"},
                              {"underline", "밑줄"},       {"color", "글자색"},
                              {"background", "배경색"},    {"align", "가로 정렬"},
@@ -95,7 +109,7 @@ void ReportPropertyModel::rebuild()
         break;
     case ReportObject::Kind::RichText:
         m_rows += QList<Row>{{"text", "HTML"},          {"font", "기본 글꼴"},
-                             {"size", m_object->font.pixels ? "크기 (px)" : "크기 (pt)"},
+                             {"size", obj->font.pixels ? "크기 (px)" : "크기 (pt)"},
                              {"color", "기본 글자색"},  {"background", "배경색"},
                              {"valign", "세로 정렬"}};
         break;
@@ -108,7 +122,7 @@ void ReportPropertyModel::rebuild()
                              {"aggregate", "집계"},        {"rowTotals", "행 합계"},
                              {"columnTotals", "열 합계"},  {"cornerText", "머리 글"},
                              {"totalText", "합계 글"},     {"numberFormat", "숫자 형식"},
-                             {"font", "글꼴"},             {"size", m_object->font.pixels ? "크기 (px)" : "크기 (pt)"},
+                             {"font", "글꼴"},             {"size", obj->font.pixels ? "크기 (px)" : "크기 (pt)"},
                              {"color", "글자색"},          {"headerBackground", "머리 배경색"},
                              {"borderColor", "테두리 색"}};
         break;
@@ -139,17 +153,18 @@ bool ReportPropertyModel::isColor(const QString &k) const
 
 QVariant ReportPropertyModel::property(const QString &k) const
 {
-    if (m_band) {
-        const ReportBand &b = *m_band;
+    if (const ReportBand *bnd = band()) {
+        const ReportBand &b = *bnd;
         if (k == "height") return b.height;
         if (k == "dataset") return b.dataSet;
         if (k == "startNewPage") return b.startNewPage;
         if (k == "visible") return b.visible;
         return {};
     }
-    if (!m_object)
+    const ReportObject *obj = object();
+    if (!obj)
         return {};
-    const ReportObject &o = *m_object;
+    const ReportObject &o = *obj;
     if (k == "name") return o.name;
     if (k == "left") return o.rect.left();
     if (k == "top") return o.rect.top();
@@ -221,8 +236,10 @@ bool ReportPropertyModel::setProperty(const QString &k, const QVariant &value)
     if (!keys().contains(k))
         return false;
     double d = 0;
-    if (m_band) {
-        ReportBand &b = *m_band;
+    ReportBand *const bnd = band();
+    ReportObject *const obj = object();
+    if (bnd) {
+        ReportBand &b = *bnd;
         if (k == "height") {
             if (!toDouble(value, d) || d < 0) return false;
             b.height = d;
@@ -233,16 +250,17 @@ bool ReportPropertyModel::setProperty(const QString &k, const QVariant &value)
         } else if (k == "visible") {
             b.visible = value.toBool();
         }
-    } else if (m_object) {
-        ReportObject &o = *m_object;
+    } else if (obj) {
+        ReportObject &o = *obj;
         if (k == "name") {
             QString n = value.toString().trimmed();
             if (n.isEmpty())
                 return false;
             const ReportObject *other = m_layout->findObject(n);
-            if (other && other != m_object)
+            if (other && other != obj)
                 return false;
             o.name = n;
+            m_objectName = n;
         } else if (k == "left" || k == "top" || k == "width" || k == "height" || k == "size" || k == "penWidth"
                    || k == "radius") {
             if (!toDouble(value, d))

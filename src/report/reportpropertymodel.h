@@ -22,8 +22,10 @@ public:
     void setObject(ReportObject *object);
     void setBand(ReportBand *band);
     void clear();
-    ReportObject *object() const { return m_object; }
-    ReportBand *band() const { return m_band; }
+    // Looked up in the layout at each call (by name, by position), so a pointer never outlives a
+    // change of the layout's lists.
+    ReportObject *object() const;
+    ReportBand *band() const;
 
     QStringList keys() const;
     QVariant property(const QString &key) const;
@@ -53,7 +55,7 @@ private:
     bool isColor(const QString &key) const;
 
     ReportLayout *m_layout;
-    ReportObject *m_object = nullptr;
-    ReportBand *m_band = nullptr;
+    QString m_objectName;
+    int m_bandIndex = -1;
     QList<Row> m_rows;
 };
