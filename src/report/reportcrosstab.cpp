@@ -55,6 +55,11 @@ bool ReportCrossTab::aggregateByName(const QString &name, Aggregate &out)
 bool ReportCrossTab::compute(const DataSet &ds, const QList<int> &rows, QString *error)
 {
     cells.clear();
+    if (rowField.isEmpty() || columnField.isEmpty() || (valueField.isEmpty() && aggregate != Aggregate::Count)) {
+        if (error)
+            *error = QStringLiteral("cross-tab: a row, a column and a value field are needed");
+        return false;
+    }
     const int rc = ds.fieldIndex(rowField), cc = ds.fieldIndex(columnField);
     const int vc = valueField.isEmpty() ? -1 : ds.fieldIndex(valueField);
     QStringList missing;

@@ -1,4 +1,5 @@
 #include "reportdesigncanvas.h"
+#include "report.h"
 #include "reportpage.h"
 #include "reportrenderer.h"
 #include <QKeyEvent>
@@ -175,6 +176,17 @@ void ReportDesignCanvas::paintEvent(QPaintEvent *)
                 item.unit = m_layout->unit;
                 item.visible = true;
                 item.rect = pageRectOf(b, o);
+                if (o.kind == ReportObject::Kind::Picture && !o.file.isEmpty()) {
+                    // A picture file beside the program, as the print will show it.
+                    auto it = m_files.find(o.file);
+                    if (it == m_files.end()) {
+                        ReportPicture pic;
+                        pic.load(Report::resolvePath(o.file));
+                        it = m_files.insert(o.file, pic);
+                    }
+                    if (!it->isNull())
+                        item.picture = *it;
+                }
                 page.items << item;
             }
         }

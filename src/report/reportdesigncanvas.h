@@ -1,5 +1,6 @@
 #pragma once
 #include "reportlayout.h"
+#include <QHash>
 #include <QImage>
 #include <QWidget>
 
@@ -70,6 +71,7 @@ private:
     ReportLayout *m_layout;
     double m_zoom = 0.75;
     QImage m_cache;
+    QHash<QString, ReportPicture> m_files;
     QString m_object;
     int m_band = -1;
     int m_insertKind = -1;

@@ -335,16 +335,17 @@ void ReportDesigner::onEdited()
 }
 
 // Records the change from the last step to the layout as it is now.
-void ReportDesigner::commit(const QString &what)
+void ReportDesigner::commit(const QString &what, const QString &selectedBefore)
 {
     if (m_restoring || m_layout == m_committed) {
         m_canvas->refresh();
         return;
     }
+    // Undone, the step chooses the object it changed again (a deleted one once it is back).
     const QString sel = m_canvas->selectedObject();
-    auto *step = new LayoutStep(this, what, m_committed, detached(m_layout), m_committedSelection, sel);
+    auto *step = new LayoutStep(this, what, m_committed, detached(m_layout),
+                                selectedBefore.isNull() ? sel : selectedBefore, sel);
     m_committed = detached(m_layout);
-    m_committedSelection = sel;
     m_undo->push(step);
     m_canvas->refresh();
     m_timer->start();
@@ -355,7 +356,6 @@ void ReportDesigner::restore(const ReportLayout &layout, const QString &selectio
     m_restoring = true;
     m_layout = detached(layout);
     m_committed = detached(layout);
-    m_committedSelection = selection;
     afterLayoutChange(selection);
     m_restoring = false;
 }
@@ -535,7 +535,7 @@ bool ReportDesigner::deleteSelected()
                 m_tree->reset();
                 m_treeView->expandAll();
                 m_treeView->setCurrentIndex(m_tree->index(b, 0));
-                commit(QStringLiteral("삭제"));
+                commit(QStringLiteral("삭제"), name);
                 return true;
             }
         }

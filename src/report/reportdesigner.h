@@ -73,7 +73,7 @@ private:
     void onEdited();
     void onCanvasSelection();
     void onInsert(int band, const QPointF &pos);
-    void commit(const QString &what);
+    void commit(const QString &what, const QString &selectedBefore = QString());
     void afterLayoutChange(const QString &selection);
     void showPage(int index);
     void markSelection();
@@ -82,7 +82,6 @@ private:
     Report *m_report;
     ReportLayout m_layout;
     ReportLayout m_committed;              // the layout as of the last step on the undo list
-    QString m_committedSelection;
     QList<ReportVariableCategory> m_fileVariables;
     bool m_haveFileVariables = false;
     QList<ReportPage> m_pages;

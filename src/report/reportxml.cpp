@@ -629,9 +629,7 @@ private:
         c.columnField = str("columnField").trimmed();
         c.valueField = str("valueField").trimmed();
         c.aggregate = choice("aggregate", aggregates, def.crossTab.aggregate);
-        if (!c.dataSet.isEmpty() && (c.rowField.isEmpty() || c.columnField.isEmpty()
-                                     || (c.valueField.isEmpty() && c.aggregate != ReportCrossTab::Aggregate::Count)))
-            fail(QStringLiteral("the cross-tab \"%1\" needs rowField, columnField and valueField").arg(o.name));
+        // Fields still missing (a cross-tab half set up in the designer) are reported when printing.
         c.rowTotals = flag("rowTotals", def.crossTab.rowTotals);
         c.columnTotals = flag("columnTotals", def.crossTab.columnTotals);
         c.cornerText = str("cornerText");

@@ -384,12 +384,49 @@ private slots:
         }
         // After undo the selection and the property table follow the layout, and editing goes on.
         d.undoStack()->undo(); // band height
-        d.undoStack()->undo(); // the delete: the line is back
+        d.undoStack()->undo(); // the delete: the line is back, chosen
         QVERIFY(d.layout().findObject("Line1"));
+        QCOMPARE(d.selectedObject(), QStringLiteral("Line1"));
+        QCOMPARE(d.propertyModel()->object()->name, QStringLiteral("Line1"));
         QVERIFY(d.select("Line1"));
         QVERIFY(d.propertyModel()->setProperty("penColor", "#ff0000"));
         QCOMPARE(d.layout().findObject("Line1")->penColor, QColor(Qt::red));
         QVERIFY(!d.undoStack()->canRedo());
+    }
+
+    // The templates the program ships open in the designer and, saved without edits, read back equal.
+    void shippedTemplatesSaveUnchanged_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("assessment") << "PAPS.fr3";
+        QTest::newRow("card per member") << "신체발달카드표_원생별.fr3";
+        QTest::newRow("card per item") << "신체발달카드표.fr3";
+    }
+    void shippedTemplatesSaveUnchanged()
+    {
+        QFETCH(QString, file);
+        const QString path = m_dir.filePath(file);
+        QFile::remove(path);
+        QVERIFY(QFile::copy(fixture("../../../resources/paps/" + file), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        Report r;
+        QVERIFY(r.load(path).ok());
+        const ReportLayout original = r.layout();
+        ReportDesigner d(&r);
+        d.canvas()->setZoom(1);
+        QVERIFY(d.select(original.bands.first().objects.first().name));
+        QVERIFY(!d.canvas()->objectRect(original.bands.first().objects.first().name).isEmpty());
+        QVERIFY(d.moveSelected(1, 0));
+        d.undoStack()->undo();
+        QVERIFY(!d.isModified());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.grab().save(QCoreApplication::applicationDirPath() + "/report-designer-" + QTest::currentDataTag() + ".png");
+        QString error;
+        QVERIFY2(d.save(&error), qPrintable(error));
+        ReportLayout again;
+        QVERIFY(ReportLayout::load(path, again).ok());
+        QVERIFY(again == original);
     }
 
     void cannotSaveAResource()

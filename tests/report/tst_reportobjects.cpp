@@ -166,6 +166,15 @@ private slots:
         none.prepare();
         QVERIFY(none.warnings().join('\n').contains("scores"));
         QVERIFY(none.pages().first().item("ct")->crossTab.cells.isEmpty());
+        // Half set up (no column field yet): it loads, and printing says what is missing.
+        ReportLayout half = r.layout();
+        half.findObject("ct")->crossTab.columnField.clear();
+        Report halfReport;
+        QVERIFY(halfReport.loadFromXml(half.toXml()).ok());
+        halfReport.setDataSet("scores", &ds);
+        halfReport.prepare();
+        QVERIFY(halfReport.warnings().join('\n').contains("field"));
+        QVERIFY(halfReport.pages().first().item("ct")->crossTab.cells.isEmpty());
     }
 
     void richTextKeepsTextAndColours()
@@ -258,8 +267,7 @@ private slots:
         QTest::newRow("unknown aggregate")
             << "<crosstab name=\"c\" dataset=\"d\" rowField=\"a\" columnField=\"b\" valueField=\"v\" aggregate=\"median\"/>"
             << "median";
-        QTest::newRow("cross-tab without fields") << "<crosstab name=\"c\" dataset=\"d\" rowField=\"a\"/>"
-                                                  << "columnField";
+        QTest::newRow("unknown cross-tab attribute") << "<crosstab name=\"c\" rows=\"a\"/>" << "rows";
         QTest::newRow("unknown cell element") << "<crosstab name=\"c\"><row><value>1</value></row></crosstab>"
                                               << "<value>";
         QTest::newRow("gradient direction") << "<gradient name=\"g\" direction=\"radial\"/>" << "radial";
