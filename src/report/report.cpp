@@ -336,7 +336,7 @@ QVariant Report::evaluate(const QString &expression, QString *error) const
     return ReportExpression::evaluate(expression, scope, error);
 }
 
-QString Report::fillText(const QString &text, const ReportObject *format) const
+QString Report::fillText(const QString &text, const ReportObject *format, bool html) const
 {
     if (!text.contains('['))
         return text;
@@ -355,7 +355,11 @@ QString Report::fillText(const QString &text, const ReportObject *format) const
     QString dateFormat = format ? format->dateFormat : QString();
     QStringList errors;
     QString out = ReportExpression::fill(
-        text, scope, [&](const QVariant &v) { return ReportFormat::formatValue(v, numberFormat, dateFormat); },
+        text, scope,
+        [&](const QVariant &v) {
+            const QString t = ReportFormat::formatValue(v, numberFormat, dateFormat);
+            return html ? t.toHtmlEscaped() : t;
+        },
         &errors);
     for (const auto &e : errors)
         warn(format ? QStringLiteral("%1: %2").arg(format->name, e) : e);
@@ -464,6 +468,22 @@ void Report::resolveChart(ChartSpec &chart)
     }
 }
 
+void Report::resolveCrossTab(ReportObject &item)
+{
+    ReportCrossTab &c = item.crossTab;
+    if (c.dataSet.isEmpty())
+        return; // fixed cells of the layout, if any
+    DataSet *ds = dataSet(c.dataSet);
+    if (!ds) {
+        warn(QStringLiteral("cross-tab %1: no dataset %2").arg(item.name, c.dataSet));
+        c.cells.clear();
+        return;
+    }
+    QString error;
+    if (!c.compute(*ds, rowsInView(c.dataSet), &error))
+        warn(QStringLiteral("%1: %2").arg(item.name, error));
+}
+
 void Report::place(const ReportBand &band, double top)
 {
     ReportPage &page = m_pages.last();
@@ -490,6 +510,13 @@ void Report::place(const ReportBand &band, double top)
             break;
         case ReportObject::Kind::Chart:
             resolveChart(item.chart);
+            break;
+        case ReportObject::Kind::RichText:
+            if (obj.expressions)
+                item.text = fillText(obj.text, &obj, true);
+            break;
+        case ReportObject::Kind::CrossTab:
+            resolveCrossTab(item);
             break;
         default:
             break;
@@ -654,7 +681,7 @@ void Report::prepare()
     const QString total = QString::number(m_pages.size());
     for (auto &page : m_pages)
         for (auto &item : page.items)
-            if (item.isText() && item.text.contains(totalPagesMark))
+            if ((item.isText() || item.kind == ReportObject::Kind::RichText) && item.text.contains(totalPagesMark))
                 item.text.replace(totalPagesMark, total);
 }
 

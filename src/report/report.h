@@ -98,7 +98,8 @@ public:
 
     QVariant evaluate(const QString &expression, QString *error = nullptr) const;
     // A text with its [expressions] filled in, numbers and dates formatted as the object says.
-    QString fillText(const QString &text, const ReportObject *format = nullptr) const;
+    // With html set, the values are escaped for a rich text's HTML.
+    QString fillText(const QString &text, const ReportObject *format = nullptr, bool html = false) const;
 
     // Runs the handlers and lays out every page (the previous pages are dropped first). Exceptions
     // from handlers pass through to the caller.
@@ -137,6 +138,7 @@ private:
     void newPage();
     void placeOutline(bool pageStart);
     void resolveChart(ChartSpec &chart);
+    void resolveCrossTab(ReportObject &item);
     QVariant variableValue(const QString &name, bool &found) const;
     void warn(const QString &text) const;
     ReportPicture filePicture(const QString &file);

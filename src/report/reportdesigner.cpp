@@ -1,33 +1,112 @@
 #include "reportdesigner.h"
 #include "messageservice.h"
 #include "report.h"
+#include "reportdesigncanvas.h"
 #include "reportdesignermodel.h"
 #include "reportpageview.h"
 #include "reportpropertymodel.h"
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <exception>
+
+namespace {
+
+// A copy with storage of its own, so that edits made through pointers into the designer's layout
+// never reach a step kept on the undo list (the lists are shared until written).
+ReportLayout detached(const ReportLayout &l)
+{
+    ReportLayout c = l;
+    c.bands.detach();
+    for (auto &b : c.bands)
+        b.objects.detach();
+    return c;
+}
+
+class LayoutStep : public QUndoCommand
+{
+public:
+    LayoutStep(ReportDesigner *d, const QString &text, const ReportLayout &before, const ReportLayout &after,
+               const QString &selBefore, const QString &selAfter)
+        : QUndoCommand(text)
+        , m_d(d)
+        , m_before(before)
+        , m_after(after)
+        , m_selBefore(selBefore)
+        , m_selAfter(selAfter)
+    {
+    }
+    void redo() override
+    {
+        // The designer's layout already is the result when the step is pushed.
+        if (m_first) {
+            m_first = false;
+            return;
+        }
+        m_d->restore(m_after, m_selAfter);
+    }
+    void undo() override { m_d->restore(m_before, m_selBefore); }
+
+private:
+    ReportDesigner *m_d;
+    ReportLayout m_before, m_after;
+    QString m_selBefore, m_selAfter;
+    bool m_first = true;
+};
+
+struct PaletteEntry
+{
+    ReportObject::Kind kind;
+    const char *label;
+};
+const PaletteEntry paletteEntries[] = {
+    {ReportObject::Kind::Text, "텍스트"},       {ReportObject::Kind::Memo, "메모"},
+    {ReportObject::Kind::RichText, "서식 텍스트"}, {ReportObject::Kind::Line, "선"},
+    {ReportObject::Kind::Shape, "도형"},        {ReportObject::Kind::Gradient, "그라데이션"},
+    {ReportObject::Kind::Picture, "그림"},      {ReportObject::Kind::Chart, "차트"},
+    {ReportObject::Kind::CrossTab, "크로스탭"},
+};
+
+} // namespace
 
 ReportDesigner::ReportDesigner(Report *report, QWidget *parent)
     : QDialog(parent)
     , m_report(report)
-    , m_layout(report->layout())
+    , m_layout(detached(report->layout()))
+    , m_committed(report->layout())
 {
     setWindowTitle(QStringLiteral("양식 편집 - %1")
                        .arg(report->fileName().isEmpty() ? m_layout.name : QDir::toNativeSeparators(report->fileName())));
     setModal(true);
     setSizeGripEnabled(true);
 
+    // The print that opened the designer has put its own values (the gym's name, the date) into the
+    // variables; the template keeps the values its file has.
+    const QString file = report->fileName();
+    if (!file.isEmpty() && !file.startsWith(":/")) {
+        ReportLayout onDisk;
+        if (ReportLayout::load(file, onDisk).ok()) {
+            m_fileVariables = onDisk.categories;
+            m_haveFileVariables = true;
+        }
+    }
+
+    m_undo = new QUndoStack(this);
     m_tree = new ReportDesignerModel(&m_layout, this);
     m_props = new ReportPropertyModel(&m_layout, this);
 
@@ -52,33 +131,67 @@ ReportDesigner::ReportDesigner(Report *report, QWidget *parent)
     left->setStretchFactor(0, 1);
     left->setStretchFactor(1, 1);
 
+    m_canvas = new ReportDesignCanvas(&m_layout);
+    connect(m_canvas, &ReportDesignCanvas::selectionChanged, this, &ReportDesigner::onCanvasSelection);
+    connect(m_canvas, &ReportDesignCanvas::insertRequested, this, &ReportDesigner::onInsert);
+    connect(m_canvas, &ReportDesignCanvas::changed, this, [this](const QString &what) {
+        m_props->setObject(m_layout.findObject(m_canvas->selectedObject()));
+        commit(what);
+    });
+    connect(m_canvas, &ReportDesignCanvas::deleteRequested, this, [this] { deleteSelected(); });
+    auto *designScroll = new QScrollArea;
+    designScroll->setBackgroundRole(QPalette::Dark);
+    designScroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    designScroll->setWidget(m_canvas);
+
     m_view = new ReportPageView;
     auto *scroll = new QScrollArea;
     scroll->setBackgroundRole(QPalette::Dark);
     scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scroll->setWidget(m_view);
 
+    m_tabs = new QTabWidget;
+    m_tabs->addTab(designScroll, QStringLiteral("디자인"));
+    m_tabs->addTab(scroll, QStringLiteral("미리보기"));
+
     auto *split = new QSplitter(Qt::Horizontal);
     split->addWidget(left);
-    split->addWidget(scroll);
+    split->addWidget(m_tabs);
     split->setStretchFactor(1, 2);
-    split->setSizes({340, 700});
+    split->setSizes({340, 760});
 
     auto *saveButton = new QPushButton(QStringLiteral("저장"));
     auto *closeButton = new QPushButton(QStringLiteral("닫기"));
+    auto *undoButton = new QPushButton(QStringLiteral("실행 취소"));
+    auto *redoButton = new QPushButton(QStringLiteral("다시 실행"));
+    auto *deleteButton = new QPushButton(QStringLiteral("삭제"));
     auto *prev = new QPushButton(QStringLiteral("이전 페이지"));
     auto *next = new QPushButton(QStringLiteral("다음 페이지"));
-    saveButton->setAutoDefault(false);
-    closeButton->setAutoDefault(false);
-    prev->setAutoDefault(false);
-    next->setAutoDefault(false);
+    for (QPushButton *b : {saveButton, closeButton, undoButton, redoButton, deleteButton, prev, next})
+        b->setAutoDefault(false);
+    undoButton->setEnabled(false);
+    redoButton->setEnabled(false);
+    connect(m_undo, &QUndoStack::canUndoChanged, undoButton, &QWidget::setEnabled);
+    connect(m_undo, &QUndoStack::canRedoChanged, redoButton, &QWidget::setEnabled);
+    connect(undoButton, &QPushButton::clicked, m_undo, &QUndoStack::undo);
+    connect(redoButton, &QPushButton::clicked, m_undo, &QUndoStack::redo);
+    connect(deleteButton, &QPushButton::clicked, this, [this] { deleteSelected(); });
+    connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, m_undo, &QUndoStack::undo);
+    connect(new QShortcut(QKeySequence::Redo, this), &QShortcut::activated, m_undo, &QUndoStack::redo);
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, saveButton, &QPushButton::click);
+
     m_pageLabel = new QLabel;
     m_zoom = new QComboBox;
     for (int p : {50, 75, 100, 150})
         m_zoom->addItem(QStringLiteral("%1%").arg(p), p);
     m_zoom->setCurrentIndex(1);
     m_view->setZoom(0.75);
-    connect(m_zoom, &QComboBox::activated, this, [this](int i) { m_view->setZoom(m_zoom->itemData(i).toInt() / 100.0); });
+    m_canvas->setZoom(0.75);
+    connect(m_zoom, &QComboBox::activated, this, [this](int i) {
+        const double z = m_zoom->itemData(i).toInt() / 100.0;
+        m_view->setZoom(z);
+        m_canvas->setZoom(z);
+    });
     connect(saveButton, &QPushButton::clicked, this, [this] {
         QString error;
         if (save(&error))
@@ -94,15 +207,49 @@ ReportDesigner::ReportDesigner(Report *report, QWidget *parent)
     top->addWidget(saveButton);
     top->addWidget(closeButton);
     top->addSpacing(20);
+    top->addWidget(undoButton);
+    top->addWidget(redoButton);
+    top->addWidget(deleteButton);
+    top->addSpacing(20);
     top->addWidget(prev);
     top->addWidget(m_pageLabel);
     top->addWidget(next);
     top->addWidget(m_zoom);
     top->addStretch();
 
+    // The palette: pick a kind, then click where it goes.
+    auto *tools = new QHBoxLayout;
+    tools->addWidget(new QLabel(QStringLiteral("추가:")));
+    auto *group = new QButtonGroup(this);
+    group->setExclusive(false);
+    for (const auto &e : paletteEntries) {
+        auto *b = new QToolButton;
+        b->setText(QString::fromUtf8(e.label));
+        b->setCheckable(true);
+        b->setToolTip(QStringLiteral("%1 추가: 누른 다음 디자인 화면에서 놓을 곳을 누르십시오").arg(b->text()));
+        b->setProperty("kind", int(e.kind));
+        group->addButton(b);
+        tools->addWidget(b);
+        m_palette << b;
+        connect(b, &QToolButton::toggled, this, [this, b](bool on) {
+            if (on) {
+                for (QToolButton *other : m_palette)
+                    if (other != b)
+                        other->setChecked(false);
+                m_canvas->setInsertKind(b->property("kind").toInt());
+                m_tabs->setCurrentIndex(0);
+                m_canvas->setFocus();
+            } else if (m_canvas->insertKind() == b->property("kind").toInt()) {
+                m_canvas->setInsertKind(-1);
+            }
+        });
+    }
+    tools->addStretch();
+
     m_status = new QLabel;
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(top);
+    lay->addLayout(tools);
     lay->addWidget(split, 1);
     lay->addWidget(m_status);
 
@@ -111,7 +258,7 @@ ReportDesigner::ReportDesigner(Report *report, QWidget *parent)
     m_timer->setInterval(200);
     connect(m_timer, &QTimer::timeout, this, &ReportDesigner::refreshPreview);
 
-    resize(1150, 850);
+    resize(1200, 880);
     refreshPreview();
 }
 
@@ -120,6 +267,16 @@ ReportDesigner::~ReportDesigner() = default;
 QString ReportDesigner::statusText() const
 {
     return m_status->text();
+}
+
+bool ReportDesigner::isModified() const
+{
+    return !m_undo->isClean();
+}
+
+QString ReportDesigner::selectedObject() const
+{
+    return m_canvas->selectedObject();
 }
 
 bool ReportDesigner::select(const QString &objectName)
@@ -131,23 +288,269 @@ bool ReportDesigner::select(const QString &objectName)
     return true;
 }
 
+bool ReportDesigner::selectBand(const QString &bandName)
+{
+    for (int b = 0; b < m_layout.bands.size(); ++b) {
+        if (m_layout.bands[b].name.compare(bandName, Qt::CaseInsensitive) == 0) {
+            m_treeView->setCurrentIndex(m_tree->index(b, 0));
+            return true;
+        }
+    }
+    return false;
+}
+
 void ReportDesigner::onSelected()
 {
     QModelIndex i = m_treeView->currentIndex();
-    if (ReportObject *o = m_tree->objectAt(i))
+    if (ReportObject *o = m_tree->objectAt(i)) {
         m_props->setObject(o);
-    else if (ReportBand *b = m_tree->bandAt(i))
+        m_canvas->selectObject(o->name);
+    } else if (ReportBand *b = m_tree->bandAt(i)) {
         m_props->setBand(b);
-    else
+        m_canvas->selectBand(int(b - std::as_const(m_layout.bands).constData()));
+    } else {
         m_props->clear();
+        m_canvas->selectBand(-1);
+    }
     markSelection();
+}
+
+void ReportDesigner::onCanvasSelection()
+{
+    if (!m_canvas->selectedObject().isEmpty())
+        select(m_canvas->selectedObject());
+    else if (m_canvas->selectedBand() >= 0)
+        m_treeView->setCurrentIndex(m_tree->index(m_canvas->selectedBand(), 0));
+    else
+        m_treeView->setCurrentIndex({});
 }
 
 void ReportDesigner::onEdited()
 {
-    m_modified = true;
-    m_tree->objectChanged(m_props->object());
+    if (const ReportObject *o = m_props->object()) {
+        m_tree->objectChanged(o);
+        m_canvas->selectObject(o->name); // a new name
+    }
+    commit(QStringLiteral("속성 변경"));
+}
+
+// Records the change from the last step to the layout as it is now.
+void ReportDesigner::commit(const QString &what, const QString &selectedBefore)
+{
+    if (m_restoring || m_layout == m_committed) {
+        m_canvas->refresh();
+        return;
+    }
+    // Undone, the step chooses the object it changed again (a deleted one once it is back).
+    const QString sel = m_canvas->selectedObject();
+    auto *step = new LayoutStep(this, what, m_committed, detached(m_layout),
+                                selectedBefore.isNull() ? sel : selectedBefore, sel);
+    m_committed = detached(m_layout);
+    m_undo->push(step);
+    m_canvas->refresh();
     m_timer->start();
+}
+
+void ReportDesigner::restore(const ReportLayout &layout, const QString &selection)
+{
+    m_restoring = true;
+    m_layout = detached(layout);
+    m_committed = detached(layout);
+    afterLayoutChange(selection);
+    m_restoring = false;
+}
+
+void ReportDesigner::afterLayoutChange(const QString &selection)
+{
+    // Objects may have moved in memory: every pointer is looked up again by name.
+    m_props->clear();
+    m_tree->reset();
+    m_treeView->expandAll();
+    m_canvas->selectObject(QString());
+    if (!selection.isEmpty())
+        select(selection);
+    m_canvas->refresh();
+    m_timer->start();
+}
+
+QString ReportDesigner::newName(int kind) const
+{
+    static const QHash<int, QString> prefix{
+        {int(ReportObject::Kind::Text), "Text"},         {int(ReportObject::Kind::Memo), "Memo"},
+        {int(ReportObject::Kind::RichText), "RichText"}, {int(ReportObject::Kind::Line), "Line"},
+        {int(ReportObject::Kind::Shape), "Shape"},       {int(ReportObject::Kind::Gradient), "Gradient"},
+        {int(ReportObject::Kind::Picture), "Picture"},   {int(ReportObject::Kind::Chart), "Chart"},
+        {int(ReportObject::Kind::CrossTab), "CrossTab"},
+    };
+    const QString p = prefix.value(kind, "Object");
+    for (int n = 1;; ++n)
+        if (!m_layout.findObject(p + QString::number(n)))
+            return p + QString::number(n);
+}
+
+QString ReportDesigner::addObject(int kind, const QString &bandName, const QPointF &pos)
+{
+    ReportBand *band = m_layout.findBand(bandName);
+    if (!band || !ReportObject::allKinds().contains(ReportObject::Kind(kind)))
+        return {};
+    ReportObject o;
+    o.kind = ReportObject::Kind(kind);
+    o.name = newName(kind);
+    o.unit = m_layout.unit;
+    const double mm = 1 / ReportUnits::mmPerUnit(m_layout.unit);
+    QSizeF size(40, 6);
+    switch (o.kind) {
+    case ReportObject::Kind::Text:
+        o.text = QStringLiteral("텍스트");
+        break;
+    case ReportObject::Kind::Memo:
+        size = {60, 15};
+        o.text = QStringLiteral("메모");
+        o.wordWrap = o.clip = true;
+        break;
+    case ReportObject::Kind::RichText:
+        size = {80, 15};
+        o.text = QStringLiteral("<p><b>서식</b> 있는 <span style=\"color:#c00000\">텍스트</span></p>");
+        o.clip = true;
+        break;
+    case ReportObject::Kind::Line:
+        size = {50, 0};
+        break;
+    case ReportObject::Kind::Shape:
+        size = {40, 20};
+        break;
+    case ReportObject::Kind::Gradient:
+        size = {60, 12};
+        break;
+    case ReportObject::Kind::Picture:
+        size = {30, 30};
+        o.mode = ReportObject::PictureMode::KeepAspect;
+        break;
+    case ReportObject::Kind::Chart: {
+        size = {90, 50};
+        ChartSeries s;
+        s.name = QStringLiteral("Series1");
+        o.chart.series << s;
+        break;
+    }
+    case ReportObject::Kind::CrossTab:
+        size = {90, 30};
+        break;
+    }
+    o.rect = QRectF(pos, size * mm);
+    band->objects.append(o);
+    const QString name = o.name;
+    m_tree->reset();
+    m_treeView->expandAll();
+    m_canvas->refresh();
+    select(name);
+    commit(QStringLiteral("%1 추가").arg(ReportObject::kindName(o.kind)));
+    return name;
+}
+
+bool ReportDesigner::addPicture(const QString &bandName, const QPointF &pos, const QString &file, QString *error)
+{
+    ReportPicture pic;
+    if (!pic.load(file)) {
+        if (error)
+            *error = QStringLiteral("그림 파일을 읽을 수 없습니다: %1").arg(QDir::toNativeSeparators(file));
+        return false;
+    }
+    if (!m_layout.findBand(bandName)) {
+        if (error)
+            *error = QStringLiteral("밴드가 없습니다: %1").arg(bandName);
+        return false;
+    }
+    // Natural size at 96 dpi, made smaller to fit the printable width.
+    const QImage img = pic.image();
+    const double perPx = 25.4 / 96.0 / ReportUnits::mmPerUnit(m_layout.unit);
+    QSizeF size(img.width() * perPx, img.height() * perPx);
+    const double width = m_layout.pageSize().width() - m_layout.margins.left() - m_layout.margins.right();
+    if (size.width() > width)
+        size.scale(width, 1e9, Qt::KeepAspectRatio);
+    m_restoring = true; // one step for the whole insertion
+    const QString name = addObject(int(ReportObject::Kind::Picture), bandName, pos);
+    m_restoring = false;
+    ReportObject *o = m_layout.findObject(name);
+    o->picture = pic;
+    o->rect.setSize(size);
+    m_props->setObject(o);
+    commit(QStringLiteral("그림 추가"));
+    return true;
+}
+
+void ReportDesigner::onInsert(int band, const QPointF &pos)
+{
+    const int kind = m_canvas->insertKind();
+    for (QToolButton *b : m_palette)
+        b->setChecked(false);
+    m_canvas->setInsertKind(-1);
+    if (band < 0 || kind < 0)
+        return;
+    const QString bandName = m_layout.bands[band].name;
+    if (kind == int(ReportObject::Kind::Picture)) {
+        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("그림 넣기"), QString(),
+                                                          QStringLiteral("그림 (*.png *.jpg *.jpeg *.gif *.bmp)"));
+        if (file.isEmpty())
+            return;
+        QString error;
+        if (!addPicture(bandName, pos, file, &error))
+            MessageService::instance().warning(error, windowTitle());
+        return;
+    }
+    addObject(kind, bandName, pos);
+}
+
+bool ReportDesigner::moveSelected(double dx, double dy)
+{
+    ReportObject *o = m_layout.findObject(m_canvas->selectedObject());
+    if (!o)
+        return false;
+    o->rect.translate(dx, dy);
+    m_props->setObject(o);
+    commit(QStringLiteral("이동"));
+    return true;
+}
+
+bool ReportDesigner::resizeSelected(double dw, double dh)
+{
+    ReportObject *o = m_layout.findObject(m_canvas->selectedObject());
+    if (!o)
+        return false;
+    o->rect.setSize(QSizeF(std::max(0.0, o->rect.width() + dw), std::max(0.0, o->rect.height() + dh)));
+    m_props->setObject(o);
+    commit(QStringLiteral("크기 변경"));
+    return true;
+}
+
+bool ReportDesigner::deleteSelected()
+{
+    const QString name = m_canvas->selectedObject();
+    for (int b = 0; b < m_layout.bands.size(); ++b) {
+        auto &objs = m_layout.bands[b].objects;
+        for (int i = 0; i < objs.size(); ++i) {
+            if (!objs[i].removed && objs[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+                m_props->clear();
+                objs.removeAt(i);
+                m_tree->reset();
+                m_treeView->expandAll();
+                m_treeView->setCurrentIndex(m_tree->index(b, 0));
+                commit(QStringLiteral("삭제"), name);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool ReportDesigner::setBandHeight(const QString &bandName, double height)
+{
+    ReportBand *b = m_layout.findBand(bandName);
+    if (!b || height < 0)
+        return false;
+    b->height = height;
+    commit(QStringLiteral("밴드 높이"));
+    return true;
 }
 
 void ReportDesigner::refreshPreview()
@@ -198,16 +601,19 @@ bool ReportDesigner::save(QString *error)
             *error = QStringLiteral("이 양식은 파일에서 읽은 것이 아니어서 저장할 수 없습니다.");
         return false;
     }
-    if (!m_layout.save(m_report->fileName(), error))
+    ReportLayout out = m_layout;
+    if (m_haveFileVariables)
+        out.categories = m_fileVariables;
+    if (!out.save(m_report->fileName(), error))
         return false;
     m_report->setLayout(m_layout);
-    m_modified = false;
+    m_undo->setClean();
     return true;
 }
 
 void ReportDesigner::reject()
 {
-    if (m_modified && MessageService::instance().question(QStringLiteral("바뀐 내용을 저장할까요?"), windowTitle())) {
+    if (isModified() && MessageService::instance().question(QStringLiteral("바뀐 내용을 저장할까요?"), windowTitle())) {
         QString error;
         if (!save(&error)) {
             // Stay open, so the edits are not lost.

@@ -5,18 +5,24 @@
 
 class QLabel;
 class QComboBox;
+class QTabWidget;
 class QTimer;
 class QTreeView;
 class QTableView;
 class QToolButton;
+class QUndoStack;
 class Report;
+class ReportDesignCanvas;
 class ReportDesignerModel;
 class ReportPageView;
 class ReportPropertyModel;
 
-// The modal designer on a loaded report: its bands and objects in a tree, the chosen one's
+// The modal designer on a loaded report: a palette of object kinds, the layout drawn band by band
+// (pick, drag, resize, arrow keys, Delete), its bands and objects in a tree, the chosen one's
 // properties in a table, and a live preview of the prepared pages (with the report's datasets,
-// variables and handlers). "저장" writes the layout back to the report's file and into the report.
+// variables and handlers). Every change can be undone. "저장" writes the layout back to the
+// report's file and into the report; the variables are written as the file had them, never with
+// the values of the print the designer was opened from.
 class ReportDesigner : public QDialog
 {
     Q_OBJECT
@@ -29,10 +35,27 @@ public:
     ReportDesignerModel *treeModel() const { return m_tree; }
     ReportPropertyModel *propertyModel() const { return m_props; }
     ReportPageView *pageView() const { return m_view; }
+    ReportDesignCanvas *canvas() const { return m_canvas; }
+    QUndoStack *undoStack() const { return m_undo; }
 
     // Shows the object's properties and marks it in the preview; false for an unknown name.
     bool select(const QString &objectName);
-    bool isModified() const { return m_modified; }
+    bool selectBand(const QString &bandName);
+    QString selectedObject() const;
+
+    // Adds an object of the kind to the band, its top left corner at pos (layout unit, relative to
+    // the band), with a new name and a size that suits its kind; selects it. Empty for an unknown band.
+    QString addObject(int kind, const QString &band, const QPointF &pos);
+    // Adds a picture with the file's picture embedded (a logo travels with the template), at its
+    // natural size within the band's width. False, with the reason, for a file that is no picture.
+    bool addPicture(const QString &band, const QPointF &pos, const QString &file, QString *error = nullptr);
+    // The chosen object's rectangle moved or sized (layout unit); false when nothing is chosen.
+    bool moveSelected(double dx, double dy);
+    bool resizeSelected(double dw, double dh);
+    bool deleteSelected();
+    bool setBandHeight(const QString &band, double height);
+
+    bool isModified() const;
     // Writes the layout to the report's file and gives it to the report.
     bool save(QString *error = nullptr);
     // Prepares the preview now (it otherwise follows edits after a short pause).
@@ -42,23 +65,38 @@ public:
     // Closing with unsaved changes asks (through the message service) whether to save them.
     void reject() override;
 
+    // A step of the undo list: the layout before and after it.
+    void restore(const ReportLayout &layout, const QString &selection);
+
 private:
     void onSelected();
     void onEdited();
+    void onCanvasSelection();
+    void onInsert(int band, const QPointF &pos);
+    void commit(const QString &what, const QString &selectedBefore = QString());
+    void afterLayoutChange(const QString &selection);
     void showPage(int index);
     void markSelection();
+    QString newName(int kind) const;
 
     Report *m_report;
     ReportLayout m_layout;
+    ReportLayout m_committed;              // the layout as of the last step on the undo list
+    QList<ReportVariableCategory> m_fileVariables;
+    bool m_haveFileVariables = false;
     QList<ReportPage> m_pages;
     int m_page = 0;
-    bool m_modified = false;
+    bool m_restoring = false;
 
+    QUndoStack *m_undo = nullptr;
     ReportDesignerModel *m_tree = nullptr;
     ReportPropertyModel *m_props = nullptr;
+    ReportDesignCanvas *m_canvas = nullptr;
     QTreeView *m_treeView = nullptr;
     QTableView *m_propView = nullptr;
     ReportPageView *m_view = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QList<QToolButton *> m_palette;
     QLabel *m_pageLabel = nullptr;
     QLabel *m_status = nullptr;
     QComboBox *m_zoom = nullptr;

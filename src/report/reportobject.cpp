@@ -55,6 +55,16 @@ QString ReportObject::kindName(Kind k)
     case Kind::Shape: return QStringLiteral("shape");
     case Kind::Picture: return QStringLiteral("picture");
     case Kind::Chart: return QStringLiteral("chart");
+    case Kind::CrossTab: return QStringLiteral("crosstab");
+    case Kind::RichText: return QStringLiteral("richtext");
+    case Kind::Gradient: return QStringLiteral("gradient");
     }
     return {};
+}
+
+const QList<ReportObject::Kind> &ReportObject::allKinds()
+{
+    static const QList<Kind> kinds{Kind::Text, Kind::Memo, Kind::RichText, Kind::Line, Kind::Shape, Kind::Gradient,
+                                   Kind::Picture, Kind::Chart, Kind::CrossTab};
+    return kinds;
 }

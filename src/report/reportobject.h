@@ -1,5 +1,6 @@
 #pragma once
 #include "chartspec.h"
+#include "reportcrosstab.h"
 #include "reportfont.h"
 #include "reportpicture.h"
 #include "reportunit.h"
@@ -13,12 +14,15 @@
 class ReportObject
 {
 public:
-    enum class Kind { Text, Memo, Line, Shape, Picture, Chart };
+    enum class Kind { Text, Memo, Line, Shape, Picture, Chart, CrossTab, RichText, Gradient };
     // A line runs along the top (horizontal) or left (vertical) edge of its rectangle, or corner to
     // corner, so a divider is placed by its left edge.
     enum class LineDirection { Horizontal, Vertical, Diagonal, DiagonalUp };
     enum class ShapeKind { Rectangle, RoundRect, Ellipse };
     enum class PictureMode { Stretch, KeepAspect, Normal };
+    // Where the first colour of a gradient stands: left (horizontal), top (vertical), top left
+    // (diagonal); the second colour at the opposite side or corner.
+    enum class GradientDirection { Horizontal, Vertical, Diagonal };
     enum Border { NoBorder = 0, LeftBorder = 1, TopBorder = 2, RightBorder = 4, BottomBorder = 8, AllBorders = 15 };
 
     QString name;
@@ -27,6 +31,7 @@ public:
     bool visible = true;
 
     // Text and memo. A memo wraps its words by default; text may contain [expressions].
+    // Rich text keeps its HTML (the Qt rich-text subset) here, expressions filled as plain text.
     QString text;
     ReportFont font;
     QColor color = Qt::black;
@@ -58,6 +63,12 @@ public:
     bool center = true;
 
     ChartSpec chart;
+    ReportCrossTab crossTab;
+
+    // Gradient: a linear blend from startColor to endColor across the rectangle.
+    QColor startColor = Qt::white;
+    QColor endColor = QColor(0x40, 0x60, 0xa0);
+    GradientDirection gradientDirection = GradientDirection::Horizontal;
 
     // The layout's unit; set by the layout, used by auto-size.
     ReportUnit unit = ReportUnit::Millimetre;
@@ -92,4 +103,5 @@ public:
     bool loadPicture(const QString &fileName);
 
     static QString kindName(Kind k);
+    static const QList<Kind> &allKinds();
 };

@@ -35,8 +35,8 @@ ReportPropertyModel::ReportPropertyModel(ReportLayout *layout, QObject *parent)
 void ReportPropertyModel::setObject(ReportObject *object)
 {
     beginResetModel();
-    m_object = object;
-    m_band = nullptr;
+    m_objectName = object ? object->name : QString();
+    m_bandIndex = -1;
     rebuild();
     endResetModel();
 }
@@ -44,8 +44,11 @@ void ReportPropertyModel::setObject(ReportObject *object)
 void ReportPropertyModel::setBand(ReportBand *band)
 {
     beginResetModel();
-    m_object = nullptr;
-    m_band = band;
+    m_objectName.clear();
+    m_bandIndex = -1;
+    for (int i = 0; i < m_layout->bands.size(); ++i)
+        if (&std::as_const(m_layout->bands)[i] == band)
+            m_bandIndex = i;
     rebuild();
     endResetModel();
 }
@@ -53,27 +56,38 @@ void ReportPropertyModel::setBand(ReportBand *band)
 void ReportPropertyModel::clear()
 {
     beginResetModel();
-    m_object = nullptr;
-    m_band = nullptr;
+    m_objectName.clear();
+    m_bandIndex = -1;
     m_rows.clear();
     endResetModel();
+}
+
+ReportObject *ReportPropertyModel::object() const
+{
+    return m_objectName.isEmpty() ? nullptr : m_layout->findObject(m_objectName);
+}
+
+ReportBand *ReportPropertyModel::band() const
+{
+    return m_bandIndex >= 0 && m_bandIndex < m_layout->bands.size() ? &m_layout->bands[m_bandIndex] : nullptr;
 }
 
 void ReportPropertyModel::rebuild()
 {
     m_rows.clear();
-    if (m_band) {
+    ReportObject *const obj = object();
+    if (band()) {
         m_rows = {{"height", "높이"}, {"dataset", "데이터셋"}, {"startNewPage", "새 페이지에서 시작"}, {"visible", "보이기"}};
         return;
     }
-    if (!m_object)
+    if (!obj)
         return;
     m_rows = {{"name", "이름"}, {"left", "왼쪽"}, {"top", "위"}, {"width", "너비"}, {"height", "높이"}, {"visible", "보이기"}};
-    switch (m_object->kind) {
+    switch (obj->kind) {
     case ReportObject::Kind::Text:
     case ReportObject::Kind::Memo:
         m_rows += QList<Row>{{"text", "텍스트"},          {"font", "글꼴"},
-                             {"size", m_object->font.pixels ? "크기 (px)" : "크기 (pt)"},
+                             {"size", obj->font.pixels ? "크기 (px)" : "크기 (pt)"},
                              {"bold", "굵게"},            {"italic", "기울임"},
                              {"underline", "밑줄"},       {"color", "글자색"},
                              {"background", "배경색"},    {"align", "가로 정렬"},
@@ -93,6 +107,25 @@ void ReportPropertyModel::rebuild()
     case ReportObject::Kind::Chart:
         m_rows += QList<Row>{{"title", "제목"}, {"background", "배경색"}, {"legend", "범례"}};
         break;
+    case ReportObject::Kind::RichText:
+        m_rows += QList<Row>{{"text", "HTML"},          {"font", "기본 글꼴"},
+                             {"size", obj->font.pixels ? "크기 (px)" : "크기 (pt)"},
+                             {"color", "기본 글자색"},  {"background", "배경색"},
+                             {"valign", "세로 정렬"}};
+        break;
+    case ReportObject::Kind::Gradient:
+        m_rows += QList<Row>{{"startColor", "시작 색"}, {"endColor", "끝 색"}, {"direction", "방향"}};
+        break;
+    case ReportObject::Kind::CrossTab:
+        m_rows += QList<Row>{{"dataset", "데이터셋"},      {"rowField", "행 필드"},
+                             {"columnField", "열 필드"},   {"valueField", "값 필드"},
+                             {"aggregate", "집계"},        {"rowTotals", "행 합계"},
+                             {"columnTotals", "열 합계"},  {"cornerText", "머리 글"},
+                             {"totalText", "합계 글"},     {"numberFormat", "숫자 형식"},
+                             {"font", "글꼴"},             {"size", obj->font.pixels ? "크기 (px)" : "크기 (pt)"},
+                             {"color", "글자색"},          {"headerBackground", "머리 배경색"},
+                             {"borderColor", "테두리 색"}};
+        break;
     }
 }
 
@@ -106,29 +139,32 @@ QStringList ReportPropertyModel::keys() const
 
 bool ReportPropertyModel::isBool(const QString &k) const
 {
-    static const QStringList b{"visible", "bold", "italic", "underline", "wordWrap", "autoSize", "legend", "startNewPage"};
+    static const QStringList b{"visible",      "bold",   "italic",    "underline",   "wordWrap",
+                               "autoSize",     "legend", "rowTotals", "columnTotals", "startNewPage"};
     return b.contains(k);
 }
 
 bool ReportPropertyModel::isColor(const QString &k) const
 {
-    static const QStringList c{"color", "background", "penColor", "fill"};
+    static const QStringList c{"color",      "background", "penColor",        "fill",
+                               "startColor", "endColor",   "headerBackground", "borderColor"};
     return c.contains(k);
 }
 
 QVariant ReportPropertyModel::property(const QString &k) const
 {
-    if (m_band) {
-        const ReportBand &b = *m_band;
+    if (const ReportBand *bnd = band()) {
+        const ReportBand &b = *bnd;
         if (k == "height") return b.height;
         if (k == "dataset") return b.dataSet;
         if (k == "startNewPage") return b.startNewPage;
         if (k == "visible") return b.visible;
         return {};
     }
-    if (!m_object)
+    const ReportObject *obj = object();
+    if (!obj)
         return {};
-    const ReportObject &o = *m_object;
+    const ReportObject &o = *obj;
     if (k == "name") return o.name;
     if (k == "left") return o.rect.left();
     if (k == "top") return o.rect.top();
@@ -147,8 +183,15 @@ QVariant ReportPropertyModel::property(const QString &k) const
     if (k == "valign") return valignText(o.alignment);
     if (k == "wordWrap") return o.wordWrap;
     if (k == "autoSize") return o.autoSize;
-    if (k == "numberFormat") return o.numberFormat;
+    if (k == "numberFormat") return o.kind == ReportObject::Kind::CrossTab ? o.crossTab.numberFormat : o.numberFormat;
     if (k == "dateFormat") return o.dateFormat;
+    if (k == "direction" && o.kind == ReportObject::Kind::Gradient) {
+        switch (o.gradientDirection) {
+        case ReportObject::GradientDirection::Horizontal: return QStringLiteral("horizontal");
+        case ReportObject::GradientDirection::Vertical: return QStringLiteral("vertical");
+        case ReportObject::GradientDirection::Diagonal: return QStringLiteral("diagonal");
+        }
+    }
     if (k == "direction") {
         switch (o.direction) {
         case ReportObject::LineDirection::Horizontal: return QStringLiteral("horizontal");
@@ -171,6 +214,20 @@ QVariant ReportPropertyModel::property(const QString &k) const
     }
     if (k == "title") return o.chart.title;
     if (k == "legend") return o.chart.legend;
+    if (k == "startColor") return o.startColor;
+    if (k == "endColor") return o.endColor;
+    if (k == "borderColor") return o.borderColor;
+    const ReportCrossTab &c = o.crossTab;
+    if (k == "dataset") return c.dataSet;
+    if (k == "rowField") return c.rowField;
+    if (k == "columnField") return c.columnField;
+    if (k == "valueField") return c.valueField;
+    if (k == "aggregate") return ReportCrossTab::aggregateName(c.aggregate);
+    if (k == "rowTotals") return c.rowTotals;
+    if (k == "columnTotals") return c.columnTotals;
+    if (k == "cornerText") return c.cornerText;
+    if (k == "totalText") return c.totalText;
+    if (k == "headerBackground") return c.headerBackground;
     return {};
 }
 
@@ -179,8 +236,10 @@ bool ReportPropertyModel::setProperty(const QString &k, const QVariant &value)
     if (!keys().contains(k))
         return false;
     double d = 0;
-    if (m_band) {
-        ReportBand &b = *m_band;
+    ReportBand *const bnd = band();
+    ReportObject *const obj = object();
+    if (bnd) {
+        ReportBand &b = *bnd;
         if (k == "height") {
             if (!toDouble(value, d) || d < 0) return false;
             b.height = d;
@@ -191,16 +250,17 @@ bool ReportPropertyModel::setProperty(const QString &k, const QVariant &value)
         } else if (k == "visible") {
             b.visible = value.toBool();
         }
-    } else if (m_object) {
-        ReportObject &o = *m_object;
+    } else if (obj) {
+        ReportObject &o = *obj;
         if (k == "name") {
             QString n = value.toString().trimmed();
             if (n.isEmpty())
                 return false;
             const ReportObject *other = m_layout->findObject(n);
-            if (other && other != m_object)
+            if (other && other != obj)
                 return false;
             o.name = n;
+            m_objectName = n;
         } else if (k == "left" || k == "top" || k == "width" || k == "height" || k == "size" || k == "penWidth"
                    || k == "radius") {
             if (!toDouble(value, d))
@@ -223,6 +283,8 @@ bool ReportPropertyModel::setProperty(const QString &k, const QVariant &value)
             else if (k == "wordWrap") o.wordWrap = v;
             else if (k == "autoSize") o.autoSize = v;
             else if (k == "legend") o.chart.legend = v;
+            else if (k == "rowTotals") o.crossTab.rowTotals = v;
+            else if (k == "columnTotals") o.crossTab.columnTotals = v;
         } else if (isColor(k)) {
             QColor c;
             if (value.typeId() == QMetaType::QColor)
@@ -232,6 +294,10 @@ bool ReportPropertyModel::setProperty(const QString &k, const QVariant &value)
             if (k == "color") o.color = c;
             else if (k == "background") (o.kind == ReportObject::Kind::Chart ? o.chart.background : o.background) = c;
             else if (k == "penColor") o.penColor = c;
+            else if (k == "startColor") o.startColor = c;
+            else if (k == "endColor") o.endColor = c;
+            else if (k == "headerBackground") o.crossTab.headerBackground = c;
+            else if (k == "borderColor") o.borderColor = c;
             else o.fill = c;
         } else if (k == "align" || k == "valign") {
             QString s = value.toString().trimmed().toLower();
@@ -249,6 +315,25 @@ bool ReportPropertyModel::setProperty(const QString &k, const QVariant &value)
                 else return false;
             }
             o.alignment = h | v;
+        } else if (k == "direction" && o.kind == ReportObject::Kind::Gradient) {
+            QString s = value.toString().trimmed().toLower();
+            if (s == "horizontal") o.gradientDirection = ReportObject::GradientDirection::Horizontal;
+            else if (s == "vertical") o.gradientDirection = ReportObject::GradientDirection::Vertical;
+            else if (s == "diagonal") o.gradientDirection = ReportObject::GradientDirection::Diagonal;
+            else return false;
+        } else if (k == "aggregate") {
+            if (!ReportCrossTab::aggregateByName(value.toString(), o.crossTab.aggregate))
+                return false;
+        } else if (k == "dataset" || k == "rowField" || k == "columnField" || k == "valueField" || k == "cornerText"
+                   || k == "totalText") {
+            ReportCrossTab &c = o.crossTab;
+            QString t = value.toString();
+            if (k == "dataset") c.dataSet = t.trimmed();
+            else if (k == "rowField") c.rowField = t.trimmed();
+            else if (k == "columnField") c.columnField = t.trimmed();
+            else if (k == "valueField") c.valueField = t.trimmed();
+            else if (k == "cornerText") c.cornerText = t;
+            else c.totalText = t;
         } else if (k == "direction") {
             QString s = value.toString().trimmed().toLower();
             if (s == "horizontal") o.direction = ReportObject::LineDirection::Horizontal;
@@ -269,7 +354,7 @@ bool ReportPropertyModel::setProperty(const QString &k, const QVariant &value)
             if (f.isEmpty()) return false;
             o.font.family = f;
         } else if (k == "numberFormat") {
-            o.numberFormat = value.toString();
+            (o.kind == ReportObject::Kind::CrossTab ? o.crossTab.numberFormat : o.numberFormat) = value.toString();
         } else if (k == "dateFormat") {
             o.dateFormat = value.toString();
         } else if (k == "file") {

@@ -10,7 +10,9 @@ class ReportObject;
 // (editable; yes/no values as check boxes, colours as "#rrggbb" or "none").
 // Keys: name left top width height visible text font size bold italic underline color background
 // align valign wordWrap autoSize numberFormat dateFormat direction penColor penWidth fill radius file
-// mode title legend (objects, as their kind has them); height dataset startNewPage visible (bands).
+// mode title legend startColor endColor; cross-tabs: dataset rowField columnField valueField aggregate
+// rowTotals columnTotals cornerText totalText headerBackground borderColor (objects, as their kind has
+// them); height dataset startNewPage visible (bands).
 class ReportPropertyModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -20,8 +22,10 @@ public:
     void setObject(ReportObject *object);
     void setBand(ReportBand *band);
     void clear();
-    ReportObject *object() const { return m_object; }
-    ReportBand *band() const { return m_band; }
+    // Looked up in the layout at each call (by name, by position), so a pointer never outlives a
+    // change of the layout's lists.
+    ReportObject *object() const;
+    ReportBand *band() const;
 
     QStringList keys() const;
     QVariant property(const QString &key) const;
@@ -51,7 +55,7 @@ private:
     bool isColor(const QString &key) const;
 
     ReportLayout *m_layout;
-    ReportObject *m_object = nullptr;
-    ReportBand *m_band = nullptr;
+    QString m_objectName;
+    int m_bandIndex = -1;
     QList<Row> m_rows;
 };

@@ -1,5 +1,8 @@
 #include "reportrenderer.h"
 #include "chartbuilder.h"
+#include "reportcrosstab.h"
+#include "reportrichtext.h"
+#include <QLinearGradient>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -47,6 +50,19 @@ void paintText(QPainter &p, const ReportObject &o, const QRectF &r)
             p.drawLine(r.bottomLeft(), r.bottomRight());
         p.restore();
     }
+}
+
+void paintGradient(QPainter &p, const ReportObject &o, const QRectF &r)
+{
+    if (r.isEmpty())
+        return;
+    QPointF end = o.gradientDirection == ReportObject::GradientDirection::Horizontal ? r.topRight()
+                  : o.gradientDirection == ReportObject::GradientDirection::Vertical ? r.bottomLeft()
+                                                                                     : r.bottomRight();
+    QLinearGradient g(r.topLeft(), end);
+    g.setColorAt(0, o.startColor.isValid() ? o.startColor : QColor(Qt::transparent));
+    g.setColorAt(1, o.endColor.isValid() ? o.endColor : QColor(Qt::transparent));
+    p.fillRect(r, g);
 }
 
 void paintPicture(QPainter &p, const ReportObject &o, const QRectF &r)
@@ -131,6 +147,15 @@ void ReportRenderer::paintItem(QPainter &p, const ReportObject &o)
         ChartBuilder::render(o.chart, &p, r, px);
         break;
     }
+    case ReportObject::Kind::CrossTab:
+        ReportCrossTab::paint(p, o, r);
+        break;
+    case ReportObject::Kind::RichText:
+        ReportRichText::paint(p, o, r);
+        break;
+    case ReportObject::Kind::Gradient:
+        paintGradient(p, o, r);
+        break;
     }
 }
 

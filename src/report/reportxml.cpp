@@ -4,6 +4,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -41,6 +42,24 @@ const EnumName<ReportObject::PictureMode> pictureModes[] = {
     {"stretch", ReportObject::PictureMode::Stretch},
     {"keepAspect", ReportObject::PictureMode::KeepAspect},
     {"normal", ReportObject::PictureMode::Normal},
+};
+const EnumName<ReportObject::GradientDirection> gradientDirections[] = {
+    {"horizontal", ReportObject::GradientDirection::Horizontal},
+    {"vertical", ReportObject::GradientDirection::Vertical},
+    {"diagonal", ReportObject::GradientDirection::Diagonal},
+};
+const EnumName<ReportCrossTab::Aggregate> aggregates[] = {
+    {"sum", ReportCrossTab::Aggregate::Sum},     {"count", ReportCrossTab::Aggregate::Count},
+    {"avg", ReportCrossTab::Aggregate::Average}, {"min", ReportCrossTab::Aggregate::Min},
+    {"max", ReportCrossTab::Aggregate::Max},
+};
+// Element names of the object kinds.
+const EnumName<ReportObject::Kind> objectKinds[] = {
+    {"text", ReportObject::Kind::Text},         {"memo", ReportObject::Kind::Memo},
+    {"line", ReportObject::Kind::Line},         {"shape", ReportObject::Kind::Shape},
+    {"picture", ReportObject::Kind::Picture},   {"chart", ReportObject::Kind::Chart},
+    {"crosstab", ReportObject::Kind::CrossTab}, {"richtext", ReportObject::Kind::RichText},
+    {"gradient", ReportObject::Kind::Gradient},
 };
 const EnumName<Qt::PenStyle> penStyles[] = {
     {"solid", Qt::SolidLine}, {"dash", Qt::DashLine}, {"dot", Qt::DotLine},
@@ -82,30 +101,22 @@ class Reader
 public:
     explicit Reader(const QString &text)
         : m_text(text)
-        , m_own(text)
-        , x(m_own)
+        , m_own(std::in_place, text)
+        , x(*m_own)
     {
     }
-    // Reads single objects from a reader that another format owns.
-    explicit Reader(QXmlStreamReader &external)
-        : x(external)
+    // Reads single objects from a stream of someone else's (a prepared page's file).
+    explicit Reader(QXmlStreamReader &stream)
+        : x(stream)
     {
     }
 
-    // The reader stands on an object element of any kind the layout format knows.
-    void readObjectElement(ReportObject &o)
+    // The stream stands on an object's start element; afterwards on its end element.
+    void readOne(ReportObject &o)
     {
         markStart();
-        const QString n = elem();
-        for (int k = 0;; ++k) {
-            const QString kind = ReportObject::kindName(ReportObject::Kind(k));
-            if (kind.isEmpty())
-                fail(QStringLiteral("<%1> is no object").arg(n));
-            if (kind == n) {
-                o.kind = ReportObject::Kind(k);
-                break;
-            }
-        }
+        if (!kindOf(elem(), o.kind))
+            fail(QStringLiteral("<%1> is no object").arg(elem()));
         readObject(o);
     }
 
@@ -132,7 +143,7 @@ public:
 
 private:
     QString m_text;
-    QXmlStreamReader m_own;
+    std::optional<QXmlStreamReader> m_own;
     QXmlStreamReader &x;
     int m_line = 0, m_col = 0;
     QSet<QString> m_objectNames, m_bandNames, m_variableNames;
@@ -153,7 +164,7 @@ private:
     {
         if (m_text.isEmpty()) {
             m_line = int(x.lineNumber());
-            m_col = qMax(1, int(x.columnNumber()));
+            m_col = int(x.columnNumber());
             return;
         }
         qsizetype end = qMin<qsizetype>(x.characterOffset(), m_text.size());
@@ -293,6 +304,22 @@ private:
         f.strikeOut = flag("strikeout", def.strikeOut);
         return f;
     }
+    // The header font of a cross-tab: headerFont, headerSize, headerBold, …
+    ReportFont headerFont(const ReportFont &def)
+    {
+        ReportFont f = def;
+        f.family = str("headerFont", def.family);
+        if (has("headerSize")) {
+            ReportFont sized = font(def, "headerFont", "headerSize");
+            f.size = sized.size;
+            f.pixels = sized.pixels;
+        }
+        f.bold = flag("headerBold", def.bold);
+        f.italic = flag("headerItalic", def.italic);
+        f.underline = flag("headerUnderline", def.underline);
+        f.strikeOut = flag("headerStrikeout", def.strikeOut);
+        return f;
+    }
     QByteArray base64(const QString &text)
     {
         QByteArray raw = text.toLatin1();
@@ -421,26 +448,24 @@ private:
         while (x.readNextStartElement()) {
             markStart();
             ReportObject o;
-            QString n = elem();
-            if (n == "text")
-                o.kind = ReportObject::Kind::Text;
-            else if (n == "memo")
-                o.kind = ReportObject::Kind::Memo;
-            else if (n == "line")
-                o.kind = ReportObject::Kind::Line;
-            else if (n == "shape")
-                o.kind = ReportObject::Kind::Shape;
-            else if (n == "picture")
-                o.kind = ReportObject::Kind::Picture;
-            else if (n == "chart")
-                o.kind = ReportObject::Kind::Chart;
-            else
+            if (!kindOf(elem(), o.kind))
                 unknownChild("band");
             readObject(o);
             b.objects << o;
         }
         checkXml();
         l.bands << b;
+    }
+
+    static bool kindOf(const QString &element, ReportObject::Kind &out)
+    {
+        for (const auto &e : objectKinds) {
+            if (element == QLatin1String(e.name)) {
+                out = e.value;
+                return true;
+            }
+        }
+        return false;
     }
 
     void objectCommon(ReportObject &o)
@@ -556,7 +581,85 @@ private:
         case ReportObject::Kind::Chart:
             readChart(o);
             return;
+        case ReportObject::Kind::RichText: {
+            allow({"name", "left", "top", "width", "height", "visible", "font", "size", "bold", "italic", "underline",
+                   "strikeout", "color", "background", "valign", "clip", "expressions"});
+            objectCommon(o);
+            o.font = font(def.font);
+            o.color = color("color", def.color);
+            o.background = color("background", def.background);
+            QString va = str("valign", "top").trimmed().toLower();
+            Qt::Alignment v = Qt::AlignTop;
+            if (va == "center") v = Qt::AlignVCenter;
+            else if (va == "bottom") v = Qt::AlignBottom;
+            else if (va != "top") fail(QStringLiteral("\"%1\" is not one of top, center, bottom (attribute \"valign\" of <%2>)").arg(va, elem()));
+            o.alignment = Qt::AlignLeft | v;
+            o.clip = flag("clip", true);
+            o.expressions = flag("expressions", true);
+            o.text = text();
+            return;
         }
+        case ReportObject::Kind::Gradient:
+            allow({"name", "left", "top", "width", "height", "visible", "startColor", "endColor", "direction"});
+            objectCommon(o);
+            o.startColor = color("startColor", def.startColor);
+            o.endColor = color("endColor", def.endColor);
+            o.gradientDirection = choice("direction", gradientDirections, def.gradientDirection);
+            x.skipCurrentElement();
+            checkXml();
+            return;
+        case ReportObject::Kind::CrossTab:
+            readCrossTab(o);
+            return;
+        }
+    }
+
+    void readCrossTab(ReportObject &o)
+    {
+        allow({"name", "left", "top", "width", "height", "visible", "dataset", "rowField", "columnField", "valueField",
+               "aggregate", "rowTotals", "columnTotals", "cornerText", "totalText", "numberFormat", "font", "size",
+               "bold", "italic", "underline", "strikeout", "color", "background", "headerFont", "headerSize",
+               "headerBold", "headerItalic", "headerUnderline", "headerStrikeout", "headerBackground", "grid",
+               "borderColor", "borderWidth"});
+        objectCommon(o);
+        const ReportObject def;
+        ReportCrossTab &c = o.crossTab;
+        c.dataSet = str("dataset").trimmed();
+        c.rowField = str("rowField").trimmed();
+        c.columnField = str("columnField").trimmed();
+        c.valueField = str("valueField").trimmed();
+        c.aggregate = choice("aggregate", aggregates, def.crossTab.aggregate);
+        // Fields still missing (a cross-tab half set up in the designer) are reported when printing.
+        c.rowTotals = flag("rowTotals", def.crossTab.rowTotals);
+        c.columnTotals = flag("columnTotals", def.crossTab.columnTotals);
+        c.cornerText = str("cornerText");
+        c.totalText = str("totalText", def.crossTab.totalText);
+        c.numberFormat = str("numberFormat");
+        o.font = font(def.font);
+        o.color = color("color", def.color);
+        o.background = color("background", def.background);
+        c.headerFont = headerFont(def.crossTab.headerFont);
+        c.headerBackground = color("headerBackground", def.crossTab.headerBackground);
+        c.grid = flag("grid", def.crossTab.grid);
+        o.borderColor = color("borderColor", def.borderColor);
+        o.borderWidth = number("borderWidth", def.borderWidth);
+        while (x.readNextStartElement()) {
+            markStart();
+            if (x.name() != QLatin1String("row"))
+                unknownChild("crosstab");
+            allow({});
+            QStringList line;
+            while (x.readNextStartElement()) {
+                markStart();
+                if (x.name() != QLatin1String("cell"))
+                    unknownChild("row");
+                allow({});
+                line << text();
+            }
+            checkXml();
+            c.cells << line;
+        }
+        checkXml();
     }
 
     ChartAxis axis(const ChartAxis &def)
@@ -790,7 +893,7 @@ void writeAxis(QXmlStreamWriter &w, const char *name, const ChartAxis &a, bool d
     writeBool(w, "multiLine", a.multiLine, false);
 }
 
-void writeObject(QXmlStreamWriter &w, const ReportObject &o)
+void writeObjectElement(QXmlStreamWriter &w, const ReportObject &o)
 {
     const ReportObject def;
     w.writeStartElement(ReportObject::kindName(o.kind));
@@ -868,6 +971,63 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
         if (!o.picture.isNull())
             writeBase64(w, o.picture.data());
         break;
+    case ReportObject::Kind::RichText: {
+        writeFont(w, o.font, def.font);
+        writeColor(w, "color", o.color, def.color);
+        writeColor(w, "background", o.background, def.background);
+        Qt::Alignment v = o.alignment & Qt::AlignVertical_Mask;
+        if (v == Qt::AlignVCenter)
+            w.writeAttribute("valign", "center");
+        else if (v == Qt::AlignBottom)
+            w.writeAttribute("valign", "bottom");
+        writeBool(w, "clip", o.clip, true);
+        writeBool(w, "expressions", o.expressions, true);
+        w.writeCharacters(o.text);
+        break;
+    }
+    case ReportObject::Kind::Gradient:
+        w.writeAttribute("startColor", ReportXml::colorText(o.startColor));
+        w.writeAttribute("endColor", ReportXml::colorText(o.endColor));
+        w.writeAttribute("direction", nameOf(gradientDirections, o.gradientDirection));
+        break;
+    case ReportObject::Kind::CrossTab: {
+        const ReportCrossTab &c = o.crossTab;
+        const ReportCrossTab cd;
+        writeStr(w, "dataset", c.dataSet);
+        writeStr(w, "rowField", c.rowField);
+        writeStr(w, "columnField", c.columnField);
+        writeStr(w, "valueField", c.valueField);
+        w.writeAttribute("aggregate", nameOf(aggregates, c.aggregate));
+        writeBool(w, "rowTotals", c.rowTotals, cd.rowTotals);
+        writeBool(w, "columnTotals", c.columnTotals, cd.columnTotals);
+        writeStr(w, "cornerText", c.cornerText);
+        if (c.totalText != cd.totalText)
+            w.writeAttribute("totalText", c.totalText);
+        writeStr(w, "numberFormat", c.numberFormat);
+        writeFont(w, o.font, def.font);
+        writeColor(w, "color", o.color, def.color);
+        writeColor(w, "background", o.background, def.background);
+        const ReportFont &h = c.headerFont, &hd = cd.headerFont;
+        if (h.family != hd.family)
+            w.writeAttribute("headerFont", h.family);
+        if (h.size != hd.size || h.pixels != hd.pixels)
+            w.writeAttribute("headerSize", num(h.size) + (h.pixels ? "px" : ""));
+        writeBool(w, "headerBold", h.bold, hd.bold);
+        writeBool(w, "headerItalic", h.italic, hd.italic);
+        writeBool(w, "headerUnderline", h.underline, hd.underline);
+        writeBool(w, "headerStrikeout", h.strikeOut, hd.strikeOut);
+        writeColor(w, "headerBackground", c.headerBackground, cd.headerBackground);
+        writeBool(w, "grid", c.grid, cd.grid);
+        writeColor(w, "borderColor", o.borderColor, def.borderColor);
+        writeNum(w, "borderWidth", o.borderWidth, def.borderWidth);
+        for (const QStringList &line : c.cells) {
+            w.writeStartElement("row");
+            for (const QString &cell : line)
+                w.writeTextElement("cell", cell);
+            w.writeEndElement();
+        }
+        break;
+    }
     case ReportObject::Kind::Chart: {
         const ChartSpec &c = o.chart;
         const ChartSpec cd;
@@ -928,26 +1088,6 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
 }
 
 } // namespace
-
-void ReportXml::writeObject(QXmlStreamWriter &w, const ReportObject &o)
-{
-    ::writeObject(w, o);
-}
-
-bool ReportXml::readObject(QXmlStreamReader &x, ReportObject &out, QString *error)
-{
-    ReportObject o;
-    try {
-        Reader reader(x);
-        reader.readObjectElement(o);
-    } catch (const Fail &f) {
-        if (error)
-            *error = QStringLiteral("%1:%2: %3").arg(f.line).arg(f.column).arg(f.message);
-        return false;
-    }
-    out = o;
-    return true;
-}
 
 ReportLoadResult ReportXml::read(const QByteArray &xml, ReportLayout &out)
 {
@@ -1028,12 +1168,32 @@ QByteArray ReportXml::write(const ReportLayout &l)
         writeBool(w, "visible", b.visible, true);
         for (const auto &o : b.objects)
             if (!o.removed)
-                writeObject(w, o);
+                writeObjectElement(w, o);
         w.writeEndElement();
     }
     w.writeEndElement();
     w.writeEndDocument();
     return out;
+}
+
+void ReportXml::writeObject(QXmlStreamWriter &w, const ReportObject &o)
+{
+    writeObjectElement(w, o);
+}
+
+bool ReportXml::readObject(QXmlStreamReader &x, ReportObject &out, QString *error)
+{
+    ReportObject o;
+    try {
+        Reader reader(x);
+        reader.readOne(o);
+    } catch (const Fail &f) {
+        if (error)
+            *error = QStringLiteral("%1 (line %2, column %3)").arg(f.message).arg(f.line).arg(f.column);
+        return false;
+    }
+    out = o;
+    return true;
 }
 
 QPageSize ReportXml::pageSizeByName(const QString &name)

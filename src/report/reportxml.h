@@ -15,12 +15,11 @@ public:
     // duplicate name) comes back with the line and column of the element where it was found.
     static ReportLoadResult read(const QByteArray &xml, ReportLayout &out);
     static QByteArray write(const ReportLayout &layout);
-
-    // One object element, as a band of the layout format holds it, for other formats that keep
-    // objects (the prepared pages). readObject expects the reader on the object's start element and
-    // leaves it on its end element; names need not be unique there.
-    static void writeObject(QXmlStreamWriter &writer, const ReportObject &object);
-    static bool readObject(QXmlStreamReader &reader, ReportObject &out, QString *error = nullptr);
+    // One object as an element of its own (<text>, <crosstab>, …), every field the layout format
+    // has: a prepared page's items are stored this way. The reader stands on the object's start
+    // element and ends on its end element; names need not be unique there.
+    static void writeObject(QXmlStreamWriter &w, const ReportObject &o);
+    static bool readObject(QXmlStreamReader &x, ReportObject &out, QString *error = nullptr);
 
     static QPageSize pageSizeByName(const QString &name);
     // "#rrggbb", "#aarrggbb", SVG colour names; "none"/"transparent" give an invalid colour.

@@ -453,7 +453,7 @@ private slots:
         QCOMPARE(shown[0].pages.size(), 3);
     }
 
-    // The designer opens on the template and saves it back beside the program.
+    // The designer opens on the template and saves the layout back beside the program.
     void designerSavesTheTemplate()
     {
         auto fx = gym();
@@ -471,6 +471,15 @@ private slots:
         ReportLayout saved;
         QVERIFY(ReportLayout::load(ProgramDir::file(PapsPrints::AssessmentTemplate), saved).ok());
         QCOMPARE(saved.findObject(QStringLiteral("lblTitle"))->text, QStringLiteral("체력 평가표"));
+        // The template stays the gym-free one the program ships: this print's values are not saved in it.
+        ReportLayout shipped;
+        QVERIFY(ReportLayout::load(QDir(TestDb::sourceDir()).filePath("resources/paps/" + PapsPrints::AssessmentTemplate), shipped).ok());
+        QCOMPARE(saved.categories, shipped.categories);
+        QFile file(ProgramDir::file(PapsPrints::AssessmentTemplate));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        for (const char *value : {"자르밋 태권도", "02-123-4567", "jarmit.kr"})
+            QVERIFY2(!bytes.contains(value), value);
     }
 
     void variableTexts_data()

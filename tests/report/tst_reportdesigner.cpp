@@ -1,6 +1,8 @@
 #include "messageservice.h"
 #include "report.h"
+#include "reportdesigncanvas.h"
 #include "reportdesigner.h"
+#include "reportrenderer.h"
 #include "reportdesignermodel.h"
 #include "reportfonts.h"
 #include "reportpageview.h"
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUndoStack>
 #include <QtTest>
 
 using namespace ReportTestData;
@@ -201,6 +204,231 @@ private slots:
         d.grab().save(QCoreApplication::applicationDirPath() + "/report-designer.png");
     }
 
+    // A gym adds its logo and a gradient, drags a box, deletes a text, makes a band taller and
+    // saves; the saved template prints what the designer showed.
+    void designedTemplatePrintsAsDesigned()
+    {
+        Report r;
+        QVERIFY(r.load(m_path).ok());
+        DataSet list = memberList();
+        DataSet g = growth();
+        r.setDataSet("dsDateBodyList", &list);
+        r.setDataSet("dsGrowth", &g);
+        // The values of this print, as the fitness prints set them.
+        r.deleteVariable("GName");
+        QVERIFY(r.addVariable("VAR", "GName", Report::quote("강서 태권도")));
+        r.deleteVariable("TEL");
+        QVERIFY(r.addVariable("VAR", "TEL", Report::quote("02-555-0100")));
+
+        ReportDesigner d(&r);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        ReportDesignCanvas *c = d.canvas();
+        const QRectF boxBefore = c->objectRect("memBox");
+        QVERIFY(!boxBefore.isEmpty());
+
+        // The logo: a picture file embedded at its natural size.
+        QImage logo(96, 48, QImage::Format_RGB32);
+        logo.fill(QColor(0, 128, 0));
+        const QString logoFile = m_dir.filePath("logo.png");
+        QVERIFY(logo.save(logoFile));
+        QString error;
+        QVERIFY2(d.addPicture("ReportTitle1", QPointF(600, 0), logoFile, &error), qPrintable(error));
+        QCOMPARE(d.selectedObject(), QStringLiteral("Picture1"));
+        QCOMPARE(d.layout().findObject("Picture1")->rect, QRectF(600, 0, 96, 48));
+        QVERIFY(!d.addPicture("ReportTitle1", QPointF(0, 0), m_dir.filePath("none.png"), &error));
+        QVERIFY(!error.isEmpty());
+
+        // A gradient from the palette, placed with a click in the title band.
+        c->setInsertKind(int(ReportObject::Kind::Gradient));
+        const QPointF at = c->toWidget(QPointF(38 + 100, c->bandTop(0) + 5));
+        QTest::mouseClick(c, Qt::LeftButton, {}, at.toPoint());
+        QCOMPARE(c->insertKind(), -1);
+        const ReportObject *grad = d.layout().findObject("Gradient1");
+        QVERIFY(grad);
+        QCOMPARE(grad->kind, ReportObject::Kind::Gradient);
+        QVERIFY(qAbs(grad->rect.left() - 100) <= 1 && qAbs(grad->rect.top() - 5) <= 1);
+
+        // Drag the box 40 screen pixels right and 20 down.
+        QPoint from = c->toWidget(boxBefore.topLeft() + QPointF(715, 150)).toPoint(); // beside the chart
+        QTest::mousePress(c, Qt::LeftButton, {}, from);
+        QCOMPARE(d.selectedObject(), QStringLiteral("memBox"));
+        QTest::mouseMove(c, from + QPoint(20, 10));
+        QTest::mouseMove(c, from + QPoint(40, 20));
+        QTest::mouseRelease(c, Qt::LeftButton, {}, from + QPoint(40, 20));
+        const QRectF boxAfter = c->objectRect("memBox");
+        const QPointF moved = boxAfter.topLeft() - boxBefore.topLeft();
+        const double unitsPerPx = c->toPage(QPointF(1000, 0)).x() / 1000 - c->toPage(QPointF(0, 0)).x() / 1000;
+        QVERIFY(qAbs(moved.x() - 40 * unitsPerPx) <= 1);
+        QVERIFY(qAbs(moved.y() - 20 * unitsPerPx) <= 1);
+        QCOMPARE(boxAfter.size(), boxBefore.size());
+        // The arrow keys move by a step, Shift with them sizes.
+        QTest::keyClick(c, Qt::Key_Left);
+        QTest::keyClick(c, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(c->objectRect("memBox").topLeft(), boxAfter.topLeft() - QPointF(c->keyStep(), 0));
+        QCOMPARE(c->objectRect("memBox").height(), boxAfter.height() + c->keyStep());
+
+        // Delete a text with a click and the Delete key.
+        const QPointF latest = c->objectRect("memLatest").center();
+        QTest::mouseClick(c, Qt::LeftButton, {}, c->toWidget(latest).toPoint());
+        QCOMPARE(d.selectedObject(), QStringLiteral("memLatest"));
+        QTest::keyClick(c, Qt::Key_Delete);
+        QVERIFY(!d.layout().findObject("memLatest"));
+        QVERIFY(!d.treeModel()->indexOfObject("memLatest").isValid());
+
+        // The detail band made 30 pixels taller at its lower edge.
+        const double bandBottom = c->bandTop(2);
+        const QPoint edge = c->toWidget(QPointF(300, bandBottom)).toPoint();
+        QTest::mousePress(c, Qt::LeftButton, {}, edge);
+        QTest::mouseMove(c, edge + QPoint(0, 15));
+        const QPoint taller(0, qRound(30 / unitsPerPx));
+        QTest::mouseMove(c, edge + taller);
+        QTest::mouseRelease(c, Qt::LeftButton, {}, edge + taller);
+        QVERIFY2(qAbs(d.layout().findBand("MasterData1")->height - 330) <= 1,
+                 qPrintable(QString::number(d.layout().findBand("MasterData1")->height)));
+        QVERIFY(d.setBandHeight("MasterData1", 330));
+
+        QVERIFY(d.isModified());
+        d.grab().save(QCoreApplication::applicationDirPath() + "/report-designer-edited.png");
+        d.refreshPreview();
+        const QList<ReportObject> shown = d.pageView()->page().items;
+        QVERIFY2(d.save(&error), qPrintable(error));
+        QVERIFY(!d.isModified());
+
+        // Loaded again and printed with the same data, the page is the one the designer showed.
+        Report again;
+        QVERIFY(again.load(m_path).ok());
+        again.setDataSet("dsDateBodyList", &list);
+        again.setDataSet("dsGrowth", &g);
+        again.deleteVariable("GName");
+        again.addVariable("VAR", "GName", Report::quote("강서 태권도"));
+        again.deleteVariable("TEL");
+        again.addVariable("VAR", "TEL", Report::quote("02-555-0100"));
+        again.prepare();
+        QCOMPARE(again.pages().first().items, shown);
+        QCOMPARE(ReportRenderer::image(again.pages().first(), 48), ReportRenderer::image(d.pageView()->page(), 48));
+        QVERIFY(again.pages().first().item("Picture1"));
+        QCOMPARE(again.pages().first().item("Picture1")->picture.image().pixelColor(10, 10), QColor(0, 128, 0));
+        QVERIFY(!again.pages().first().item("memLatest"));
+        QCOMPARE(again.pages().first().item("ttlGym")->text, QStringLiteral("강서 태권도 체력평가"));
+    }
+
+    // A shared template keeps its own variable values: saving never writes the print's.
+    void savingKeepsTheTemplatesVariables()
+    {
+        const QByteArray original = readFile(m_path);
+        ReportLayout before;
+        QVERIFY(ReportLayout::load(m_path, before).ok());
+        Report r;
+        QVERIFY(r.load(m_path).ok());
+        for (const auto &[name, value] : QList<QPair<QString, QString>>{
+                 {"GName", "강서 태권도"}, {"MeasureDate", "2024-05-02"}, {"TEL", "[TEL:02-555-0100]"}, {"URL", "(http://www.gangseo.kr)"}}) {
+            r.deleteVariable(name);
+            r.addVariable("VAR", name, Report::quote(value));
+        }
+        ReportDesigner d(&r);
+        QVERIFY(d.select("ttlDate"));
+        QVERIFY(d.moveSelected(-10, 0));
+        // The live page shows this print's values.
+        d.refreshPreview();
+        QVERIFY(d.pageView()->page().item("ttlGym")->text.contains("강서 태권도"));
+        QString error;
+        QVERIFY2(d.save(&error), qPrintable(error));
+
+        const QByteArray saved = readFile(m_path);
+        QVERIFY(saved != original);
+        for (const char *value : {"강서 태권도", "2024-05-02", "02-555-0100", "gangseo"})
+            QVERIFY2(!saved.contains(value), value);
+        ReportLayout after;
+        QVERIFY(ReportLayout::load(m_path, after).ok());
+        QCOMPARE(after.categories, before.categories);
+        QCOMPARE(after.findObject("ttlDate")->rect.left(), before.findObject("ttlDate")->rect.left() - 10);
+        // The report itself goes on printing with the values of this print.
+        QCOMPARE(r.variableExpression("GName"), Report::quote("강서 태권도"));
+    }
+
+    void undoAndRedoEveryStep()
+    {
+        Report r;
+        QVERIFY(r.load(m_path).ok());
+        ReportDesigner d(&r);
+        const ReportLayout start = d.layout();
+        QList<ReportLayout> states{start};
+
+        for (int kind : {int(ReportObject::Kind::CrossTab), int(ReportObject::Kind::RichText), int(ReportObject::Kind::Line)}) {
+            QVERIFY(!d.addObject(kind, "MasterData1", QPointF(20, 200)).isEmpty());
+            states << d.layout();
+        }
+        QVERIFY(d.addObject(int(ReportObject::Kind::Text), "NoSuchBand", QPointF()).isEmpty());
+        QVERIFY(d.select("memBox"));
+        QVERIFY(d.moveSelected(5, 6));
+        states << d.layout();
+        QVERIFY(d.propertyModel()->setProperty("penWidth", 4));
+        states << d.layout();
+        QVERIFY(d.select("Line1"));
+        QVERIFY(d.deleteSelected());
+        states << d.layout();
+        QVERIFY(d.setBandHeight("DetailData1", 40));
+        states << d.layout();
+        QCOMPARE(d.undoStack()->count(), int(states.size()) - 1);
+
+        for (int i = int(states.size()) - 2; i >= 0; --i) {
+            d.undoStack()->undo();
+            QVERIFY2(d.layout() == states[i], qPrintable(QString::number(i)));
+        }
+        QVERIFY(!d.isModified());
+        QVERIFY(d.layout() == start);
+        for (int i = 1; i < states.size(); ++i) {
+            d.undoStack()->redo();
+            QVERIFY2(d.layout() == states[i], qPrintable(QString::number(i)));
+        }
+        // After undo the selection and the property table follow the layout, and editing goes on.
+        d.undoStack()->undo(); // band height
+        d.undoStack()->undo(); // the delete: the line is back, chosen
+        QVERIFY(d.layout().findObject("Line1"));
+        QCOMPARE(d.selectedObject(), QStringLiteral("Line1"));
+        QCOMPARE(d.propertyModel()->object()->name, QStringLiteral("Line1"));
+        QVERIFY(d.select("Line1"));
+        QVERIFY(d.propertyModel()->setProperty("penColor", "#ff0000"));
+        QCOMPARE(d.layout().findObject("Line1")->penColor, QColor(Qt::red));
+        QVERIFY(!d.undoStack()->canRedo());
+    }
+
+    // The templates the program ships open in the designer and, saved without edits, read back equal.
+    void shippedTemplatesSaveUnchanged_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("assessment") << "PAPS.fr3";
+        QTest::newRow("card per member") << "신체발달카드표_원생별.fr3";
+        QTest::newRow("card per item") << "신체발달카드표.fr3";
+    }
+    void shippedTemplatesSaveUnchanged()
+    {
+        QFETCH(QString, file);
+        const QString path = m_dir.filePath(file);
+        QFile::remove(path);
+        QVERIFY(QFile::copy(fixture("../../../resources/paps/" + file), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        Report r;
+        QVERIFY(r.load(path).ok());
+        const ReportLayout original = r.layout();
+        ReportDesigner d(&r);
+        d.canvas()->setZoom(1);
+        QVERIFY(d.select(original.bands.first().objects.first().name));
+        QVERIFY(!d.canvas()->objectRect(original.bands.first().objects.first().name).isEmpty());
+        QVERIFY(d.moveSelected(1, 0));
+        d.undoStack()->undo();
+        QVERIFY(!d.isModified());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.grab().save(QCoreApplication::applicationDirPath() + "/report-designer-" + QTest::currentDataTag() + ".png");
+        QString error;
+        QVERIFY2(d.save(&error), qPrintable(error));
+        ReportLayout again;
+        QVERIFY(ReportLayout::load(path, again).ok());
+        QVERIFY(again == original);
+    }
+
     void cannotSaveAResource()
     {
         Report r;
@@ -283,6 +511,17 @@ private slots:
     }
 
 private:
+    static DataSet memberList()
+    {
+        DataSet list;
+        list.addField("성명");
+        list.addField("CLASS");
+        list.addField("uid");
+        list.addField("키", QMetaType::Double);
+        list.appendRow({QStringLiteral("김민준"), "class 1", "m1", 131.25});
+        return list;
+    }
+
     static QByteArray readFile(const QString &path)
     {
         QFile f(path);
