@@ -10,6 +10,9 @@
 #include "personalitymodule.h"
 #include "promotionmodule.h"
 #include "reportfonts.h"
+#include <QTimer>
+#include <cstdio>
+#include <ctime>
 #ifdef ZARQ2_HAVE_PAPS
 #include "papsmodule.h"
 #endif
@@ -45,6 +48,16 @@ int main(int argc, char **argv)
     auto *dm = new TDM;
     auto *main = new TfmMain;
     auto *login = new TfmLogin;
+
+    // Start-up benchmark aid: report the moment the login is up, then leave as if cancelled.
+    if (qEnvironmentVariableIsSet("ZARQ2_PROBE_LOGIN"))
+        QTimer::singleShot(0, login, [login] {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("shown %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+            login->reject();
+        });
 
     int result = TfmLogin::Cancel;
     try {

@@ -24,7 +24,8 @@ int TBodyMsg::AddMessage()
         q.bindValue(QStringLiteral("regdate"), FRegDate);
         q.exec();
         return 1;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        noteError(e);
         return -1;
     }
 }
@@ -40,7 +41,8 @@ int TBodyMsg::UpdateMessage(int Num)
         q.bindValue(QStringLiteral("num"), Num);
         q.exec();
         return 1;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        noteError(e);
         return -1;
     }
 }
@@ -52,7 +54,8 @@ int TBodyMsg::DeleteMessage(int Num)
         q.bindValue(QStringLiteral("num"), Num);
         q.exec();
         return 1;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        noteError(e);
         return -1;
     }
 }
@@ -64,7 +67,8 @@ QString TBodyMsg::GetComment(int Num)
         q.bindValue(QStringLiteral("num"), Num);
         DataSet row = q.open();
         return row.isEmpty() ? QString() : row.value(0, 0).toString();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        noteError(e);
         return {};
     }
 }

@@ -24,3 +24,11 @@ TCBase::TCBase(db::Connection &Connection)
 }
 
 TCBase::~TCBase() = default;
+
+void TCBase::noteError(const std::exception &e)
+{
+    if (const auto *db = dynamic_cast<const db::DbError *>(&e))
+        FLastError = db->message();
+    else
+        FLastError = QString::fromUtf8(e.what());
+}

@@ -20,4 +20,9 @@ public:
     std::unique_ptr<db::Query> FQuery2;
     // The rows FQuery opened last.
     DataSet FRows;
+    // Why the last operation gave its failure value (-1, 0.0 or an empty text), for the caller to show.
+    QString FLastError;
+
+protected:
+    void noteError(const std::exception &e);
 };

@@ -28,6 +28,12 @@ void TDM::DataModuleCreate()
     conSaju.setDatabase(QStringLiteral("mirabase"));
     conSaju.setAutoConnect(true);
     ZCon.setReadCommitted(true);
+    // How long a statement may wait for a silent server before it ends in an error.
+    IniFile ini(ProgramDir::file(QStringLiteral("Config.ini")));
+    const int timeout = ini.readInteger(QStringLiteral("Settings"), QStringLiteral("DbTimeout"),
+                                        int(db::Connection::DefaultReadWriteTimeout));
+    for (db::Connection *c : {&ZCon, &conmorvelta, &conSaju})
+        c->setReadWriteTimeout(timeout > 0 ? unsigned(timeout) : db::Connection::DefaultReadWriteTimeout);
     setOptionFile(db::defaultOptionFile());
     ZCon.disconnect();
 }

@@ -58,7 +58,8 @@ int TMember::LoadMember(const QString &Uid)
         FAgeYears = AgeYears(today, birth);
         FAgeMonths = AgeMonths(today, birth);
         return 1;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        noteError(e);
         return -1;
     }
 }
@@ -102,7 +103,8 @@ double TMember::average(const QString &sql, const QString &maleField, const QStr
             return 0;
         const double base = row.value(0, Sex == QStringLiteral("남") ? maleField : femaleField).toDouble();
         return base + Months * Step;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        noteError(e);
         return -1;
     }
 }
@@ -132,7 +134,8 @@ int TMember::LoadLatestBody(const QString &Uid)
         FStature = row.value(0, 0).toDouble();
         FWeight = row.value(0, 1).toDouble();
         return 1;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        noteError(e);
         return -1;
     }
 }
@@ -149,7 +152,8 @@ double TMember::StandardWeight(const QString &Sex, double Height)
         if (row.isEmpty())
             return 0;
         return row.value(0, Sex == QStringLiteral("남") ? 0 : 1).toDouble();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        noteError(e);
         return 0;
     }
 }
@@ -163,7 +167,8 @@ int TMember::LoadRecentBodies(const QString &Uid)
         FQuery->clearBindings();
         FQuery->bindValue(QStringLiteral("uid"), Uid);
         return openRows();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        noteError(e);
         FRows.clear();
         return -1;
     }
@@ -186,7 +191,8 @@ int TMember::LoadBodiesForMonths(const QString &Uid, int Months, const QDate &To
         FQuery->bindValue(QStringLiteral("BDate"), QDateTime(Today.addMonths(-Months), QTime(0, 0)));
         FQuery->bindValue(QStringLiteral("EDate"), QDateTime(Today.addDays(1), QTime(0, 0)));
         return openRows();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        noteError(e);
         FRows.clear();
         return -1;
     }
@@ -201,7 +207,8 @@ QString TMember::GetDayMessage(const QString &Uid, const QDate &Day)
         q.bindValue(QStringLiteral("RDate"), Day);
         DataSet row = q.open();
         return row.isEmpty() ? QString() : row.value(0, 0).toString();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        noteError(e);
         return {};
     }
 }
@@ -228,7 +235,8 @@ int TMember::SaveBody()
         write.bindValue(QStringLiteral("setdate"), setDate);
         write.exec();
         return 1;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        noteError(e);
         return -1;
     }
 }
@@ -279,7 +287,8 @@ int TMember::ListMembers(const QString &ClassFrom, const QString &ClassTo, const
         if (!Name.isEmpty())
             FQuery->bindValue(QStringLiteral("name"), prefixPattern(Name));
         return openRows();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        noteError(e);
         FRows.clear();
         return -1;
     }

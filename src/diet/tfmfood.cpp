@@ -7,6 +7,7 @@
 #include "tdm.h"
 #include "tfmmemberinfo.h"
 #include "tmcheckbox.h"
+#include "uidlist.h"
 #include "trptfood.h"
 #include <QEvent>
 #include <QFile>
@@ -98,6 +99,7 @@ void TfmFood::buildForm()
     m_content->setObjectName(QStringLiteral("SBoxContent"));
     m_content->setAutoFillBackground(true);
     m_content->setPalette(white);
+    m_content->setFont(QFont(QStringLiteral("돋움체"), 11)); // the check boxes' font
     SBox->setWidget(m_content);
     SBox->viewport()->installEventFilter(this);
 
@@ -154,12 +156,16 @@ void TfmFood::Panel1Resize()
     pnlTop->setGeometry(0, 0, w, StripHeight);
     placeButtons();
     SBox->setGeometry(0, StripHeight, w, qMax(0, Panel1->height() - StripHeight));
-    BuildMemberChecklist();
+    // The members are read once per data change; a size change only places the boxes anew.
+    if (!m_built)
+        BuildMemberChecklist();
+    else
+        layoutChecklist();
 }
 
 TMCheckBox *TfmFood::checkBox(int Index) const
 {
-    return m_content->findChild<TMCheckBox *>(CheckName + QString::number(Index), Qt::FindDirectChildrenOnly);
+    return m_boxes.value(Index);
 }
 
 int TfmFood::columns() const
@@ -167,31 +173,37 @@ int TfmFood::columns() const
     return qMax(1, SBox->width() / ColumnWidth);
 }
 
+void TfmFood::clearChecklist()
+{
+    qDeleteAll(m_boxes);
+    m_boxes.clear();
+    for (const Group &g : std::as_const(m_groups))
+        delete g.picture;
+    m_groups.clear();
+    delete m_spacer;
+    m_spacer = nullptr;
+    FCheckCount = 0;
+    m_laidOutColumns = 0;
+}
+
 void TfmFood::BuildMemberChecklist()
 {
-    // A rebuild (a resize) keeps the ticks of the members that come back.
+    // A rebuild keeps the ticks of the members that come back.
     QSet<QString> ticked;
-    for (int i = 0; i < FCheckCount; ++i) {
-        if (TMCheckBox *box = checkBox(i)) {
-            if (box->isChecked())
-                ticked.insert(box->FUid);
-            delete box;
-        }
-    }
-    qDeleteAll(m_placed);
-    m_placed.clear();
-    FCheckCount = 0;
+    for (TMCheckBox *box : std::as_const(m_boxes))
+        if (box->isChecked())
+            ticked.insert(box->FUid);
+    clearChecklist();
+    m_built = true;
 
-    const int cols = columns();
-    int lastRow = -30;
-    const QFont boxFont(QStringLiteral("돋움체"), 11);
+    // Boxes made while the canvas is hidden appear together when it is shown again.
+    const bool shown = !m_content->isHidden();
+    m_content->hide();
     auto finish = [&] {
-        auto *spacer = new QLabel(m_content);
-        spacer->setGeometry(30, lastRow + 50, 1, 13);
-        spacer->show();
-        m_placed << spacer;
-        // As wide as the scroll box, so that no column is cut off while the viewport is still settling.
-        m_content->resize(qMax(SBox->width(), cols * ColumnWidth + 30), lastRow + 50 + 13);
+        m_spacer = new QLabel(m_content);
+        layoutChecklist();
+        if (shown)
+            m_content->show();
     };
 
     db::Query q(DM->ZCon,
@@ -210,43 +222,59 @@ void TfmFood::BuildMemberChecklist()
         }
         if (rows.isEmpty())
             continue;
-        const int groupTop = lastRow + 80;
         auto *picture = new QLabel(m_content);
         picture->setObjectName(QStringLiteral("Image%1").arg(g + 1));
         picture->setAttribute(Qt::WA_TranslucentBackground);
-        picture->setGeometry(20, groupTop - 30, 27, 21);
+        picture->resize(27, 21);
         const QString file = ProgramDir::file(QStringLiteral("image/") + Bounds.at(g) + QStringLiteral(".gif"));
         if (QFile::exists(file))
             picture->setPixmap(QPixmap(file));
-        picture->show();
-        m_placed << picture;
+        m_groups.push_back({picture, int(m_boxes.size()), rows.rowCount()});
 
+        const int uname = rows.fieldIndex(QStringLiteral("uname"));
+        const int uid = rows.fieldIndex(QStringLiteral("uid"));
+        m_boxes.reserve(m_boxes.size() + rows.rowCount());
         for (int n = 0; n < rows.rowCount(); ++n) {
-            auto *box = new TMCheckBox(rows.value(n, QStringLiteral("uname")).toString(), m_content);
-            box->FUid = rows.value(n, QStringLiteral("uid")).toString();
+            auto *box = new TMCheckBox(rows.value(n, uname).toString(), m_content);
+            box->FUid = rows.value(n, uid).toString();
             box->setObjectName(CheckName + QString::number(FCheckCount));
-            box->setFont(boxFont);
-            box->setGeometry((n % cols) * ColumnWidth + 30, (n / cols) * RowHeight + groupTop, ColumnWidth - 10, 20);
-            box->setChecked(ticked.contains(box->FUid));
-            box->show();
+            if (ticked.contains(box->FUid))
+                box->setChecked(true);
+            m_boxes.push_back(box);
             ++FCheckCount;
-            lastRow = box->y();
         }
     }
     finish();
 }
 
+void TfmFood::layoutChecklist()
+{
+    const int cols = columns();
+    if (cols == m_laidOutColumns)
+        return;
+    m_laidOutColumns = cols;
+    int lastRow = -30;
+    for (const Group &g : std::as_const(m_groups)) {
+        const int groupTop = lastRow + 80;
+        g.picture->move(20, groupTop - 30);
+        for (int n = 0; n < g.count; ++n)
+            m_boxes[g.first + n]->setGeometry((n % cols) * ColumnWidth + 30, (n / cols) * RowHeight + groupTop,
+                                              ColumnWidth - 10, 20);
+        lastRow = groupTop + ((g.count - 1) / cols) * RowHeight;
+    }
+    if (m_spacer)
+        m_spacer->setGeometry(30, lastRow + 50, 1, 13);
+    // As wide as the scroll box, so that no column is cut off while the viewport is still settling.
+    m_content->resize(qMax(SBox->width(), cols * ColumnWidth + 30), lastRow + 50 + 13);
+}
+
 QString TfmFood::CheckedUidList() const
 {
-    QString list;
-    for (int i = 0; i < FCheckCount; ++i) {
-        TMCheckBox *box = checkBox(i);
-        if (box && box->isChecked())
-            list += QLatin1Char('\'') + box->FUid + QStringLiteral("',");
-    }
-    if (list.endsWith(QLatin1Char(',')))
-        list.chop(1);
-    return list;
+    QStringList uids;
+    for (TMCheckBox *box : m_boxes)
+        if (box->isChecked())
+            uids << box->FUid;
+    return JoinUidList(uids);
 }
 
 void TfmFood::dxButton1Click()
@@ -264,16 +292,14 @@ void TfmFood::dxButton1Click()
 
 void TfmFood::dxButton2Click()
 {
-    for (int i = 0; i < FCheckCount; ++i)
-        if (TMCheckBox *box = checkBox(i))
-            box->setChecked(true);
+    for (TMCheckBox *box : std::as_const(m_boxes))
+        box->setChecked(true);
 }
 
 void TfmFood::dxButton3Click()
 {
-    for (int i = 0; i < FCheckCount; ++i)
-        if (TMCheckBox *box = checkBox(i))
-            box->setChecked(false);
+    for (TMCheckBox *box : std::as_const(m_boxes))
+        box->setChecked(false);
 }
 
 void TfmFood::dxButton4Click()
@@ -281,6 +307,9 @@ void TfmFood::dxButton4Click()
     std::unique_ptr<TfmMemberInfo> card(new TfmMemberInfo(this));
     card->SetCardMode(0);
     card->exec();
+    card.reset();
+    // The card may have added a member: a data change, so the list is read again.
+    BuildMemberChecklist();
 }
 
 void TfmFood::Button1Click()

@@ -30,7 +30,7 @@ public:
     // Scrolls the checklist by one line per notch; down for a negative delta.
     void FormMouseWheel(int WheelDelta);
 
-    // Boxes of the current build, reached by their names Mcheck0, Mcheck1, ...
+    // Boxes of the current build (named Mcheck0, Mcheck1, ...), kept in build order.
     int checkCount() const { return FCheckCount; }
     TMCheckBox *checkBox(int Index) const;
     int columns() const;
@@ -60,7 +60,20 @@ private:
     void buildForm();
     void placeButtons();
 
-    QWidget *m_content = nullptr; // the scroll box's canvas
-    QList<QWidget *> m_placed;    // pictures and the spacer of the current build
+    // Places pictures and boxes for the current number of columns; nothing when that has not changed.
+    void layoutChecklist();
+    void clearChecklist();
+
+    struct Group {
+        QLabel *picture;
+        int first; // index of its first box
+        int count;
+    };
+    QWidget *m_content = nullptr;  // the scroll box's canvas
+    QList<TMCheckBox *> m_boxes;   // the boxes of the current build, in build order
+    QList<Group> m_groups;
+    QLabel *m_spacer = nullptr;    // below the last row, to extend the scroll area
+    bool m_built = false;
+    int m_laidOutColumns = 0;
     int FCheckCount = 0;
 };

@@ -6,7 +6,7 @@
 #include "tdm.h"
 #include "tfmmain.h"
 #include "tsaju.h"
-#include <QRegularExpression>
+#include "uidlist.h"
 #include <QWidget>
 #include <memory>
 #include <stdexcept>
@@ -89,11 +89,7 @@ TrptFood::~TrptFood() = default;
 
 QStringList TrptFood::UidsOf(const QString &UidList)
 {
-    QStringList uids;
-    static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
-    for (auto it = quoted.globalMatch(UidList); it.hasNext();)
-        uids << it.next().captured(1);
-    return uids;
+    return SplitUidList(UidList);
 }
 
 void TrptFood::QuickRepBeforePrint()

@@ -1,4 +1,6 @@
 #include "tfmgrowth.h"
+#include "textlimit.h"
+#include "writefailure.h"
 #include "chartbuilder.h"
 #include "db/query.h"
 #include "growthcalc.h"
@@ -455,6 +457,7 @@ QWidget *TfmGrowth::buildTemplates()
     auto *g = new QGridLayout;
     g->addWidget(captionLabel(QStringLiteral("제목"), Panel23), 0, 0);
     edtSubject = new QLineEdit(Panel23);
+    TextLimit::apply(edtSubject, 100); // bodymsg.subject
     edtSubject->setObjectName(QStringLiteral("edtSubject"));
     g->addWidget(edtSubject, 0, 1);
     auto *memoCaption = captionLabel(QStringLiteral("내용"), Panel23);
@@ -697,7 +700,21 @@ void TfmGrowth::refreshMember()
 void TfmGrowth::ShowMemberGrowth()
 {
     TMember m;
-    m.LoadMember(FUid);
+    if (m.LoadMember(FUid) < 0) {
+        // An unreadable member is not shown as an empty one aged 0: the header stays blank.
+        lblUid->setText(FUid);
+        for (QLabel *l : {lbluName, lblBirthDay, lblGender, lblage, lblAHeight, lblHeight, lblWeight, lblAWeight,
+                          lblFatRate})
+            l->clear();
+        FAverageHeightValid = false;
+        FAverageHeight = 0;
+        FStandardWeight = 0;
+        for (int c = 1; c <= 6; ++c)
+            for (int r = 0; r < 3; ++r)
+                GridHistory->setItem(r, c, nullptr);
+        WriteFailure::report(m.FLastError, QStringLiteral("회원 정보를 읽지 못했습니다."));
+        return;
+    }
     lblUid->setText(FUid);
     lbluName->setText(m.FUName);
     lblBirthDay->setText(m.FBirthDate.isValid() ? m.FBirthDate.toString(QStringLiteral("yyyy-MM-dd")) : QString());
@@ -875,7 +892,11 @@ void TfmGrowth::btnSaveClick()
         m.FStature = edtAHeight->value();
         m.FWeight = edtAWeight->value();
         m.FSetDate = deAdd->date();
-        m.SaveBody();
+        if (m.SaveBody() < 0) {
+            // The panel stays open with the typed values, to try again.
+            WriteFailure::report(m.FLastError, QStringLiteral("측정값을 저장하지 못했습니다."));
+            return;
+        }
     }
     refreshMember();
     pnlAdd->hide();
@@ -934,7 +955,10 @@ void TfmGrowth::btnModClick()
         m.FStature = edtHeight->value();
         m.FWeight = edtWeight->value();
         m.FSetDate = d;
-        m.SaveBody();
+        if (m.SaveBody() < 0) {
+            WriteFailure::report(m.FLastError, QStringLiteral("측정값을 저장하지 못했습니다."));
+            return;
+        }
     }
     refreshMember();
     pnlMod->hide();
@@ -950,8 +974,10 @@ void TfmGrowth::btnDelClick()
         q.bindValue(QStringLiteral("uid"), lblUid->text());
         q.bindValue(QStringLiteral("setdate"), d.toString(QStringLiteral("yyyy-MM-dd")));
         q.exec();
-    } catch (const db::DbError &) {
-        // As after a delete: the screen shows what the table holds.
+    } catch (const db::DbError &e) {
+        // Not deleted: say so, and keep the panel open.
+        WriteFailure::report(e.message(), QStringLiteral("측정값을 삭제하지 못했습니다."));
+        return;
     }
     refreshMember();
     pnlMod->hide();
@@ -1039,7 +1065,10 @@ void TfmGrowth::BitBtn1Click()
         b.FSubject = edtSubject->text();
         b.FComment = Memo->toPlainText();
         b.FRegDate = QDateTime(today(), QTime(0, 0));
-        b.AddMessage();
+        if (b.AddMessage() < 0) {
+            WriteFailure::report(b.FLastError);
+            return;
+        }
     }
     LoadMessageList();
 }
@@ -1054,7 +1083,10 @@ void TfmGrowth::BitBtn2Click()
         b.FSubject = edtSubject->text();
         b.FComment = Memo->toPlainText();
         b.FModDate = QDateTime(today(), QTime(0, 0));
-        b.UpdateMessage(num);
+        if (b.UpdateMessage(num) < 0) {
+            WriteFailure::report(b.FLastError);
+            return;
+        }
     }
     LoadMessageList();
 }
@@ -1066,7 +1098,10 @@ void TfmGrowth::BitBtn3Click()
         return;
     {
         TBodyMsg b;
-        b.DeleteMessage(num);
+        if (b.DeleteMessage(num) < 0) {
+            WriteFailure::report(b.FLastError);
+            return;
+        }
     }
     LoadMessageList();
     edtSubject->clear();
@@ -1119,7 +1154,11 @@ void TfmGrowth::SaveDeviceReading(const QByteArray &Frame)
         m.FStature = reading->height;
         m.FWeight = reading->weight;
         m.FSetDate = today();
-        m.SaveBody();
+        if (m.SaveBody() < 0) {
+            // Frames keep coming from the scale: the status line says it, without a box per frame.
+            setStatus(QStringLiteral("측정값을 저장하지 못했습니다: ") + m.FLastError);
+            return;
+        }
     }
     setStatus(QString());
     refreshMember();

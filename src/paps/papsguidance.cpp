@@ -1,4 +1,6 @@
 #include "papsguidance.h"
+#include "textlimit.h"
+#include "writefailure.h"
 #include "membermessage.h"
 #include "messageservice.h"
 #include "messagetemplates.h"
@@ -63,6 +65,7 @@ PapsGuidance::PapsGuidance(TfmGrowthPAPS &Screen, QWidget *parent)
     g->setVerticalSpacing(4);
     g->addWidget(new QLabel(QStringLiteral("제목"), text), 0, 0);
     edtSubject = new QLineEdit(text);
+    TextLimit::apply(edtSubject, 100); // bodymsg.subject
     edtSubject->setObjectName(QStringLiteral("edtSubject"));
     g->addWidget(edtSubject, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("내용"), text), 1, 0, Qt::AlignTop);
@@ -144,7 +147,10 @@ void PapsGuidance::BitBtn1Click()
         msg.FSubject = edtSubject->text();
         msg.FComment = Memo->toPlainText();
         msg.FRegDate = m_screen.now();
-        msg.AddMessage();
+        if (msg.AddMessage() < 0) {
+            WriteFailure::report(msg.FLastError);
+            return;
+        }
     }
     LoadMessageList();
 }
@@ -161,7 +167,10 @@ void PapsGuidance::BitBtn2Click()
         msg.FSubject = edtSubject->text();
         msg.FComment = Memo->toPlainText();
         msg.FModDate = m_screen.now();
-        msg.UpdateMessage(num);
+        if (msg.UpdateMessage(num) < 0) {
+            WriteFailure::report(msg.FLastError);
+            return;
+        }
     }
     LoadMessageList();
 }
@@ -174,7 +183,10 @@ void PapsGuidance::BitBtn3Click()
         return;
     {
         TBodyMsg msg;
-        msg.DeleteMessage(num);
+        if (msg.DeleteMessage(num) < 0) {
+            WriteFailure::report(msg.FLastError);
+            return;
+        }
     }
     LoadMessageList();
     edtSubject->clear();

@@ -1,4 +1,5 @@
 #include "papsedittextdelegate.h"
+#include "textlimit.h"
 #include <QLineEdit>
 
 PapsEditTextDelegate::PapsEditTextDelegate(int maxLength, QObject *parent)
@@ -12,7 +13,7 @@ QWidget *PapsEditTextDelegate::createEditor(QWidget *parent, const QStyleOptionV
     auto *e = new QLineEdit(parent);
     e->setObjectName(QStringLiteral("textEditor"));
     e->setFrame(false);
-    e->setMaxLength(m_maxLength);
+    TextLimit::apply(e, m_maxLength);
     return e;
 }
 

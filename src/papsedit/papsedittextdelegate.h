@@ -1,7 +1,7 @@
 #pragma once
 #include <QStyledItemDelegate>
 
-// A text cell edited in a plain line that takes no more characters than the column holds.
+// A text cell edited in a plain line that takes no more than the column holds (in 949 bytes).
 class PapsEditTextDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

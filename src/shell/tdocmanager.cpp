@@ -1,4 +1,6 @@
 #include "tdocmanager.h"
+#include <QScrollBar>
+#include <QStyle>
 #include "apptitle.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -73,6 +75,7 @@ bool TDocManager::ShowForm(const FormClass &FormClass, TPanel *Panel, QObject *S
     FForm = form;
     form->setWindowFlag(Qt::FramelessWindowHint, true);
     m_aligned = form->objectName() != QLatin1String("fmFood");
+    m_designSize = form->size();
     if (QWidget *main = MainWindow())
         main->setWindowTitle(AppTitle::get() + QLatin1Char('-') + form->windowTitle());
     AttachToPanel(Panel);
@@ -107,14 +110,62 @@ void TDocManager::FitForm()
     const QRect client = parent ? parent->contentsRect() : QRect();
     if (m_aligned && parent) {
         FForm->setGeometry(client);
+    } else if (parent) {
+        // The diet screen sits 2 pixels in, takes the panel's size when the panel is larger and keeps at
+        // least its design size otherwise; the panel then scrolls it.
+        fitUnaligned(parent, client);
     } else {
-        // The diet screen sits 2 pixels in and takes the panel's size. Keeping its own size when it was
-        // larger cut off its print button in a small window and shrank it 2 pixels at every resize.
-        const QSize room = parent ? client.size() : FForm->size();
-        FForm->setGeometry(2, 2, room.width() - 2, room.height() - 2);
+        FForm->resize(FForm->size().expandedTo(m_designSize));
     }
     FForm->show();
     focusForm(FForm);
+}
+
+void TDocManager::fitUnaligned(QWidget *parent, const QRect &client)
+{
+    if (!m_hBar) {
+        m_hBar = new QScrollBar(Qt::Horizontal, parent);
+        m_vBar = new QScrollBar(Qt::Vertical, parent);
+        auto place = [this] {
+            if (FForm)
+                FForm->move(2 - (m_hBar ? m_hBar->value() : 0), 2 - (m_vBar ? m_vBar->value() : 0));
+        };
+        QObject::connect(m_hBar, &QScrollBar::valueChanged, m_hBar, place);
+        QObject::connect(m_vBar, &QScrollBar::valueChanged, m_vBar, place);
+    }
+    const int extent = parent->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_hBar);
+    // Room for the form, less a bar where the design size does not fit (a bar takes room from the other).
+    QSize room(client.width() - 2, client.height() - 2);
+    bool needH = room.width() < m_designSize.width();
+    bool needV = room.height() < m_designSize.height();
+    if (needH)
+        room.rheight() -= extent;
+    if (needV)
+        room.rwidth() -= extent;
+    if (!needH && room.width() < m_designSize.width()) {
+        needH = true;
+        room.rheight() -= extent;
+    }
+    if (!needV && room.height() < m_designSize.height()) {
+        needV = true;
+        room.rwidth() -= extent;
+    }
+    const QSize size = room.expandedTo(m_designSize);
+    FForm->resize(size);
+    auto setBar = [](QScrollBar *bar, bool need, int range, int page, const QRect &where) {
+        bar->setRange(0, need ? range : 0);
+        bar->setPageStep(qMax(1, page));
+        bar->setSingleStep(20);
+        bar->setGeometry(where);
+        bar->setVisible(need);
+        if (need)
+            bar->raise();
+    };
+    setBar(m_hBar, needH, size.width() - room.width(), room.width(),
+           QRect(client.left(), client.bottom() - extent + 1, client.width() - (needV ? extent : 0), extent));
+    setBar(m_vBar, needV, size.height() - room.height(), room.height(),
+           QRect(client.right() - extent + 1, client.top(), extent, client.height() - (needH ? extent : 0)));
+    FForm->move(2 - m_hBar->value(), 2 - m_vBar->value());
 }
 
 void TDocManager::PanelResized(QObject *Sender)
@@ -140,6 +191,8 @@ bool TDocManager::CloseForm()
     }
     delete FForm.data();
     FForm = nullptr;
+    delete m_hBar.data();
+    delete m_vBar.data();
     if (FAction)
         FAction->setEnabled(true);
     return true;

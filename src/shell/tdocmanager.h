@@ -3,6 +3,7 @@
 #include "tpanel.h"
 #include <QPointer>
 #include <QString>
+#include <QScrollBar>
 #include <QWidget>
 #include <functional>
 
@@ -52,4 +53,8 @@ public:
 private:
     bool m_aligned = false; // fills the panel; only "fmFood" keeps the bounds it is given
     bool m_hooked = false;  // the panel's resize handler is ours
+    void fitUnaligned(QWidget *parent, const QRect &client);
+    QSize m_designSize;            // the unaligned form's size when it was created
+    QPointer<QScrollBar> m_hBar;   // the panel's scroll bars while it holds an unaligned form
+    QPointer<QScrollBar> m_vBar;
 };

@@ -1,4 +1,5 @@
 #include "tfmmemberinfo.h"
+#include "textlimit.h"
 #include "ages.h"
 #include "cp949.h"
 #include "db/query.h"
@@ -68,7 +69,7 @@ QLineEdit *makeEdit(QWidget *parent, const char *name, int maxBytes = 0)
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     if (maxBytes > 0)
-        e->setMaxLength(maxBytes);
+        TextLimit::apply(e, maxBytes);
     return e;
 }
 
@@ -260,6 +261,10 @@ void TfmMemberInfo::buildForm()
                          {QStringLiteral("입관"), QStringLiteral("퇴관"), QStringLiteral("복관"), QStringLiteral("명예"),
                           QStringLiteral("신규"), QStringLiteral("휴관"), QStringLiteral("일반신규")},
                          true, 110);
+    // Typed texts of the editable boxes stay within their columns, counted in 949 bytes.
+    for (auto [combo, bytes] : {std::pair{cmbHour, 10}, {cmbMin, 10}, {cmbSchool, 30}, {cmbGClass, 30},
+                                {cmbMotive, 50}, {cmbDone, 10}, {cmbDTwo, 10}, {cmbDThree, 10}, {cmbState, 20}})
+        TextLimit::apply(combo, bytes);
 
     int r = 0;
     auto left = [&](const QString &label, QWidget *w) {

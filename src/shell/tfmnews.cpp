@@ -14,6 +14,17 @@ TfmNews::TfmNews(QWidget *parent)
     resize(467, 387);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+#ifndef ZARQ2_HAVE_WEBENGINE
+    makeBrowser();
+#endif
+    // The browser engine takes a while to start: it starts when the page is first shown, so the login,
+    // which comes up while this form waits hidden in the main window, never waits for it.
+}
+
+void TfmNews::makeBrowser()
+{
+    if (WebBrowser)
+        return;
 #ifdef ZARQ2_HAVE_WEBENGINE
     WebBrowser = new QWebEngineView(this);
 #else
@@ -21,13 +32,27 @@ TfmNews::TfmNews(QWidget *parent)
     WebBrowser->setOpenExternalLinks(true);
 #endif
     WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
-    layout->addWidget(WebBrowser);
+    layout()->addWidget(WebBrowser);
     setFocusProxy(WebBrowser);
+    if (!m_url.isEmpty())
+        showPage();
+}
+
+void TfmNews::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    makeBrowser();
 }
 
 void TfmNews::NavigateTo(const QString &URL)
 {
     m_url = QUrl::fromUserInput(URL);
+    if (WebBrowser)
+        showPage();
+}
+
+void TfmNews::showPage()
+{
 #ifdef ZARQ2_HAVE_WEBENGINE
     WebBrowser->setUrl(m_url);
 #else

@@ -22,6 +22,7 @@ public:
     // The address asked for last.
     QUrl url() const;
 
+    // Created when the form is first shown (see the constructor).
 #ifdef ZARQ2_HAVE_WEBENGINE
     QWebEngineView *WebBrowser = nullptr;
 #else
@@ -29,6 +30,11 @@ public:
     QTextBrowser *WebBrowser = nullptr;
 #endif
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void makeBrowser();
+    void showPage();
     QUrl m_url;
 };

@@ -1,4 +1,6 @@
 #include "tfmtkdinfo.h"
+#include "textlimit.h"
+#include <QHash>
 #include "apptitle.h"
 #include "db/query.h"
 #include "messageservice.h"
@@ -144,6 +146,16 @@ QLineEdit *TfmTKDinfo::addEdit(const char *name)
     auto *e = new QLineEdit(this);
     e->setObjectName(QLatin1String(name));
     m_edits.append(e);
+    // Column sizes of b_tkdinfo in 949 bytes, so nothing typed is cut or refused by the server.
+    static const QHash<QString, int> sizes{
+        {QStringLiteral("name"), 50},       {QStringLiteral("ename"), 50},     {QStringLiteral("cname"), 30},
+        {QStringLiteral("cename"), 50},     {QStringLiteral("tel"), 20},       {QStringLiteral("fax"), 20},
+        {QStringLiteral("zipcode"), 10},    {QStringLiteral("gnum"), 20},      {QStringLiteral("address"), 100},
+        {QStringLiteral("address2"), 100},  {QStringLiteral("hp_address"), 100}, {QStringLiteral("hp_email"), 100},
+        {QStringLiteral("uname"), 30},      {QStringLiteral("uename"), 50},    {QStringLiteral("uphone"), 20},
+        {QStringLiteral("utel"), 20},       {QStringLiteral("uzipcode"), 10},  {QStringLiteral("uaddress"), 100},
+        {QStringLiteral("uaddress2"), 100}, {QStringLiteral("uemail"), 100}};
+    TextLimit::apply(e, sizes.value(QString::fromLatin1(name).mid(3).toLower(), 100));
     return e;
 }
 

@@ -536,6 +536,12 @@ private slots:
         QTest::newRow("one") << QStringList{"kim01"} << "'kim01'";
         QTest::newRow("quote and comma inside") << QStringList{"o'ne,il", "b"} << "'o''ne,il','b'";
         QTest::newRow("hangul") << QStringList{QStringLiteral("가나다라")} << QStringLiteral("'가나다라'");
+        QTest::newRow("quote then a prefix of it") << QStringList{"q'1", "q"} << "'q''1','q'";
+        QTest::newRow("quotes at the ends") << QStringList{"'a", "b'", "''"} << "'''a','b''',''''''";
+        QTest::newRow("blanks inside and around") << QStringList{" a b ", "c d"} << "' a b ','c d'";
+        QTest::newRow("comma, quote, blank, hangul")
+            << QStringList{QStringLiteral("홍 길',동"), QStringLiteral("똠,")} << QStringLiteral("'홍 길'',동','똠,'");
+        QTest::newRow("empty identifier") << QStringList{QString(), "x"} << "'','x'";
     }
     void uidLists()
     {

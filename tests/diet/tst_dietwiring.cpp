@@ -1,4 +1,5 @@
 #include "db/query.h"
+#include "dietbutton.h"
 #include "dietmodule.h"
 #include "imemberlist.h"
 #include "messageservice.h"
@@ -10,6 +11,7 @@
 #include "uitestmain.h"
 #include <QAction>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QToolButton>
 #include <memory>
 
@@ -48,7 +50,51 @@ private slots:
         auto *list = qobject_cast<TfmMemberList *>(main.FLeftManager->Form());
         QVERIFY(list);
         QVERIFY(!list->Combo1->isEnabled());
-        // The screen sits 2 pixels in and fits the work panel, so nothing of it is cut off.
+        // The screen sits 2 pixels in and keeps at least its design size in the narrower work panel.
+        QCOMPARE(food->pos(), QPoint(2, 2));
+        QVERIFY(main.pnlMain->contentsRect().width() - 2 < 801);
+        QCOMPARE(food->width(), 801);
+        QVERIFY(food->height() >= 614);
+    }
+
+    // In a small window the screen keeps its design size and the panel scrolls it; nothing overlaps.
+    void smallWindowScrollsTheScreen()
+    {
+        TestDb::Environment env;
+        env.connectGym();
+        RecordingMessageService messages;
+        messages.answers << false;
+        TfmMain main;
+        main.resize(640, 480);
+        main.show();
+        main.btn4->click();
+        QCoreApplication::processEvents();
+        auto *food = qobject_cast<TfmFood *>(main.FMainManager->Form());
+        QVERIFY(food);
+        QVERIFY(food->width() >= 801);
+        QVERIFY(food->height() >= 614);
+        QScrollBar *h = nullptr;
+        QScrollBar *v = nullptr;
+        for (QScrollBar *bar : main.pnlMain->findChildren<QScrollBar *>(QString(), Qt::FindDirectChildrenOnly))
+            (bar->orientation() == Qt::Horizontal ? h : v) = bar;
+        QVERIFY(h && v);
+        QVERIFY(h->isVisible());
+        // The vertical bar only where the panel is lower than the design height (with the other bar).
+        QCOMPARE(v->isVisible(), main.pnlMain->contentsRect().height() - 2 - h->height() < 614);
+        // The buttons keep their design places and do not overlap.
+        const QRect add = food->dxButton4->geometry();
+        QVERIFY(!add.intersects(food->dxButton2->geometry()));
+        QVERIFY(!food->dxButton2->geometry().intersects(food->dxButton3->geometry()));
+        QVERIFY(!food->dxButton3->geometry().intersects(food->dxButton1->geometry()));
+        // Scrolled to the right end, the print button lies wholly inside the panel.
+        h->setValue(h->maximum());
+        const QRect print(food->dxButton1->mapTo(main.pnlMain, QPoint(0, 0)), food->dxButton1->size());
+        QVERIFY(main.pnlMain->rect().contains(print));
+        // A large window again: no bars, the screen fills the panel.
+        main.resize(1400, 1000);
+        QCoreApplication::processEvents();
+        QVERIFY(!h->isVisible());
+        QVERIFY(!v->isVisible());
         const QRect room = main.pnlMain->contentsRect();
         QCOMPARE(food->geometry(), QRect(2, 2, room.width() - 2, room.height() - 2));
     }

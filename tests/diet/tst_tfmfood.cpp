@@ -37,9 +37,11 @@ private slots:
     void printWithoutTicks();
     void printTicked();
     void wheelScrollsOneLine();
-    void newMemberShownAtNextRebuild();
+    void newMemberListedAfterTheCard();
     void checkCommand();
     void databaseErrorWhileBuilding();
+    void quotedIdentifierPrintsTheTickedMember();
+    void resizeKeepsTheBoxes();
 
 private:
     void addMember(const QString &uid, const QString &name, const QString &state = "입관");
@@ -283,10 +285,12 @@ void TestTfmFood::wheelScrollsOneLine()
     QCOMPARE(bar->value(), 2 * bar->singleStep());
 }
 
-void TestTfmFood::newMemberShownAtNextRebuild()
+// Closing the member card is a change of the data: the list is read again.
+void TestTfmFood::newMemberListedAfterTheCard()
 {
     addStandardMembers();
     auto f = shown(793);
+    f->checkBox(2)->setChecked(true); // 강민
     bool sawCard = false;
     QTimer::singleShot(0, [&] {
         auto *card = qobject_cast<TfmMemberInfo *>(QApplication::activeModalWidget());
@@ -297,12 +301,10 @@ void TestTfmFood::newMemberShownAtNextRebuild()
     });
     f->dxButton4->click();
     QVERIFY(sawCard);
-    QCOMPARE(f->checkCount(), 9);
     QVERIFY(f->findChildren<TfmMemberInfo *>().isEmpty());
-    f->resize(801, 614);
-    QCoreApplication::processEvents();
     QCOMPARE(f->checkCount(), 10);
     QCOMPARE(f->checkBox(0)->text(), QString("가나"));
+    QCOMPARE(f->CheckedUidList(), QString("'u03'"));
 }
 
 void TestTfmFood::checkCommand()
@@ -317,22 +319,66 @@ void TestTfmFood::checkCommand()
     QCOMPARE(messages.entries[1].text, QString("'u04'"));
 }
 
-// The error reaches the default error box and the screen stays usable.
+// A failed read ends in an error; the screen stays usable and the next read fills it again.
 void TestTfmFood::databaseErrorWhileBuilding()
 {
     addStandardMembers();
-    RecordingMessageService messages;
     auto f = shown(793);
     m_env->gym().exec("rename table members to members_gone");
+    QVERIFY_THROWS_EXCEPTION(std::exception, f->BuildMemberChecklist());
+    QCOMPARE(f->checkCount(), 0);
     f->resize(500, 614);
     QCoreApplication::processEvents();
-    QCOMPARE(messages.entries.size(), 1);
-    QCOMPARE(int(messages.last().kind), int(MessageService::Kind::Error));
-    QCOMPARE(f->checkCount(), 0);
     m_env->gym().exec("rename table members_gone to members");
-    f->resize(793, 614);
+    f->BuildMemberChecklist();
+    QCOMPARE(f->checkCount(), 9);
+    QCOMPARE(f->checkBox(5)->pos(), QPoint(30 + 2 * 150, 50 + 30)); // three columns at 500 pixels
+}
+
+// With members q'1 (큐원) and q (큐), ticking only 큐원 prints 큐원's sheet.
+void TestTfmFood::quotedIdentifierPrintsTheTickedMember()
+{
+    addMember("q'1", "큐원");
+    addMember("q", "큐");
+    addMember("a, b", "카 나");
+    auto f = shown(793);
+    QCOMPARE(f->checkCount(), 3);
+    QStringList names;
+    for (int i = 0; i < f->checkCount(); ++i) {
+        names << f->checkBox(i)->text();
+        if (f->checkBox(i)->text() == QStringLiteral("큐원") || f->checkBox(i)->text() == QStringLiteral("카 나"))
+            f->checkBox(i)->setChecked(true);
+    }
+    QCOMPARE(names, QStringList({"카 나", "큐", "큐원"}));
+    QCOMPARE(f->CheckedUidList(), QString("'a, b','q''1'"));
+
+    TrptFood sheet;
+    sheet.FUidList = f->CheckedUidList();
+    sheet.Prepare();
+    QCOMPARE(sheet.rptFood.pageCount(), 2);
+    const ReportObject *first = sheet.rptFood.pages().at(0).item("lblName");
+    const ReportObject *second = sheet.rptFood.pages().at(1).item("lblName");
+    QVERIFY(first && second);
+    QCOMPARE(first->text, QString("카 나 (남)"));
+    QCOMPARE(second->text, QString("큐원 (남)"));
+}
+
+// A size change places the same boxes anew: nothing is read or made again.
+void TestTfmFood::resizeKeepsTheBoxes()
+{
+    addStandardMembers();
+    auto f = shown(793);
+    QList<TMCheckBox *> before;
+    for (int i = 0; i < f->checkCount(); ++i)
+        before << f->checkBox(i);
+    addMember("n01", "가나"); // not listed until the data is read again
+    f->resize(300, 614);
     QCoreApplication::processEvents();
     QCOMPARE(f->checkCount(), 9);
+    for (int i = 0; i < f->checkCount(); ++i)
+        QCOMPARE(f->checkBox(i), before.at(i));
+    QCOMPARE(f->checkBox(5)->pos(), QPoint(30 + 150, 50 + 2 * 30));
+    QCOMPARE(f->checkBox(7)->pos(), QPoint(30, 50 + 3 * 30 + 80)); // 나래 below a group of four rows
 }
 
 ZARQ2_UI_TEST_MAIN(TestTfmFood)

@@ -8,6 +8,7 @@
 #include "tfrmcomset.h"
 #include "uitestmain.h"
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
@@ -360,6 +361,61 @@ private slots:
         QCOMPARE(s->GridMsg->rowCount(), 0);
         QVERIFY(s->edtSubject->text().isEmpty());
         QVERIFY(s->Memo->toPlainText().isEmpty());
+    }
+
+    // A template that cannot be stored is refused with the member card's message; nothing is stored and
+    // the typed texts stay.
+    void templateThatCannotBeStored_data()
+    {
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("emoji in the text") << "emojitest" << QStringLiteral("좋아요😀");
+        QTest::newRow("emoji in the subject") << QStringLiteral("웃음😀") << QStringLiteral("좋아요");
+    }
+    void templateThatCannotBeStored()
+    {
+        QFETCH(QString, subject);
+        QFETCH(QString, text);
+        auto s = screen();
+        s->edtSubject->setText(subject);
+        s->Memo->setPlainText(text);
+        s->BitBtn1->click();
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().kind, MessageService::Kind::Error);
+        QCOMPARE(messages->last().text, QStringLiteral("저장할 수 없는 문자가 있습니다: \"😀\""));
+        QCOMPARE(s->GridMsg->rowCount(), 0);
+        QCOMPARE(fx->env->gym().connection().select("select count(*) from bodymsg").value(0, 0).toInt(), 0);
+        QCOMPARE(s->edtSubject->text(), subject);
+        QCOMPARE(s->Memo->toPlainText(), text);
+
+        // A change to such a text is refused the same way and leaves the stored template as it was.
+        messages->clear();
+        s->edtSubject->setText(QStringLiteral("여름"));
+        s->Memo->setPlainText(QStringLiteral("물"));
+        s->BitBtn1->click();
+        s->GridMsg->setCurrentCell(0, 1);
+        s->edtSubject->setText(subject);
+        s->Memo->setPlainText(text);
+        s->BitBtn2->click();
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().text, QStringLiteral("저장할 수 없는 문자가 있습니다: \"😀\""));
+        const DataSet rows = fx->env->gym().connection().select("select subject, comment from bodymsg");
+        QCOMPARE(rows.rowCount(), 1);
+        QCOMPARE(rows.value(0, 0).toString(), QStringLiteral("여름"));
+        QCOMPARE(rows.value(0, 1).toString(), QStringLiteral("물"));
+    }
+
+    // The subject box takes no more than the column holds, counted in 949 bytes.
+    void subjectLimitedToItsColumn()
+    {
+        auto s = screen();
+        s->show();
+        s->edtSubject->setFocus();
+        for (int i = 0; i < 60; ++i) { // 한 x 60 = 120 bytes
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0xD55C)));
+            QApplication::sendEvent(s->edtSubject, &key);
+        }
+        QCOMPARE(s->edtSubject->text(), QString(50, QChar(0xD55C)));
     }
 
     void guidanceButtonsHandTextAndModeToTheMainWindow()

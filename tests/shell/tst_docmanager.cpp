@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 
 // The form host with small forms that write what happens to them into a shared log.
 namespace {
@@ -187,28 +189,42 @@ private slots:
     {
         QTest::addColumn<QSize>("form");
         QTest::addColumn<QSize>("panel");
-        QTest::addColumn<QRect>("first");  // after hosting
-        QTest::addColumn<QRect>("second"); // after one resize to the same panel size
-        QTest::newRow("panel larger") << QSize(200, 100) << QSize(400, 300) << QRect(2, 2, 398, 298) << QRect(2, 2, 398, 298);
-        // A form larger than the panel is fitted too, so nothing of it is cut off, and it stays put.
-        QTest::newRow("form wider") << QSize(600, 100) << QSize(400, 300) << QRect(2, 2, 398, 298) << QRect(2, 2, 398, 298);
-        QTest::newRow("form taller") << QSize(100, 500) << QSize(400, 300) << QRect(2, 2, 398, 298) << QRect(2, 2, 398, 298);
-        QTest::newRow("form larger both ways") << QSize(700, 700) << QSize(400, 300) << QRect(2, 2, 398, 298)
-                                               << QRect(2, 2, 398, 298);
+        QTest::addColumn<QSize>("size"); // after hosting and after one resize to the same panel size
+        QTest::addColumn<bool>("hBar");
+        QTest::addColumn<bool>("vBar");
+        // A bar takes its width from the room of the other direction ("less bar" below).
+        QTest::newRow("panel larger") << QSize(200, 100) << QSize(400, 300) << QSize(398, 298) << false << false;
+        // A form larger than its panel keeps its size and the panel scrolls it.
+        QTest::newRow("form wider") << QSize(600, 100) << QSize(400, 300) << QSize(600, 298) << true << false;
+        QTest::newRow("form taller") << QSize(100, 500) << QSize(400, 300) << QSize(398, 500) << false << true;
+        QTest::newRow("form larger both ways") << QSize(700, 700) << QSize(400, 300) << QSize(700, 700) << true << true;
     }
     void theFoodFormKeepsItsBounds()
     {
         QFETCH(QSize, form);
         QFETCH(QSize, panel);
-        QFETCH(QRect, first);
-        QFETCH(QRect, second);
+        QFETCH(QSize, size);
+        QFETCH(bool, hBar);
+        QFETCH(bool, vBar);
         this->panel->resize(panel);
         TDocManager host(owner.get());
         host.ShowForm([form] { auto *f = new QWidget; f->setObjectName("fmFood"); f->resize(form); return f; },
                       this->panel, nullptr);
-        QCOMPARE(host.Form()->geometry(), first);
+        const int extent = this->panel->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const QSize expected(size.width() - (vBar && size.width() == panel.width() - 2 ? extent : 0),
+                             size.height() - (hBar && size.height() == panel.height() - 2 ? extent : 0));
+        QCOMPARE(host.Form()->geometry(), QRect(QPoint(2, 2), expected));
         host.PanelResized(this->panel);
-        QCOMPARE(host.Form()->geometry(), second);
+        QCOMPARE(host.Form()->geometry(), QRect(QPoint(2, 2), expected));
+        int bars = 0;
+        for (QScrollBar *bar : this->panel->findChildren<QScrollBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+            QCOMPARE(bar->isVisibleTo(this->panel), bar->orientation() == Qt::Horizontal ? hBar : vBar);
+            ++bars;
+        }
+        QCOMPARE(bars, 2);
+        // The form goes, and its bars with it.
+        QVERIFY(host.CloseForm());
+        QVERIFY(this->panel->findChildren<QScrollBar *>().isEmpty());
     }
 
     void anActionSenderIsDisabledWhileItsFormIsHosted()
@@ -316,7 +332,7 @@ private slots:
             nullptr, nullptr);
         QVERIFY(host.Form()->isWindow());
         QVERIFY(host.Form()->windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(host.Form()->size(), QSize(298, 198));
+        QCOMPARE(host.Form()->size(), QSize(300, 200)); // never below its design size
         QVERIFY(!host.FPanel);
     }
 };

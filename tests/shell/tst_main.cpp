@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -307,12 +308,13 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QStringList, setUps);
         run("btn2"); // a list with its filter enabled stands there already
-        FakeList *oldList = listForm();
+        // Guarded: the new list may be made at the freed one's address.
+        QPointer<FakeList> oldList = listForm();
         const int lists = FakeList::created;
         run(command);
         QVERIFY(!main->pnlLeft->isHidden());
         QCOMPARE(FakeList::created, lists + 1);
-        QVERIFY(listForm() && listForm() != oldList);
+        QVERIFY(listForm() && !oldList);
         QCOMPARE(listForm()->classFilter, classFilter);
         QCOMPARE(listForm()->parentWidget(), main->pnlLeft);
         QVERIFY(workForm());

@@ -8,7 +8,16 @@
 #include <QStandardPaths>
 #include <QTime>
 #include <cmath>
+#include "blockingcall.h"
+#include <QElapsedTimer>
+#include <cctype>
+#include <cerrno>
+#include <errmsg.h>
 #include <mysql.h>
+#ifndef Q_OS_WIN
+#include <poll.h>
+#include <sys/socket.h>
+#endif
 
 namespace db {
 
@@ -50,6 +59,13 @@ void Connection::fail(const QString &context)
 void Connection::connect()
 {
     disconnect();
+    openHandle(m_host, m_database);
+    m_wanted = true;
+}
+
+void Connection::openHandle(const QString &hostName, const QString &database)
+{
+    closeHandle();
     if (!m_optionFile.isEmpty()) {
         QFileInfo fi(m_optionFile);
         if (!fi.exists())
@@ -68,6 +84,8 @@ void Connection::connect()
         throw DbError(QStringLiteral("out of memory"));
     m_mysql = m;
     mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &m_timeout);
+    mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &m_ioTimeout);
+    mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &m_ioTimeout);
     if (!m_optionFile.isEmpty()) {
         QByteArray f = QFile::encodeName(m_optionFile);
         mysql_optionsv(m, MYSQL_READ_DEFAULT_FILE, f.constData());
@@ -75,15 +93,20 @@ void Connection::connect()
         if (!g.isEmpty())
             mysql_optionsv(m, MYSQL_READ_DEFAULT_GROUP, g.constData());
     }
-    QByteArray host = m_host.toUtf8();
-    QByteArray dbName = encode(m_database);
-    if (!mysql_real_connect(m, host.isEmpty() ? nullptr : host.constData(), nullptr, nullptr,
-                            dbName.isEmpty() ? nullptr : dbName.constData(), m_port, nullptr, CLIENT_FOUND_ROWS)) {
+    QByteArray host = hostName.toUtf8();
+    QByteArray dbName = encode(database);
+    bool connected = false;
+    runBlocking([&] {
+        connected = mysql_real_connect(m, host.isEmpty() ? nullptr : host.constData(), nullptr, nullptr,
+                                       dbName.isEmpty() ? nullptr : dbName.constData(), m_port, nullptr,
+                                       CLIENT_FOUND_ROWS)
+                    != nullptr;
+    });
+    if (!connected) {
         try {
             fail(QStringLiteral("connect failed"));
         } catch (...) {
-            mysql_close(m);
-            m_mysql = nullptr;
+            closeHandle();
             throw;
         }
     }
@@ -106,13 +129,14 @@ void Connection::connect()
             runRaw("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
         runRaw("SET autocommit=1");
     } catch (...) {
-        mysql_close(m);
-        m_mysql = nullptr;
+        closeHandle();
         throw;
     }
+    m_liveHost = hostName;
+    m_liveDatabase = database;
 }
 
-void Connection::disconnect()
+void Connection::closeHandle()
 {
     if (m_mysql) {
         mysql_close(m_mysql);
@@ -120,13 +144,45 @@ void Connection::disconnect()
     }
 }
 
+void Connection::disconnect()
+{
+    closeHandle();
+    m_wanted = false;
+}
+
 void Connection::ensureConnected()
 {
     if (m_mysql)
         return;
+    if (m_wanted) {
+        // The connection was lost earlier: make it again where it was.
+        openHandle(m_liveHost, m_liveDatabase);
+        return;
+    }
     if (!m_autoConnect)
         throw DbError(QStringLiteral("데이터베이스에 연결되어 있지 않습니다."));
     connect();
+}
+
+bool Connection::peerClosed() const
+{
+#ifndef Q_OS_WIN
+    // Nothing is pending on an idle connection; an end of stream or an error there means the server
+    // has gone (restarted, or the link dropped) and a statement sent now could never run.
+    const int fd = int(mysql_get_socket(m_mysql));
+    if (fd < 0)
+        return false;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0)
+        return false;
+    if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
+        return true;
+    char c;
+    const ssize_t n = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+#else
+    return false;
+#endif
 }
 
 QByteArray Connection::encode(const QString &text) const
@@ -203,8 +259,85 @@ QByteArray Connection::literal(const QVariant &v)
 
 void Connection::runRaw(const QByteArray &sql)
 {
-    if (mysql_real_query(m_mysql, sql.constData(), sql.size()) != 0)
+    int rc = 0;
+    runBlocking([&] { rc = mysql_real_query(m_mysql, sql.constData(), sql.size()); });
+    if (rc != 0)
         fail(QStringLiteral("query failed"));
+}
+
+namespace {
+
+bool connectionLost(unsigned code)
+{
+    return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST;
+}
+
+// A statement that only reads changes nothing when it runs twice.
+bool isRead(const QByteArray &sql)
+{
+    int i = 0;
+    const int n = int(sql.size());
+    for (;;) {
+        while (i < n && (std::isspace(uchar(sql[i])) || sql[i] == '('))
+            ++i;
+        if (i + 1 < n && sql[i] == '/' && sql[i + 1] == '*') {
+            const int end = int(sql.indexOf("*/", i + 2));
+            i = end < 0 ? n : end + 2;
+            continue;
+        }
+        break;
+    }
+    int j = i;
+    while (j < n && std::isalpha(uchar(sql[j])))
+        ++j;
+    const QByteArray word = sql.mid(i, j - i).toLower();
+    return word == "select" || word == "show" || word == "do" || word == "describe" || word == "desc"
+           || word == "explain";
+}
+
+}
+
+st_mysql_res *Connection::send(const QByteArray &sql)
+{
+    ensureConnected();
+    if (peerClosed()) {
+        closeHandle();
+        ensureConnected();
+    }
+    for (int attempt = 0;; ++attempt) {
+        int rc = 0;
+        MYSQL_RES *res = nullptr;
+        unsigned fields = 0;
+        QElapsedTimer clock;
+        clock.start();
+        MYSQL *m = m_mysql;
+        runBlocking([&] {
+            rc = mysql_real_query(m, sql.constData(), sql.size());
+            if (rc == 0) {
+                res = mysql_store_result(m);
+                fields = mysql_field_count(m);
+            }
+        });
+        if (rc == 0 && (res || fields == 0))
+            return res;
+        const unsigned code = mysql_errno(m);
+        if (!connectionLost(code))
+            fail(QStringLiteral("query failed"));
+        // The handle is of no further use; the next statement connects again.
+        const QString message = QString::fromUtf8(mysql_error(m));
+        const QString state = QString::fromLatin1(mysql_sqlstate(m));
+        closeHandle();
+        if (clock.elapsed() >= qint64(m_ioTimeout) * 1000 - 250)
+            throw DbError(QStringLiteral("데이터베이스 서버가 %1초 동안 응답하지 않아 작업을 중단했습니다.\n"
+                                         "네트워크와 서버를 확인한 뒤 다시 시도하십시오.")
+                              .arg(m_ioTimeout),
+                          code, state);
+        // Gone before the statement was sent, or a read: running it again is harmless.
+        const bool again = attempt == 0 && (code == CR_SERVER_GONE_ERROR || isRead(sql));
+        if (!again)
+            throw DbError(message, code, state);
+        ensureConnected();
+    }
 }
 
 qint64 Connection::execute(const QString &sql)
@@ -215,19 +348,13 @@ qint64 Connection::execute(const QString &sql)
 
 qint64 Connection::executeRaw(const QByteArray &sql)
 {
-    ensureConnected();
-    runRaw(sql);
-    qint64 affected = 0;
     // Drain any result so the connection stays usable.
-    if (MYSQL_RES *res = mysql_store_result(m_mysql)) {
-        affected = qint64(mysql_num_rows(res));
+    if (MYSQL_RES *res = send(sql)) {
+        const qint64 rows = qint64(mysql_num_rows(res));
         mysql_free_result(res);
-    } else if (mysql_field_count(m_mysql) != 0) {
-        fail(QStringLiteral("reading the result failed"));
-    } else {
-        affected = qint64(mysql_affected_rows(m_mysql));
+        return rows;
     }
-    return affected;
+    return qint64(mysql_affected_rows(m_mysql));
 }
 
 DataSet Connection::select(const QString &sql)
@@ -268,15 +395,10 @@ static QMetaType::Type fieldType(const MYSQL_FIELD &f)
 
 DataSet Connection::selectRaw(const QByteArray &sql)
 {
-    ensureConnected();
-    runRaw(sql);
-    MYSQL_RES *res = mysql_store_result(m_mysql);
+    MYSQL_RES *res = send(sql);
     DataSet ds;
-    if (!res) {
-        if (mysql_field_count(m_mysql) != 0)
-            fail(QStringLiteral("reading the result failed"));
+    if (!res)
         return ds; // a statement without a result set
-    }
     unsigned nf = mysql_num_fields(res);
     MYSQL_FIELD *fields = mysql_fetch_fields(res);
     QVector<QMetaType::Type> types(nf);

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 struct st_mysql;
+struct st_mysql_res;
 
 namespace db {
 
@@ -33,6 +34,11 @@ public:
     void setAutoConnect(bool on) { m_autoConnect = on; }
     void setReadCommitted(bool on) { m_readCommitted = on; }
     void setConnectTimeout(unsigned seconds) { m_timeout = seconds; }
+    // Longest wait for the server while a statement is sent or its answer read; a stalled server then
+    // ends in an error instead of a frozen window. Seconds, at least 1.
+    void setReadWriteTimeout(unsigned seconds) { m_ioTimeout = seconds ? seconds : 1; }
+    unsigned readWriteTimeout() const { return m_ioTimeout; }
+    static constexpr unsigned DefaultReadWriteTimeout = 30;
 
     void connect();
     void disconnect();
@@ -62,6 +68,12 @@ private:
     void ensureConnected();
     void runRaw(const QByteArray &sql);
     [[noreturn]] void fail(const QString &context);
+    void openHandle(const QString &host, const QString &database);
+    void closeHandle();
+    bool peerClosed() const;
+    // Sends a statement and stores its result; on a lost connection it reconnects and, when the
+    // statement cannot have run, sends it once more. Returns the stored result (or null).
+    st_mysql_res *send(const QByteArray &sql);
 
     st_mysql *m_mysql = nullptr;
     QString m_host;
@@ -72,6 +84,12 @@ private:
     bool m_autoConnect = false;
     bool m_readCommitted = false;
     unsigned m_timeout = 10;
+    unsigned m_ioTimeout = DefaultReadWriteTimeout;
+    // Set by connect(), cleared by disconnect(): a lost connection is then made again on the same host
+    // and database, even when the settings have changed since.
+    bool m_wanted = false;
+    QString m_liveHost;
+    QString m_liveDatabase;
     QString m_charset;
     bool m_utf8 = false;
 };
