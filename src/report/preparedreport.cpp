@@ -91,7 +91,7 @@ private:
 
     [[noreturn]] void fail(const QString &msg)
     {
-        throw Fail{QStringLiteral("%1:%2: %3").arg(x.lineNumber()).arg(x.columnNumber()).arg(msg)};
+        throw Fail{QStringLiteral("%1 (line %2, column %3)").arg(msg).arg(x.lineNumber()).arg(x.columnNumber())};
     }
     void check()
     {

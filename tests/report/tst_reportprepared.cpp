@@ -175,7 +175,7 @@ private slots:
         QTest::newRow("a layout") << QByteArray("<report version=\"1\"/>") << "no prepared report";
         QTest::newRow("newer version") << QByteArray("<preparedReport version=\"2\"/>") << "version 2";
         QTest::newRow("not well-formed") << QByteArray("<preparedReport version=\"1\"><page width=\"210\" height=\"297\">")
-                                         << "1:";
+                                         << "line 1";
         QTest::newRow("page without size") << QByteArray("<preparedReport version=\"1\"><page/></preparedReport>")
                                            << "width and a height";
         QTest::newRow("unknown object") << QByteArray("<preparedReport version=\"1\"><page width=\"210\" height=\"297\">"
@@ -184,7 +184,7 @@ private slots:
         QTest::newRow("bad attribute of an object")
             << QByteArray("<preparedReport version=\"1\"><page width=\"210\" height=\"297\">\n"
                           "<text name=\"a\" left=\"x\">t</text></page></preparedReport>")
-            << "2:";
+            << "line 2";
         QTest::newRow("missing picture") << QByteArray("<preparedReport version=\"1\"><page width=\"210\" height=\"297\">"
                                                        "<shared picture=\"3\"><picture name=\"p\"/></shared></page></preparedReport>")
                                          << "picture 3";
