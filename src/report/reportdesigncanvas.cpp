@@ -46,8 +46,14 @@ int ReportDesignCanvas::bandAt(double pageY) const
 QSizeF ReportDesignCanvas::pageSize() const
 {
     // The paper, or longer when the bands stand taller than one page.
+    // Objects below their band's edge are printed there too, so they must be reachable.
     QSizeF s = m_layout->pageSize();
-    s.setHeight(std::max(s.height(), bandTop(int(m_layout->bands.size())) + m_layout->margins.bottom()));
+    double bottom = bandTop(int(m_layout->bands.size())) + m_layout->margins.bottom();
+    for (int b = 0; b < m_layout->bands.size(); ++b)
+        for (const auto &o : m_layout->bands[b].objects)
+            if (!o.removed)
+                bottom = std::max(bottom, bandTop(b) + o.rect.bottom() + m_layout->margins.bottom());
+    s.setHeight(std::max(s.height(), bottom));
     return s;
 }
 
@@ -228,6 +234,19 @@ void ReportDesignCanvas::paintEvent(QPaintEvent *)
             p.setPen(QColor(120, 120, 150));
             p.drawText(QRectF(3, top + 15, gutterPx - 6, 14), Qt::AlignLeft | Qt::AlignTop,
                        ReportBand::typeName(band.type));
+        }
+    }
+    // A picture without one yet would be invisible: show its frame.
+    p.setPen(QPen(QColor(150, 150, 150), 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    for (int b = 0; b < m_layout->bands.size(); ++b) {
+        for (const auto &o : m_layout->bands[b].objects) {
+            if (o.removed || o.kind != ReportObject::Kind::Picture || !o.picture.isNull() || !m_files.value(o.file).isNull())
+                continue;
+            const QRectF pr = pageRectOf(b, o);
+            const QRectF r(toWidget(pr.topLeft()), toWidget(pr.bottomRight()));
+            p.drawRect(r);
+            p.drawText(r, Qt::AlignCenter, o.file.isEmpty() ? QStringLiteral("그림") : o.file);
         }
     }
     if (const ReportObject *o = const_cast<ReportDesignCanvas *>(this)->selected()) {
