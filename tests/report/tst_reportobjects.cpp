@@ -194,6 +194,9 @@ private slots:
         // The variable is filled in, escaped for HTML, so its "<" stays text.
         QVERIFY(item->text.contains("A&lt;B"));
         QCOMPARE(ReportRichText::plainText(item->text), QStringLiteral("Hello A<B 도장 REDWORD"));
+        QVERIFY(r.pages().first().texts().contains(QStringLiteral("Hello A<B 도장 REDWORD")));
+        QCOMPARE(r.pages().first().find("a<b").size(), 1);
+        QVERIFY(r.pages().first().find("span").isEmpty()); // the markup is no text
         QVERIFY(roundTrip(*item) == *item);
 
         // The red word is drawn red.
