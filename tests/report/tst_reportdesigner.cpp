@@ -86,6 +86,14 @@ private slots:
         QTest::newRow("text of a shape") << "memBox" << "text" << QVariant("x") << false;
         QTest::newRow("chart title") << "growthChart" << "title" << QVariant("성장 곡선") << true;
         QTest::newRow("chart without background") << "growthChart" << "background" << QVariant("none") << true;
+        QTest::newRow("cross-tab aggregate") << "ctGrowth" << "aggregate" << QVariant("count") << true;
+        QTest::newRow("unknown aggregate") << "ctGrowth" << "aggregate" << QVariant("median") << false;
+        QTest::newRow("cross-tab field") << "ctGrowth" << "columnField" << QVariant("setdate") << true;
+        QTest::newRow("cross-tab header colour") << "ctGrowth" << "headerBackground" << QVariant("#ccddff") << true;
+        QTest::newRow("gradient direction") << "grdTitle" << "direction" << QVariant("diagonal") << true;
+        QTest::newRow("line direction on a gradient") << "grdTitle" << "direction" << QVariant("diagonalUp") << false;
+        QTest::newRow("gradient colour") << "grdTitle" << "endColor" << QVariant("#00ff00") << true;
+        QTest::newRow("rich text") << "rtNote" << "text" << QVariant("<b>[GName]</b>") << true;
     }
     void propertiesEdit()
     {
@@ -95,6 +103,16 @@ private slots:
         QFETCH(bool, accepted);
         ReportLayout l;
         QVERIFY(ReportLayout::load(m_path, l).ok());
+        // One object of each newer kind.
+        for (auto [kind, name] : {std::pair{ReportObject::Kind::CrossTab, "ctGrowth"}, {ReportObject::Kind::Gradient, "grdTitle"},
+                                  {ReportObject::Kind::RichText, "rtNote"}}) {
+            ReportObject o;
+            o.kind = kind;
+            o.name = name;
+            o.crossTab.dataSet = "dsGrowth";
+            o.crossTab.rowField = "uid";
+            l.bands[0].objects << o;
+        }
         const ReportLayout before = l;
         ReportPropertyModel m(&l);
         QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -236,6 +254,17 @@ private slots:
         QVERIFY2(d.addPicture("ReportTitle1", QPointF(600, 0), logoFile, &error), qPrintable(error));
         QCOMPARE(d.selectedObject(), QStringLiteral("Picture1"));
         QCOMPARE(d.layout().findObject("Picture1")->rect, QRectF(600, 0, 96, 48));
+        // Its lower right handle sizes it.
+        const double unitsPerPx = c->toPage(QPointF(1000, 0)).x() / 1000 - c->toPage(QPointF(0, 0)).x() / 1000;
+        const QPoint corner = c->toWidget(c->objectRect("Picture1").bottomRight()).toPoint();
+        QTest::mousePress(c, Qt::LeftButton, {}, corner);
+        QTest::mouseMove(c, corner + QPoint(10, 5));
+        QTest::mouseMove(c, corner + QPoint(30, 15));
+        QTest::mouseRelease(c, Qt::LeftButton, {}, corner + QPoint(30, 15));
+        const QRectF sized = d.layout().findObject("Picture1")->rect;
+        QCOMPARE(sized.topLeft(), QPointF(600, 0));
+        QVERIFY(qAbs(sized.width() - (96 + 30 * unitsPerPx)) <= 1.5);
+        QVERIFY(qAbs(sized.height() - (48 + 15 * unitsPerPx)) <= 1.5);
         QVERIFY(!d.addPicture("ReportTitle1", QPointF(0, 0), m_dir.filePath("none.png"), &error));
         QVERIFY(!error.isEmpty());
 
@@ -258,7 +287,6 @@ private slots:
         QTest::mouseRelease(c, Qt::LeftButton, {}, from + QPoint(40, 20));
         const QRectF boxAfter = c->objectRect("memBox");
         const QPointF moved = boxAfter.topLeft() - boxBefore.topLeft();
-        const double unitsPerPx = c->toPage(QPointF(1000, 0)).x() / 1000 - c->toPage(QPointF(0, 0)).x() / 1000;
         QVERIFY(qAbs(moved.x() - 40 * unitsPerPx) <= 1);
         QVERIFY(qAbs(moved.y() - 20 * unitsPerPx) <= 1);
         QCOMPARE(boxAfter.size(), boxBefore.size());
