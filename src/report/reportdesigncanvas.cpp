@@ -249,7 +249,7 @@ void ReportDesignCanvas::paintEvent(QPaintEvent *)
             p.drawText(r, Qt::AlignCenter, o.file.isEmpty() ? QStringLiteral("그림") : o.file);
         }
     }
-    if (const ReportObject *o = const_cast<ReportDesignCanvas *>(this)->selected()) {
+    if (const ReportObject *o = selected()) {
         QRectF r(toWidget(pageRectOf(m_band, *o).topLeft()), toWidget(pageRectOf(m_band, *o).bottomRight()));
         p.setPen(QPen(QColor(255, 120, 0), 1, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
@@ -379,6 +379,17 @@ void ReportDesignCanvas::mouseReleaseEvent(QMouseEvent *e)
     emit changed(drag == Drag::Move         ? QStringLiteral("이동")
                  : drag == Drag::Resize     ? QStringLiteral("크기 변경")
                                             : QStringLiteral("밴드 높이"));
+}
+
+void ReportDesignCanvas::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton || m_insertKind >= 0)
+        return;
+    pick(toPage(e->position()));
+    update();
+    emit selectionChanged();
+    if (const ReportObject *o = selected(); o && o->kind == ReportObject::Kind::Picture)
+        emit pictureRequested(o->name);
 }
 
 void ReportDesignCanvas::keyPressEvent(QKeyEvent *e)

@@ -267,6 +267,15 @@ private slots:
         QVERIFY(qAbs(sized.height() - (48 + 15 * unitsPerPx)) <= 1.5);
         QVERIFY(!d.addPicture("ReportTitle1", QPointF(0, 0), m_dir.filePath("none.png"), &error));
         QVERIFY(!error.isEmpty());
+        // A new logo in place of the old one.
+        logo.fill(QColor(0, 0, 200));
+        const QString newLogo = m_dir.filePath("logo2.png");
+        QVERIFY(logo.save(newLogo));
+        QVERIFY(d.replacePicture("Picture1", newLogo, &error));
+        QCOMPARE(d.layout().findObject("Picture1")->picture.image().pixelColor(5, 5), QColor(0, 0, 200));
+        QVERIFY(!d.replacePicture("memBox", newLogo, &error));
+        d.undoStack()->undo();
+        QCOMPARE(d.layout().findObject("Picture1")->picture.image().pixelColor(5, 5), QColor(0, 128, 0));
 
         // A gradient from the palette, placed with a click in the title band.
         c->setInsertKind(int(ReportObject::Kind::Gradient));
