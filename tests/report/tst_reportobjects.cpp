@@ -202,6 +202,7 @@ private slots:
         // The red word is drawn red.
         ReportPage page = r.pages().first();
         const QImage img = ReportRenderer::image(page, 96);
+        img.copy(0, 0, 700, 250).save(QCoreApplication::applicationDirPath() + "/report-richtext.png");
         int red = 0;
         const QRect area = QRectF(10 / 25.4 * 96, 10 / 25.4 * 96, 150 / 25.4 * 96, 40 / 25.4 * 96).toRect();
         for (int y = area.top(); y < area.bottom(); ++y)
