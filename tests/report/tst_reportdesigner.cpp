@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -278,10 +279,17 @@ private slots:
         QCOMPARE(d.layout().findObject("Picture1")->picture.image().pixelColor(5, 5), QColor(0, 128, 0));
 
         // A gradient from the palette, placed with a click in the title band.
-        c->setInsertKind(int(ReportObject::Kind::Gradient));
+        QToolButton *gradientTool = nullptr;
+        for (auto *b : d.findChildren<QToolButton *>())
+            if (b->text() == QStringLiteral("그라데이션"))
+                gradientTool = b;
+        QVERIFY(gradientTool);
+        gradientTool->click();
+        QCOMPARE(c->insertKind(), int(ReportObject::Kind::Gradient));
         const QPointF at = c->toWidget(QPointF(38 + 100, c->bandTop(0) + 5));
         QTest::mouseClick(c, Qt::LeftButton, {}, at.toPoint());
         QCOMPARE(c->insertKind(), -1);
+        QVERIFY(!gradientTool->isChecked());
         const ReportObject *grad = d.layout().findObject("Gradient1");
         QVERIFY(grad);
         QCOMPARE(grad->kind, ReportObject::Kind::Gradient);
