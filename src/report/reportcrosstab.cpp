@@ -149,9 +149,13 @@ bool ReportCrossTab::compute(const DataSet &ds, const QList<int> &rows, QString 
 
 QList<QStringList> ReportCrossTab::placeholderCells() const
 {
-    auto field = [](const QString &f) { return QStringLiteral("[%1]").arg(f); };
-    QStringList header{cornerText, field(columnField)};
-    QStringList line{field(rowField), QStringLiteral("%1(%2)").arg(aggregateName(aggregate), valueField)};
+    // Fields not chosen yet show what belongs there.
+    auto field = [](const QString &f, const char *what) {
+        return QStringLiteral("[%1]").arg(f.isEmpty() ? QString::fromUtf8(what) : f);
+    };
+    QStringList header{cornerText, field(columnField, "열 필드")};
+    QStringList line{field(rowField, "행 필드"), QStringLiteral("%1(%2)").arg(aggregateName(aggregate),
+                                                                           valueField.isEmpty() ? QStringLiteral("값 필드") : valueField)};
     if (rowTotals) {
         header << totalText;
         line << QString();

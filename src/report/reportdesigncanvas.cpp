@@ -46,8 +46,14 @@ int ReportDesignCanvas::bandAt(double pageY) const
 QSizeF ReportDesignCanvas::pageSize() const
 {
     // The paper, or longer when the bands stand taller than one page.
+    // Objects below their band's edge are printed there too, so they must be reachable.
     QSizeF s = m_layout->pageSize();
-    s.setHeight(std::max(s.height(), bandTop(int(m_layout->bands.size())) + m_layout->margins.bottom()));
+    double bottom = bandTop(int(m_layout->bands.size())) + m_layout->margins.bottom();
+    for (int b = 0; b < m_layout->bands.size(); ++b)
+        for (const auto &o : m_layout->bands[b].objects)
+            if (!o.removed)
+                bottom = std::max(bottom, bandTop(b) + o.rect.bottom() + m_layout->margins.bottom());
+    s.setHeight(std::max(s.height(), bottom));
     return s;
 }
 
@@ -230,7 +236,20 @@ void ReportDesignCanvas::paintEvent(QPaintEvent *)
                        ReportBand::typeName(band.type));
         }
     }
-    if (const ReportObject *o = const_cast<ReportDesignCanvas *>(this)->selected()) {
+    // A picture without one yet would be invisible: show its frame.
+    p.setPen(QPen(QColor(150, 150, 150), 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    for (int b = 0; b < m_layout->bands.size(); ++b) {
+        for (const auto &o : m_layout->bands[b].objects) {
+            if (o.removed || o.kind != ReportObject::Kind::Picture || !o.picture.isNull() || !m_files.value(o.file).isNull())
+                continue;
+            const QRectF pr = pageRectOf(b, o);
+            const QRectF r(toWidget(pr.topLeft()), toWidget(pr.bottomRight()));
+            p.drawRect(r);
+            p.drawText(r, Qt::AlignCenter, o.file.isEmpty() ? QStringLiteral("그림") : o.file);
+        }
+    }
+    if (const ReportObject *o = selected()) {
         QRectF r(toWidget(pageRectOf(m_band, *o).topLeft()), toWidget(pageRectOf(m_band, *o).bottomRight()));
         p.setPen(QPen(QColor(255, 120, 0), 1, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
@@ -360,6 +379,17 @@ void ReportDesignCanvas::mouseReleaseEvent(QMouseEvent *e)
     emit changed(drag == Drag::Move         ? QStringLiteral("이동")
                  : drag == Drag::Resize     ? QStringLiteral("크기 변경")
                                             : QStringLiteral("밴드 높이"));
+}
+
+void ReportDesignCanvas::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton || m_insertKind >= 0)
+        return;
+    pick(toPage(e->position()));
+    update();
+    emit selectionChanged();
+    if (const ReportObject *o = selected(); o && o->kind == ReportObject::Kind::Picture)
+        emit pictureRequested(o->name);
 }
 
 void ReportDesignCanvas::keyPressEvent(QKeyEvent *e)

@@ -48,12 +48,15 @@ signals:
     // A drag or key press changed the layout (what: the kind of change, for the undo list).
     void changed(const QString &what);
     void deleteRequested();
+    // A double click on a picture: choose its picture file.
+    void pictureRequested(const QString &name);
 
 protected:
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
     void mouseMoveEvent(QMouseEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
+    void mouseDoubleClickEvent(QMouseEvent *) override;
     void keyPressEvent(QKeyEvent *) override;
 
 private:

@@ -82,6 +82,11 @@ const PaletteEntry paletteEntries[] = {
     {ReportObject::Kind::CrossTab, "크로스탭"},
 };
 
+QString pictureFilter()
+{
+    return QStringLiteral("그림 (*.png *.jpg *.jpeg *.gif *.bmp)");
+}
+
 } // namespace
 
 ReportDesigner::ReportDesigner(Report *report, QWidget *parent)
@@ -139,6 +144,12 @@ ReportDesigner::ReportDesigner(Report *report, QWidget *parent)
         commit(what);
     });
     connect(m_canvas, &ReportDesignCanvas::deleteRequested, this, [this] { deleteSelected(); });
+    connect(m_canvas, &ReportDesignCanvas::pictureRequested, this, [this](const QString &name) {
+        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("그림 바꾸기"), QString(), pictureFilter());
+        QString error;
+        if (!file.isEmpty() && !replacePicture(name, file, &error))
+            MessageService::instance().warning(error, windowTitle());
+    });
     auto *designScroll = new QScrollArea;
     designScroll->setBackgroundRole(QPalette::Dark);
     designScroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -479,6 +490,26 @@ bool ReportDesigner::addPicture(const QString &bandName, const QPointF &pos, con
     return true;
 }
 
+bool ReportDesigner::replacePicture(const QString &name, const QString &file, QString *error)
+{
+    ReportObject *o = m_layout.findObject(name);
+    if (!o || o->kind != ReportObject::Kind::Picture) {
+        if (error)
+            *error = QStringLiteral("그림 개체가 아닙니다: %1").arg(name);
+        return false;
+    }
+    ReportPicture pic;
+    if (!pic.load(file)) {
+        if (error)
+            *error = QStringLiteral("그림 파일을 읽을 수 없습니다: %1").arg(QDir::toNativeSeparators(file));
+        return false;
+    }
+    o->picture = pic;
+    m_props->setObject(o);
+    commit(QStringLiteral("그림 바꾸기"));
+    return true;
+}
+
 void ReportDesigner::onInsert(int band, const QPointF &pos)
 {
     const int kind = m_canvas->insertKind();
@@ -489,8 +520,7 @@ void ReportDesigner::onInsert(int band, const QPointF &pos)
         return;
     const QString bandName = m_layout.bands[band].name;
     if (kind == int(ReportObject::Kind::Picture)) {
-        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("그림 넣기"), QString(),
-                                                          QStringLiteral("그림 (*.png *.jpg *.jpeg *.gif *.bmp)"));
+        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("그림 넣기"), QString(), pictureFilter());
         if (file.isEmpty())
             return;
         QString error;

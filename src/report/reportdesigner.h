@@ -49,6 +49,8 @@ public:
     // Adds a picture with the file's picture embedded (a logo travels with the template), at its
     // natural size within the band's width. False, with the reason, for a file that is no picture.
     bool addPicture(const QString &band, const QPointF &pos, const QString &file, QString *error = nullptr);
+    // Embeds the file's picture in a picture object (a new logo in place of the old one).
+    bool replacePicture(const QString &name, const QString &file, QString *error = nullptr);
     // The chosen object's rectangle moved or sized (layout unit); false when nothing is chosen.
     bool moveSelected(double dx, double dy);
     bool resizeSelected(double dw, double dh);

@@ -1,4 +1,5 @@
 #include "reportpage.h"
+#include "reportrichtext.h"
 
 const ReportObject *ReportPage::item(const QString &name) const
 {
@@ -29,9 +30,12 @@ QList<const ReportObject *> ReportPage::itemsOfKind(ReportObject::Kind kind) con
 QStringList ReportPage::texts() const
 {
     QStringList out;
-    for (const auto &o : items)
+    for (const auto &o : items) {
         if (o.isText())
             out << o.text;
+        else if (o.kind == ReportObject::Kind::RichText)
+            out << ReportRichText::plainText(o.text);
+    }
     return out;
 }
 
@@ -41,7 +45,9 @@ QList<const ReportObject *> ReportPage::find(const QString &text) const
     if (text.isEmpty())
         return out;
     for (const auto &o : items)
-        if (o.isText() && o.text.contains(text, Qt::CaseInsensitive))
+        if ((o.isText() && o.text.contains(text, Qt::CaseInsensitive))
+            || (o.kind == ReportObject::Kind::RichText
+                && ReportRichText::plainText(o.text).contains(text, Qt::CaseInsensitive)))
             out << &o;
     return out;
 }

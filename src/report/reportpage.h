@@ -22,9 +22,9 @@ public:
     const ReportObject *item(const QString &name) const;
     QList<const ReportObject *> itemsNamed(const QString &name) const;
     QList<const ReportObject *> itemsOfKind(ReportObject::Kind kind) const;
-    // The texts of the text and memo items, in drawing order.
+    // The texts of the text, memo and rich-text items (as a reader sees them), in drawing order.
     QStringList texts() const;
-    // Text items whose text contains the search text (case ignored).
+    // Text items whose text contains the search text (case ignored); rich text by what it shows.
     QList<const ReportObject *> find(const QString &text) const;
     QSizeF sizeMm() const { return size * ReportUnits::mmPerUnit(unit); }
 };

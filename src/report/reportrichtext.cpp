@@ -16,7 +16,16 @@ void ReportRichText::paint(QPainter &p, const ReportObject &o, const QRectF &r)
         p.fillRect(r, o.background);
     if (o.text.isEmpty() || r.isEmpty())
         return;
+    // Points in the HTML count at 96 dpi whatever the screen's resolution, so a sheet lays out the
+    // same on every machine.
+    static const QImage device = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(qRound(96 / 0.0254));
+        img.setDotsPerMeterY(qRound(96 / 0.0254));
+        return img;
+    }();
     QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(const_cast<QImage *>(&device));
     doc.setDocumentMargin(2);
     doc.setDefaultFont(o.font.screenFont());
     doc.setHtml(o.text);

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -86,6 +87,14 @@ private slots:
         QTest::newRow("text of a shape") << "memBox" << "text" << QVariant("x") << false;
         QTest::newRow("chart title") << "growthChart" << "title" << QVariant("성장 곡선") << true;
         QTest::newRow("chart without background") << "growthChart" << "background" << QVariant("none") << true;
+        QTest::newRow("cross-tab aggregate") << "ctGrowth" << "aggregate" << QVariant("count") << true;
+        QTest::newRow("unknown aggregate") << "ctGrowth" << "aggregate" << QVariant("median") << false;
+        QTest::newRow("cross-tab field") << "ctGrowth" << "columnField" << QVariant("setdate") << true;
+        QTest::newRow("cross-tab header colour") << "ctGrowth" << "headerBackground" << QVariant("#ccddff") << true;
+        QTest::newRow("gradient direction") << "grdTitle" << "direction" << QVariant("diagonal") << true;
+        QTest::newRow("line direction on a gradient") << "grdTitle" << "direction" << QVariant("diagonalUp") << false;
+        QTest::newRow("gradient colour") << "grdTitle" << "endColor" << QVariant("#00ff00") << true;
+        QTest::newRow("rich text") << "rtNote" << "text" << QVariant("<b>[GName]</b>") << true;
     }
     void propertiesEdit()
     {
@@ -95,6 +104,16 @@ private slots:
         QFETCH(bool, accepted);
         ReportLayout l;
         QVERIFY(ReportLayout::load(m_path, l).ok());
+        // One object of each newer kind.
+        for (auto [kind, name] : {std::pair{ReportObject::Kind::CrossTab, "ctGrowth"}, {ReportObject::Kind::Gradient, "grdTitle"},
+                                  {ReportObject::Kind::RichText, "rtNote"}}) {
+            ReportObject o;
+            o.kind = kind;
+            o.name = name;
+            o.crossTab.dataSet = "dsGrowth";
+            o.crossTab.rowField = "uid";
+            l.bands[0].objects << o;
+        }
         const ReportLayout before = l;
         ReportPropertyModel m(&l);
         QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -236,14 +255,41 @@ private slots:
         QVERIFY2(d.addPicture("ReportTitle1", QPointF(600, 0), logoFile, &error), qPrintable(error));
         QCOMPARE(d.selectedObject(), QStringLiteral("Picture1"));
         QCOMPARE(d.layout().findObject("Picture1")->rect, QRectF(600, 0, 96, 48));
+        // Its lower right handle sizes it.
+        const double unitsPerPx = c->toPage(QPointF(1000, 0)).x() / 1000 - c->toPage(QPointF(0, 0)).x() / 1000;
+        const QPoint corner = c->toWidget(c->objectRect("Picture1").bottomRight()).toPoint();
+        QTest::mousePress(c, Qt::LeftButton, {}, corner);
+        QTest::mouseMove(c, corner + QPoint(10, 5));
+        QTest::mouseMove(c, corner + QPoint(30, 15));
+        QTest::mouseRelease(c, Qt::LeftButton, {}, corner + QPoint(30, 15));
+        const QRectF sized = d.layout().findObject("Picture1")->rect;
+        QCOMPARE(sized.topLeft(), QPointF(600, 0));
+        QVERIFY(qAbs(sized.width() - (96 + 30 * unitsPerPx)) <= 1.5);
+        QVERIFY(qAbs(sized.height() - (48 + 15 * unitsPerPx)) <= 1.5);
         QVERIFY(!d.addPicture("ReportTitle1", QPointF(0, 0), m_dir.filePath("none.png"), &error));
         QVERIFY(!error.isEmpty());
+        // A new logo in place of the old one.
+        logo.fill(QColor(0, 0, 200));
+        const QString newLogo = m_dir.filePath("logo2.png");
+        QVERIFY(logo.save(newLogo));
+        QVERIFY(d.replacePicture("Picture1", newLogo, &error));
+        QCOMPARE(d.layout().findObject("Picture1")->picture.image().pixelColor(5, 5), QColor(0, 0, 200));
+        QVERIFY(!d.replacePicture("memBox", newLogo, &error));
+        d.undoStack()->undo();
+        QCOMPARE(d.layout().findObject("Picture1")->picture.image().pixelColor(5, 5), QColor(0, 128, 0));
 
         // A gradient from the palette, placed with a click in the title band.
-        c->setInsertKind(int(ReportObject::Kind::Gradient));
+        QToolButton *gradientTool = nullptr;
+        for (auto *b : d.findChildren<QToolButton *>())
+            if (b->text() == QStringLiteral("그라데이션"))
+                gradientTool = b;
+        QVERIFY(gradientTool);
+        gradientTool->click();
+        QCOMPARE(c->insertKind(), int(ReportObject::Kind::Gradient));
         const QPointF at = c->toWidget(QPointF(38 + 100, c->bandTop(0) + 5));
         QTest::mouseClick(c, Qt::LeftButton, {}, at.toPoint());
         QCOMPARE(c->insertKind(), -1);
+        QVERIFY(!gradientTool->isChecked());
         const ReportObject *grad = d.layout().findObject("Gradient1");
         QVERIFY(grad);
         QCOMPARE(grad->kind, ReportObject::Kind::Gradient);
@@ -258,7 +304,6 @@ private slots:
         QTest::mouseRelease(c, Qt::LeftButton, {}, from + QPoint(40, 20));
         const QRectF boxAfter = c->objectRect("memBox");
         const QPointF moved = boxAfter.topLeft() - boxBefore.topLeft();
-        const double unitsPerPx = c->toPage(QPointF(1000, 0)).x() / 1000 - c->toPage(QPointF(0, 0)).x() / 1000;
         QVERIFY(qAbs(moved.x() - 40 * unitsPerPx) <= 1);
         QVERIFY(qAbs(moved.y() - 20 * unitsPerPx) <= 1);
         QCOMPARE(boxAfter.size(), boxBefore.size());

@@ -194,11 +194,15 @@ private slots:
         // The variable is filled in, escaped for HTML, so its "<" stays text.
         QVERIFY(item->text.contains("A&lt;B"));
         QCOMPARE(ReportRichText::plainText(item->text), QStringLiteral("Hello A<B 도장 REDWORD"));
+        QVERIFY(r.pages().first().texts().contains(QStringLiteral("Hello A<B 도장 REDWORD")));
+        QCOMPARE(r.pages().first().find("a<b").size(), 1);
+        QVERIFY(r.pages().first().find("span").isEmpty()); // the markup is no text
         QVERIFY(roundTrip(*item) == *item);
 
         // The red word is drawn red.
         ReportPage page = r.pages().first();
         const QImage img = ReportRenderer::image(page, 96);
+        img.copy(0, 0, 700, 250).save(QCoreApplication::applicationDirPath() + "/report-richtext.png");
         int red = 0;
         const QRect area = QRectF(10 / 25.4 * 96, 10 / 25.4 * 96, 150 / 25.4 * 96, 40 / 25.4 * 96).toRect();
         for (int y = area.top(); y < area.bottom(); ++y)
