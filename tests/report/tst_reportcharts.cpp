@@ -1,0 +1,83 @@
+#include "chartbuilder.h"
+#include "reportfonts.h"
+#include <QCategoryAxis>
+#include <QChart>
+#include <QImage>
+#include <QPainter>
+#include <QValueAxis>
+#include <QXYSeries>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// A year-long monthly chart like the sheets': measured values with their marks, markers at the points.
+ChartSpec monthly(double offset)
+{
+    ChartSpec spec;
+    spec.kind = ChartSpec::Kind::Line;
+    spec.xType = ChartSpec::XAxisType::Date;
+    ChartSeries &s = spec.addSeries(QStringLiteral("Series1"), ChartSeries::Type::Line);
+    s.marks = true;
+    s.pointMarkers = true;
+    for (int m = 0; m < 10; ++m)
+        s.addDate(QDate(2024, 3 + m, 15).addDays(m == 9 ? -14 : 0), 120 + m * 0.7 + offset);
+    return spec;
+}
+
+QImage drawn(const ChartSpec &spec)
+{
+    QImage img(480, 300, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    ChartBuilder::render(spec, &p, QRectF(0, 0, 480, 300), QSizeF(480, 300));
+    return img;
+}
+
+}
+
+class TestReportCharts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { ReportFonts::install(); }
+
+    // The axes leave room round the outermost points, and the first month has its label.
+    void axesLeaveRoom()
+    {
+        const ChartSpec spec = monthly(0);
+        std::unique_ptr<QChart> chart(ChartBuilder::build(spec));
+        auto *x = qobject_cast<QCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
+        auto *y = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0));
+        QVERIFY(x && y);
+        const auto &pts = spec.series[0].points;
+        QVERIFY(x->min() <= ChartSeries::dateToX(QDate(2024, 3, 1)));
+        QVERIFY(x->max() > pts.last().x);
+        QCOMPARE(x->categoriesLabels().value(0), QStringLiteral("24-03"));
+        QCOMPARE(x->categoriesLabels().size(), 10); // 24-03 ... 24-12, every month
+        // Above the highest point: a marker and its value label.
+        QVERIFY(y->max() > pts.last().y + (pts.last().y - pts.first().y) * 0.05);
+        QVERIFY(y->min() < pts.first().y);
+        // The value alone marks a point, not its date in milliseconds.
+        auto *series = qobject_cast<QXYSeries *>(chart->series().value(0));
+        QVERIFY(series);
+        QCOMPARE(series->pointLabelsFormat(), QStringLiteral("@yPoint"));
+    }
+
+    // A chart kept by a run and given new points draws what a new chart draws.
+    void keptChartDrawsLikeANewOne()
+    {
+        const QImage fresh = drawn(monthly(5));
+        QImage again;
+        {
+            ChartRenderSession session;
+            drawn(monthly(0));
+            again = drawn(monthly(5));
+        }
+        QVERIFY(fresh == again);
+        QVERIFY(fresh != drawn(monthly(0)));
+    }
+};
+
+QTEST_MAIN(TestReportCharts)
+#include "tst_reportcharts.moc"
