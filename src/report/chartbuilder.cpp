@@ -253,24 +253,27 @@ QPair<QAbstractAxis *, QValueAxis *> lineAxes(const ChartSpec &spec, const QSize
     bool empty = true;
     for (const ChartSeries *s : visibleSeries(spec))
         empty &= s->points.isEmpty();
+    // A fixed x range widens too: a screen showing the last twelve months up to today had today's
+    // value label cut at the right edge. A fixed y range stays exact (a background picture may
+    // stand for it).
+    ChartAxis xAxis = spec.xAxis;
+    xAxis.automatic = true;
     if (!empty) {
         // The plot is the chart less its axis labels and title, roughly.
-        if (spec.xAxis.automatic) {
-            const QDate firstMonth = ChartSeries::xToDateTime(xlo).date();
-            widen(xlo, xhi, roomAround(spec, false), size.width() - 50);
-            // A monthly axis starts on the first of the first month, so that month has its label.
-            if (spec.xType == ChartSpec::XAxisType::Date)
-                xlo = qMin(xlo, ChartSeries::dateToX(QDate(firstMonth.year(), firstMonth.month(), 1)));
-        }
+        const QDate firstMonth = ChartSeries::xToDateTime(xlo).date();
+        widen(xlo, xhi, roomAround(spec, false), size.width() - 50);
+        // A monthly axis starts on the first of the first month, so that month has its label.
+        if (spec.xAxis.automatic && spec.xType == ChartSpec::XAxisType::Date)
+            xlo = qMin(xlo, ChartSeries::dateToX(QDate(firstMonth.year(), firstMonth.month(), 1)));
         if (spec.yAxis.automatic)
             widen(ylo, yhi, roomAround(spec, true), size.height() - 40 - (spec.title.isEmpty() ? 0 : 20)
                                                         - (spec.legend ? 20 : 0));
     }
     QAbstractAxis *ax = spec.xType == ChartSpec::XAxisType::Date
-                            ? static_cast<QAbstractAxis *>(dateAxis(spec.xAxis, xlo, xhi, size.width(),
+                            ? static_cast<QAbstractAxis *>(dateAxis(xAxis, xlo, xhi, size.width(),
                                                                     empty && spec.xAxis.automatic,
                                                                     qobject_cast<QCategoryAxis *>(keptX)))
-                            : valueAxis(spec.xAxis, xlo, xhi, size.width(), qobject_cast<QValueAxis *>(keptX));
+                            : valueAxis(xAxis, xlo, xhi, size.width(), qobject_cast<QValueAxis *>(keptX));
     return {ax, valueAxis(spec.yAxis, ylo, yhi, size.height(), keptY)};
 }
 

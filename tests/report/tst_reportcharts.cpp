@@ -64,6 +64,30 @@ private slots:
         QCOMPARE(series->pointLabelsFormat(), QStringLiteral("@yPoint"));
     }
 
+    // A fixed range that ends at today (the growth screen's last twelve months) still leaves room for
+    // today's marker and value label.
+    void fixedRangeLeavesRoomAtItsEnds()
+    {
+        ChartSpec spec = monthly(0);
+        const auto &pts = spec.series[0].points;
+        spec.xAxis.automatic = false;
+        spec.xAxis.min = pts.first().x;
+        spec.xAxis.max = pts.last().x;
+        std::unique_ptr<QChart> chart(ChartBuilder::build(spec));
+        auto *x = qobject_cast<QCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(x);
+        QVERIFY(x->max() > pts.last().x);
+        QVERIFY(x->min() < pts.first().x);
+        // The y range given stays as given.
+        spec.yAxis.automatic = false;
+        spec.yAxis.min = 100;
+        spec.yAxis.max = 140;
+        chart.reset(ChartBuilder::build(spec));
+        auto *y = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0));
+        QCOMPARE(y->min(), 100.0);
+        QCOMPARE(y->max(), 140.0);
+    }
+
     // A chart kept by a run and given new points draws what a new chart draws.
     void keptChartDrawsLikeANewOne()
     {
