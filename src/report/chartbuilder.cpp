@@ -592,9 +592,6 @@ void ChartBuilder::render(const ChartSpec &spec, QPainter *painter, const QRectF
     }
     if (kept) {
         updateLine(kept->chart, spec, sizePx);
-        // Laid out now, not when the event loop comes round.
-        kept->chart->layout()->invalidate();
-        kept->chart->layout()->activate();
     } else {
         kept = std::make_shared<KeptChart>();
         kept->scene = std::make_unique<QGraphicsScene>();

@@ -89,17 +89,29 @@ private slots:
     }
 
     // A chart kept by a run and given new points draws what a new chart draws.
+    void keptChartDrawsLikeANewOne_data()
+    {
+        QTest::addColumn<double>("before");
+        QTest::addColumn<double>("after");
+        QTest::newRow("same label widths") << 0.0 << 5.0;
+        // Wider value labels narrow the plot.
+        QTest::newRow("wider labels") << -30.0 << 900.0;
+        QTest::newRow("narrower labels") << 900.0 << -115.0;
+    }
+
     void keptChartDrawsLikeANewOne()
     {
-        const QImage fresh = drawn(monthly(5));
+        QFETCH(double, before);
+        QFETCH(double, after);
+        const QImage fresh = drawn(monthly(after));
         QImage again;
         {
             ChartRenderSession session;
-            drawn(monthly(0));
-            again = drawn(monthly(5));
+            drawn(monthly(before));
+            again = drawn(monthly(after));
         }
         QVERIFY(fresh == again);
-        QVERIFY(fresh != drawn(monthly(0)));
+        QVERIFY(fresh != drawn(monthly(before)));
     }
 };
 
