@@ -595,6 +595,8 @@ void ChartBuilder::render(const ChartSpec &spec, QPainter *painter, const QRectF
     } else {
         kept = std::make_shared<KeptChart>();
         kept->scene = std::make_unique<QGraphicsScene>();
+        // Drawn whole every time: an item index only costs (the grid lines' shapes are stroked for it).
+        kept->scene->setItemIndexMethod(QGraphicsScene::NoIndex);
         kept->chart = make(spec, sizePx);
         kept->scene->addItem(kept->chart);
         kept->chart->setGeometry(QRectF(QPointF(0, 0), sizePx));
