@@ -9,8 +9,23 @@
 #include "zapplication.h"
 #include <QDate>
 #include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+
+namespace {
+long peakRssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+}
 
 int main(int argc, char **argv)
 {
@@ -44,7 +59,9 @@ int main(int argc, char **argv)
     env.gym().exec("insert into members (uid, uname, uyear, umonth, uday, sex, bigo, uclass) values " + rows.join(','));
     env.gym().exec("insert into DatebodyList (uid, setdate, stature, weight, bust) values " + bodies.join(','));
 
-    QTemporaryDir out;
+    // growth_bench DIR keeps the PDFs in DIR for looking at.
+    QTemporaryDir tmp;
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path());
     double best = 1e300, bestPrepare = 1e300;
     int pages = 0;
     for (int run = 0; run < runs; ++run) {
@@ -69,7 +86,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "growth_bench: %d pages for %d members\n", pages, members);
         return 1;
     }
-    std::printf("growth_bench: %d growth sheets to PDF: %.2f ms/page (prepare %.2f ms/page, best of %d; goal <= 25)\n",
-                pages, best / pages, bestPrepare / pages, runs);
+    constexpr double goalMs = 12, goalRssMb = 150;
+    const double msPerPage = best / pages, rssMb = peakRssKb() / 1024.0;
+    std::printf("growth_bench: %d growth sheets to PDF: %.2f ms/page (prepare %.2f ms/page, best of %d); "
+                "goal <= %.0f ms/page, ratio %.2f\n",
+                pages, msPerPage, bestPrepare / pages, runs, goalMs, msPerPage / goalMs);
+    std::printf("growth_bench: peak RSS %.1f MB; goal < %.0f MB, ratio %.2f\n", rssMb, goalRssMb, rssMb / goalRssMb);
     return 0;
 }

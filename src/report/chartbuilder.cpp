@@ -18,6 +18,7 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -72,9 +73,11 @@ int decimalsOf(double step)
     return d;
 }
 
-QValueAxis *valueAxis(const ChartAxis &a, double lo, double hi, double lengthPx)
+// Sets up a new axis, or a kept one for new points (axis: nullptr makes one).
+QValueAxis *valueAxis(const ChartAxis &a, double lo, double hi, double lengthPx, QValueAxis *axis = nullptr)
 {
-    auto *axis = new QValueAxis;
+    if (!axis)
+        axis = new QValueAxis;
     if (!a.automatic) {
         lo = a.min;
         hi = a.max;
@@ -94,9 +97,15 @@ QValueAxis *valueAxis(const ChartAxis &a, double lo, double hi, double lengthPx)
 }
 
 // Monthly ticks for a date axis: the first day of each month inside the range.
-QCategoryAxis *dateAxis(const ChartAxis &a, double lo, double hi, double lengthPx, bool empty)
+QCategoryAxis *dateAxis(const ChartAxis &a, double lo, double hi, double lengthPx, bool empty,
+                        QCategoryAxis *axis = nullptr)
 {
-    auto *axis = new QCategoryAxis;
+    if (axis) {
+        for (const QString &label : axis->categoriesLabels())
+            axis->remove(label);
+    } else {
+        axis = new QCategoryAxis;
+    }
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setTruncateLabels(false);
     if (hi <= lo)
@@ -231,7 +240,9 @@ void widen(double &lo, double &hi, const Room &room, double lengthPx)
     hi += room.after * perPx;
 }
 
-void buildLine(QChart *chart, const ChartSpec &spec, const QSizeF &size)
+// The axes of a line chart for the spec's points: new ones, or the kept ones set anew.
+QPair<QAbstractAxis *, QValueAxis *> lineAxes(const ChartSpec &spec, const QSizeF &size,
+                                              QAbstractAxis *keptX = nullptr, QValueAxis *keptY = nullptr)
 {
     auto [xlo, xhi] = ChartBuilder::autoRange(spec, false);
     auto [ylo, yhi] = ChartBuilder::autoRange(spec, true);
@@ -242,23 +253,33 @@ void buildLine(QChart *chart, const ChartSpec &spec, const QSizeF &size)
     bool empty = true;
     for (const ChartSeries *s : visibleSeries(spec))
         empty &= s->points.isEmpty();
+    // A fixed x range widens too: a screen showing the last twelve months up to today had today's
+    // value label cut at the right edge. A fixed y range stays exact (a background picture may
+    // stand for it).
+    ChartAxis xAxis = spec.xAxis;
+    xAxis.automatic = true;
     if (!empty) {
         // The plot is the chart less its axis labels and title, roughly.
-        if (spec.xAxis.automatic) {
-            const QDate firstMonth = ChartSeries::xToDateTime(xlo).date();
-            widen(xlo, xhi, roomAround(spec, false), size.width() - 50);
-            // A monthly axis starts on the first of the first month, so that month has its label.
-            if (spec.xType == ChartSpec::XAxisType::Date)
-                xlo = qMin(xlo, ChartSeries::dateToX(QDate(firstMonth.year(), firstMonth.month(), 1)));
-        }
+        const QDate firstMonth = ChartSeries::xToDateTime(xlo).date();
+        widen(xlo, xhi, roomAround(spec, false), size.width() - 50);
+        // A monthly axis starts on the first of the first month, so that month has its label.
+        if (spec.xAxis.automatic && spec.xType == ChartSpec::XAxisType::Date)
+            xlo = qMin(xlo, ChartSeries::dateToX(QDate(firstMonth.year(), firstMonth.month(), 1)));
         if (spec.yAxis.automatic)
             widen(ylo, yhi, roomAround(spec, true), size.height() - 40 - (spec.title.isEmpty() ? 0 : 20)
                                                         - (spec.legend ? 20 : 0));
     }
     QAbstractAxis *ax = spec.xType == ChartSpec::XAxisType::Date
-                            ? static_cast<QAbstractAxis *>(dateAxis(spec.xAxis, xlo, xhi, size.width(), empty && spec.xAxis.automatic))
-                            : valueAxis(spec.xAxis, xlo, xhi, size.width());
-    QValueAxis *ay = valueAxis(spec.yAxis, ylo, yhi, size.height());
+                            ? static_cast<QAbstractAxis *>(dateAxis(xAxis, xlo, xhi, size.width(),
+                                                                    empty && spec.xAxis.automatic,
+                                                                    qobject_cast<QCategoryAxis *>(keptX)))
+                            : valueAxis(xAxis, xlo, xhi, size.width(), qobject_cast<QValueAxis *>(keptX));
+    return {ax, valueAxis(spec.yAxis, ylo, yhi, size.height(), keptY)};
+}
+
+void buildLine(QChart *chart, const ChartSpec &spec, const QSizeF &size)
+{
+    auto [ax, ay] = lineAxes(spec, size);
     chart->addAxis(ax, Qt::AlignBottom);
     chart->addAxis(ay, Qt::AlignLeft);
     for (const ChartSeries *s : visibleSeries(spec)) {
@@ -270,6 +291,24 @@ void buildLine(QChart *chart, const ChartSpec &spec, const QSizeF &size)
         if (s->title.isEmpty())
             for (auto *m : chart->legend()->markers(ls))
                 m->setVisible(false);
+    }
+}
+
+// A line chart built for a spec that differs only in its points takes the new points and axes.
+void updateLine(QChart *chart, const ChartSpec &spec, const QSizeF &size)
+{
+    // In place: a new axis would leave the old one's items in the scene until the event loop ran.
+    const QList<QAbstractAxis *> xs = chart->axes(Qt::Horizontal), ys = chart->axes(Qt::Vertical);
+    lineAxes(spec, size, xs.value(0), qobject_cast<QValueAxis *>(ys.value(0)));
+    const QList<QAbstractSeries *> series = chart->series();
+    int i = 0;
+    for (const ChartSeries *s : visibleSeries(spec)) {
+        auto *ls = static_cast<QLineSeries *>(series.at(i++));
+        QList<QPointF> points;
+        points.reserve(s->points.size());
+        for (const auto &p : s->points)
+            points.append(QPointF(p.x, p.y));
+        ls->replace(points);
     }
 }
 
@@ -499,16 +538,79 @@ QChart *ChartBuilder::build(const ChartSpec &spec)
     return make(spec, QSizeF(480, 300));
 }
 
+namespace {
+// The spec without its points: charts whose keys are equal differ only in what they plot.
+ChartSpec layoutKey(const ChartSpec &spec)
+{
+    ChartSpec key = spec;
+    key.clearPoints();
+    return key;
+}
+
+struct KeptChart
+{
+    ChartSpec key;
+    QSizeF size;
+    std::unique_ptr<QGraphicsScene> scene;
+    QChart *chart = nullptr;
+};
+
+thread_local ChartRenderSession *currentSession = nullptr;
+}
+
+struct ChartRenderSession::Kept
+{
+    QList<std::shared_ptr<KeptChart>> charts;
+};
+
+ChartRenderSession::ChartRenderSession()
+    : m_outer(currentSession)
+    , m_kept(std::make_unique<Kept>())
+{
+    currentSession = this;
+}
+
+ChartRenderSession::~ChartRenderSession()
+{
+    currentSession = m_outer;
+}
+
 void ChartBuilder::render(const ChartSpec &spec, QPainter *painter, const QRectF &target, const QSizeF &sizePx)
 {
     if (sizePx.width() < 1 || sizePx.height() < 1)
         return;
-    QGraphicsScene scene;
-    QChart *chart = make(spec, sizePx);
-    scene.addItem(chart);
-    chart->setGeometry(QRectF(QPointF(0, 0), sizePx));
-    scene.setSceneRect(QRectF(QPointF(0, 0), sizePx));
+    std::shared_ptr<KeptChart> kept;
+    const bool reusable = currentSession && spec.kind == ChartSpec::Kind::Line;
+    ChartSpec key = reusable ? layoutKey(spec) : ChartSpec();
+    if (reusable) {
+        for (const auto &k : currentSession->m_kept->charts) {
+            if (k->size == sizePx && k->key == key) {
+                kept = k;
+                break;
+            }
+        }
+    }
+    if (kept) {
+        updateLine(kept->chart, spec, sizePx);
+    } else {
+        kept = std::make_shared<KeptChart>();
+        kept->scene = std::make_unique<QGraphicsScene>();
+        // Drawn whole every time: an item index only costs (the grid lines' shapes are stroked for it).
+        kept->scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+        kept->chart = make(spec, sizePx);
+        kept->scene->addItem(kept->chart);
+        kept->chart->setGeometry(QRectF(QPointF(0, 0), sizePx));
+        kept->scene->setSceneRect(QRectF(QPointF(0, 0), sizePx));
+        if (reusable) {
+            kept->key = std::move(key);
+            kept->size = sizePx;
+            auto &charts = currentSession->m_kept->charts;
+            charts.append(kept);
+            if (charts.size() > 8)
+                charts.removeFirst();
+        }
+    }
     painter->save();
-    scene.render(painter, target, QRectF(QPointF(0, 0), sizePx), Qt::IgnoreAspectRatio);
+    kept->scene->render(painter, target, QRectF(QPointF(0, 0), sizePx), Qt::IgnoreAspectRatio);
     painter->restore();
 }

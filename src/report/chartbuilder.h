@@ -2,9 +2,29 @@
 #include "chartspec.h"
 #include <QRectF>
 #include <QSizeF>
+#include <memory>
 
 class QChart;
 class QPainter;
+
+// While one lives (on this thread), ChartBuilder::render() keeps the line charts it drew and draws
+// the next chart of the same layout (only the points differ) by giving the kept one the new points
+// and axes, instead of building a whole chart again: a run of sheets draws the same charts page after
+// page. Printing and export hold one for their run.
+class ChartRenderSession
+{
+public:
+    ChartRenderSession();
+    ~ChartRenderSession();
+    ChartRenderSession(const ChartRenderSession &) = delete;
+    ChartRenderSession &operator=(const ChartRenderSession &) = delete;
+
+private:
+    friend class ChartBuilder;
+    struct Kept;
+    ChartRenderSession *m_outer;
+    std::unique_ptr<Kept> m_kept;
+};
 
 // Turns a ChartSpec into a Qt chart. The same code draws the charts of the printed sheets and of
 // the screens: a screen puts build()'s chart in a QChartView, a page calls render().

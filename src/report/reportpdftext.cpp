@@ -409,7 +409,10 @@ QByteArray ReportPdfText::fix(const QByteArray &pdf, const QString &drawn)
 QByteArray ReportPdfText::write(const QList<ReportPage> &pages, const QString &title, const QPageLayout *fitTo,
                                 QString *error)
 {
-    QBuffer buffer;
+    // Room for the whole file up front: the writer adds it in small pieces.
+    QByteArray data;
+    data.reserve(256 * 1024 + pages.size() * 48 * 1024);
+    QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter pdf(&buffer);
@@ -424,5 +427,6 @@ QByteArray ReportPdfText::write(const QList<ReportPage> &pages, const QString &t
             return {};
         }
     }
-    return fix(buffer.data(), drawnCharacters(pages));
+    buffer.close();
+    return fix(data, drawnCharacters(pages));
 }

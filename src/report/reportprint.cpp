@@ -60,8 +60,11 @@ ReportPrintResult cupsJob(const QList<ReportPage> &pages, QPrinter *printer, con
     const QString name = printer->printerName();
     if (name.isEmpty())
         return failed(QStringLiteral("사용할 프린터가 없습니다."));
-    const QByteArray queue = name.toUtf8();
-    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
+    // Qt names a saved set of options "queue/instance"; the job goes to the queue.
+    const QByteArray queue = name.section(QLatin1Char('/'), 0, 0).toUtf8();
+    const QByteArray instance = name.section(QLatin1Char('/'), 1).toUtf8();
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
+                                         instance.isEmpty() ? nullptr : instance.constData());
     if (!dest) {
         // The lookup says "not found" also when the spooler cannot be reached at all.
         http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);

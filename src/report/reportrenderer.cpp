@@ -213,6 +213,7 @@ bool ReportRenderer::print(const QList<ReportPage> &pages, QPagedPaintDevice *de
     QPainter p;
     if (!p.begin(device))
         return false;
+    ChartRenderSession charts;
     for (int i = 0; i < pages.size(); ++i) {
         const ReportPage &page = pages[i];
         if (i > 0) {

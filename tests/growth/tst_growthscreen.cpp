@@ -7,7 +7,10 @@
 #include "tfmmain.h"
 #include "tfrmcomset.h"
 #include "uitestmain.h"
+#include <QCategoryAxis>
+#include <QChartView>
 #include <QDateEdit>
+#include <QDir>
 #include <QKeyEvent>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -97,6 +100,26 @@ private slots:
         QCOMPARE(s->lblAWeight->text(), QStringLiteral("24.8")); // (131 - 100) * 0.8
         QCOMPARE(s->lblFatRate->text(), QStringLiteral("116.1"));
         QCOMPARE(s->lblAHeight->text(), QStringLiteral("144.0"));
+    }
+
+    // Today's point, at the end of the twelve months shown, keeps its marker and value label inside
+    // the chart: the axis reaches past today.
+    void todaysValueInsideTheChart()
+    {
+        fx->member("park", QStringLiteral("박지호"), QStringLiteral("남"), 9);
+        for (int m = 0; m <= 12; ++m)
+            fx->body("park", today.addMonths(-m), 132 - m * 0.4, 29 - m * 0.2);
+        auto s = screen();
+        s->SetUid("park");
+        s->show();
+        for (QChartView *view : {s->Chart1, s->Chart2}) {
+            auto *x = qobject_cast<QCategoryAxis *>(view->chart()->axes(Qt::Horizontal).value(0));
+            QVERIFY(x);
+            QVERIFY(x->max() > ChartSeries::dateToX(today));
+            QVERIFY(x->min() < ChartSeries::dateToX(today.addMonths(-12)));
+        }
+        if (!qEnvironmentVariableIsEmpty("ZARQ2_GRAB_DIR"))
+            s->grab().save(QDir(qEnvironmentVariable("ZARQ2_GRAB_DIR")).filePath("growthscreen.png"));
     }
 
     // Six newest, the oldest of them in column 1; a member with fewer leaves the rest empty.

@@ -1,0 +1,119 @@
+#include "chartbuilder.h"
+#include "reportfonts.h"
+#include <QCategoryAxis>
+#include <QChart>
+#include <QImage>
+#include <QPainter>
+#include <QValueAxis>
+#include <QXYSeries>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// A year-long monthly chart like the sheets': measured values with their marks, markers at the points.
+ChartSpec monthly(double offset)
+{
+    ChartSpec spec;
+    spec.kind = ChartSpec::Kind::Line;
+    spec.xType = ChartSpec::XAxisType::Date;
+    ChartSeries &s = spec.addSeries(QStringLiteral("Series1"), ChartSeries::Type::Line);
+    s.marks = true;
+    s.pointMarkers = true;
+    for (int m = 0; m < 10; ++m)
+        s.addDate(QDate(2024, 3 + m, 15).addDays(m == 9 ? -14 : 0), 120 + m * 0.7 + offset);
+    return spec;
+}
+
+QImage drawn(const ChartSpec &spec)
+{
+    QImage img(480, 300, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    ChartBuilder::render(spec, &p, QRectF(0, 0, 480, 300), QSizeF(480, 300));
+    return img;
+}
+
+}
+
+class TestReportCharts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { ReportFonts::install(); }
+
+    // The axes leave room round the outermost points, and the first month has its label.
+    void axesLeaveRoom()
+    {
+        const ChartSpec spec = monthly(0);
+        std::unique_ptr<QChart> chart(ChartBuilder::build(spec));
+        auto *x = qobject_cast<QCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
+        auto *y = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0));
+        QVERIFY(x && y);
+        const auto &pts = spec.series[0].points;
+        QVERIFY(x->min() <= ChartSeries::dateToX(QDate(2024, 3, 1)));
+        QVERIFY(x->max() > pts.last().x);
+        QCOMPARE(x->categoriesLabels().value(0), QStringLiteral("24-03"));
+        QCOMPARE(x->categoriesLabels().size(), 10); // 24-03 ... 24-12, every month
+        // Above the highest point: a marker and its value label.
+        QVERIFY(y->max() > pts.last().y + (pts.last().y - pts.first().y) * 0.05);
+        QVERIFY(y->min() < pts.first().y);
+        // The value alone marks a point, not its date in milliseconds.
+        auto *series = qobject_cast<QXYSeries *>(chart->series().value(0));
+        QVERIFY(series);
+        QCOMPARE(series->pointLabelsFormat(), QStringLiteral("@yPoint"));
+    }
+
+    // A fixed range that ends at today (the growth screen's last twelve months) still leaves room for
+    // today's marker and value label.
+    void fixedRangeLeavesRoomAtItsEnds()
+    {
+        ChartSpec spec = monthly(0);
+        const auto &pts = spec.series[0].points;
+        spec.xAxis.automatic = false;
+        spec.xAxis.min = pts.first().x;
+        spec.xAxis.max = pts.last().x;
+        std::unique_ptr<QChart> chart(ChartBuilder::build(spec));
+        auto *x = qobject_cast<QCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(x);
+        QVERIFY(x->max() > pts.last().x);
+        QVERIFY(x->min() < pts.first().x);
+        // The y range given stays as given.
+        spec.yAxis.automatic = false;
+        spec.yAxis.min = 100;
+        spec.yAxis.max = 140;
+        chart.reset(ChartBuilder::build(spec));
+        auto *y = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0));
+        QCOMPARE(y->min(), 100.0);
+        QCOMPARE(y->max(), 140.0);
+    }
+
+    // A chart kept by a run and given new points draws what a new chart draws.
+    void keptChartDrawsLikeANewOne_data()
+    {
+        QTest::addColumn<double>("before");
+        QTest::addColumn<double>("after");
+        QTest::newRow("same label widths") << 0.0 << 5.0;
+        // Wider value labels narrow the plot.
+        QTest::newRow("wider labels") << -30.0 << 900.0;
+        QTest::newRow("narrower labels") << 900.0 << -115.0;
+    }
+
+    void keptChartDrawsLikeANewOne()
+    {
+        QFETCH(double, before);
+        QFETCH(double, after);
+        const QImage fresh = drawn(monthly(after));
+        QImage again;
+        {
+            ChartRenderSession session;
+            drawn(monthly(before));
+            again = drawn(monthly(after));
+        }
+        QVERIFY(fresh == again);
+        QVERIFY(fresh != drawn(monthly(before)));
+    }
+};
+
+QTEST_MAIN(TestReportCharts)
+#include "tst_reportcharts.moc"
