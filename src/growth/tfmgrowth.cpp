@@ -640,7 +640,7 @@ void TfmGrowth::setupChartSpecs()
 
 void TfmGrowth::FormCreate()
 {
-    FPortName = ScalePort::portName(GrowthSettings::portText());
+    FPortName = ScalePort::portName(ScalePort::portText());
     FHAVG = GrowthSettings::heightStep();
 
     GridHistory->clearContents();
@@ -807,7 +807,11 @@ void TfmGrowth::DrawGrowthCharts(int Months)
 
 int TfmGrowth::ChartMonths()
 {
-    edtMonths->setEnabled(false);
+    // Only "임의기간" enables the box. Its state is changed only when it differs: disabling the box
+    // while it is being typed in would throw the focus (and the next keys) elsewhere.
+    const bool free = rgMonths->itemIndex() == 3;
+    if (edtMonths->isEnabled() != free)
+        edtMonths->setEnabled(free);
     switch (rgMonths->itemIndex()) {
     case 0:
         return 3;
@@ -816,7 +820,6 @@ int TfmGrowth::ChartMonths()
     case 2:
         return 12;
     case 3:
-        edtMonths->setEnabled(true);
         return int(edtMonths->value());
     default:
         return 3;

@@ -151,6 +151,39 @@ private slots:
         QCOMPARE(s->ChartMonths(), 3);
     }
 
+    // Typing into the months box as a user does, key by key into whatever has the focus: the box keeps
+    // the focus, takes the whole number, and no key lands in the template subject.
+    void typingTheMonths_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("months");
+        QTest::newRow("15") << "15" << 15.0 << 15;
+        QTest::newRow("2.9") << "2.9" << 2.9 << 2;
+        QTest::newRow("120") << "120" << 120.0 << 120;
+    }
+    void typingTheMonths()
+    {
+        QFETCH(QString, keys);
+        QFETCH(double, value);
+        QFETCH(int, months);
+        auto s = screen();
+        s->show();
+        QVERIFY(QTest::qWaitForWindowActive(s.get()));
+        s->rgMonths->button(3)->click();
+        QTest::mouseClick(s->edtMonths, Qt::LeftButton);
+        s->edtMonths->setFocus();
+        s->edtMonths->selectAll();
+        QVERIFY(s->edtMonths->hasFocus());
+        for (QChar c : keys)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QVERIFY(s->edtMonths->hasFocus());
+        QCOMPARE(s->edtMonths->value(), value);
+        QCOMPARE(s->ChartMonths(), months);
+        QCOMPARE(s->Chart1Spec.xAxis.min, ChartSeries::dateToX(today.addMonths(-months)));
+        QCOMPARE(s->edtSubject->text(), QString());
+    }
+
     void chartPoints()
     {
         fx->member("kim01", QStringLiteral("김민수"), QStringLiteral("남"), 10, 4);
@@ -397,6 +430,16 @@ private slots:
         QCOMPARE(messages->last().title, QStringLiteral("연결실패"));
         QCOMPARE(messages->last().kind, MessageService::Kind::Error);
         QVERIFY(s->btnStart->isEnabled() && s->btnStop->isEnabled());
+    }
+
+    // "측정종료" on a port that is not open: nothing to close, no failure; the start button is offered.
+    void stopOnAClosedPort()
+    {
+        auto s = screen();
+        s->btnStop->click();
+        QVERIFY(messages->entries.isEmpty());
+        QVERIFY(s->btnStart->isEnabled());
+        QVERIFY(!s->btnStop->isEnabled());
     }
 
     // The scale's frames through a real tty into DatebodyList, as the demo does with printf.
