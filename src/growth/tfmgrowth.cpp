@@ -399,6 +399,7 @@ QWidget *TfmGrowth::buildCharts()
         auto *bar = new QHBoxLayout(barWidget);
         bar->setContentsMargins(0, 0, 4, 0);
         auto *title = sectionBar(caption, barWidget);
+        title->setObjectName(QLatin1String(name) + QStringLiteral("Caption"));
         // The months choice must stay readable; the caption gives way first in a narrow panel.
         title->setSizePolicy(QSizePolicy::Ignored, title->sizePolicy().verticalPolicy());
         bar->addWidget(title, 1);
@@ -421,6 +422,10 @@ QWidget *TfmGrowth::buildCharts()
     wp.setColor(QPalette::WindowText, Qt::white);
     rgMonths->setPalette(wp);
     rgMonths->setItemIndex(2);
+    // Compact, so that the caption beside it shows whole in a window 1024 pixels wide.
+    rgMonths->layout()->setContentsMargins(2, 0, 2, 0);
+    if (auto *grid = qobject_cast<QGridLayout *>(rgMonths->layout()))
+        grid->setHorizontalSpacing(4);
     bar->addWidget(rgMonths);
     edtMonths = new QDoubleSpinBox(Panel8);
     edtMonths->setObjectName(QStringLiteral("edtMonths"));
@@ -428,7 +433,8 @@ QWidget *TfmGrowth::buildCharts()
     edtMonths->setRange(0, 240);
     edtMonths->setValue(24);
     edtMonths->setLocale(QLocale::c());
-    edtMonths->setFixedWidth(64);
+    edtMonths->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    edtMonths->setFixedWidth(44);
     edtMonths->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edtMonths->setEnabled(false);
     bar->addWidget(edtMonths);
@@ -446,7 +452,7 @@ QWidget *TfmGrowth::buildTemplates()
     Panel23 = new QWidget(this);
     Panel23->setObjectName(QStringLiteral("Panel23"));
     Panel23->installEventFilter(this);
-    Panel23->setMinimumWidth(260);
+    Panel23->setMinimumWidth(220);
     auto *v = new QVBoxLayout(Panel23);
     v->setContentsMargins(4, 2, 4, 4);
     v->setSpacing(4);

@@ -184,6 +184,34 @@ private slots:
         QCOMPARE(s->edtSubject->text(), QString());
     }
 
+    // In a window 1024 pixels wide (the member list beside it) the height chart's caption shows whole,
+    // and so does every choice of the months window beside it.
+    void chartCaptionsShowWhole()
+    {
+        // The work panel of such a window, which the screen is fitted into as the form host does.
+        QWidget panel;
+        panel.resize(1024 - 321 - 8, 700);
+        auto s = screen();
+        s->setParent(&panel);
+        s->setGeometry(panel.rect());
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const QString grab = qEnvironmentVariable("ZARQ2_GRAB_DIR");
+        if (!grab.isEmpty())
+            panel.grab().save(grab + QStringLiteral("/growth-1024.png"));
+        for (const char *name : {"Panel8Caption", "Panel7Caption"}) {
+            auto *caption = s->findChild<QLabel *>(QLatin1String(name));
+            QVERIFY(caption);
+            QVERIFY2(caption->width() >= caption->fontMetrics().horizontalAdvance(caption->text()),
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(caption->text()).arg(caption->width())
+                                    .arg(caption->fontMetrics().horizontalAdvance(caption->text()))));
+        }
+        QCOMPARE(s->findChild<QLabel *>("Panel8Caption")->text(), QStringLiteral("  성장 그래프 (신장)"));
+        for (QAbstractButton *b : s->rgMonths->findChildren<QRadioButton *>())
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+        s->setParent(nullptr);
+    }
+
     void chartPoints()
     {
         fx->member("kim01", QStringLiteral("김민수"), QStringLiteral("남"), 10, 4);

@@ -637,6 +637,9 @@ private slots:
         QCOMPARE(l->GridList->model()->index(0, 3).data().toString(), QString("2012-05-07"));
         QCOMPARE(l->GridList->model()->index(0, 4).data().toString(), QStringLiteral("남"));
         QCOMPARE(l->GridList->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("선택"));
+        QCOMPARE(l->GridList->columnWidth(0), 26); // the tick boxes' column
+        if (const QString grab = qEnvironmentVariable("ZARQ2_GRAB_DIR"); !grab.isEmpty())
+            l->grab().save(grab + QStringLiteral("/memberlist.png"));
         QCOMPARE(l->GridList->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("진단결과"));
 
         l->SetClassFilterEnabled(false);
