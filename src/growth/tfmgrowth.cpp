@@ -360,13 +360,18 @@ QWidget *TfmGrowth::buildHeader()
     GridHistory->setSelectionBehavior(QAbstractItemView::SelectItems);
     GridHistory->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     GridHistory->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (int c = 0; c < 7; ++c)
-        GridHistory->setColumnWidth(c, kHistoryColumnWidth);
     for (int r = 0; r < 3; ++r)
         GridHistory->setRowHeight(r, 24);
-    GridHistory->setFixedSize(7 * kHistoryColumnWidth + 2 * GridHistory->frameWidth(), 3 * 24 + 2 * GridHistory->frameWidth());
+    // The seven columns share the width there is, up to their full width: in a narrow window the sixth
+    // measurement stays in sight instead of going under "임의입력".
+    GridHistory->horizontalHeader()->setMinimumSectionSize(60);
+    GridHistory->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    const int frame = 2 * GridHistory->frameWidth();
+    GridHistory->setFixedHeight(3 * 24 + frame);
+    GridHistory->setMinimumWidth(7 * 72 + frame);
+    GridHistory->setMaximumWidth(7 * kHistoryColumnWidth + frame);
     connect(GridHistory, &QTableWidget::cellDoubleClicked, this, [this](int, int) { GridHistoryDblClick(); });
-    h->addWidget(GridHistory);
+    h->addWidget(GridHistory, 1);
     btnInsert = button(QStringLiteral("임의입력"), "btnInsert", Panel2);
     btnInsert->setMinimumHeight(3 * 24);
     connect(btnInsert, &QPushButton::clicked, this, &TfmGrowth::btnInsertClick);
@@ -908,7 +913,8 @@ void TfmGrowth::GridHistoryDblClick()
         return; // the label column holds no measurement
     m_modColumn = c;
     pnlMod->setParent(this);
-    pnlMod->move(Panel2->geometry().left() + (c + 1) * kHistoryColumnWidth - 180, 100);
+    const int columnEnd = GridHistory->columnViewportPosition(c) + GridHistory->columnWidth(c);
+    pnlMod->move(Panel2->geometry().left() + columnEnd - 180, 100);
     pnlMod->show();
     pnlMod->raise();
     auto cellValue = [&](int row) {

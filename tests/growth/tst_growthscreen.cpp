@@ -185,8 +185,8 @@ private slots:
     }
 
     // In a window 1024 pixels wide (the member list beside it) the height chart's caption shows whole,
-    // and so does every choice of the months window beside it.
-    void chartCaptionsShowWhole()
+    // and so does every choice of the months window beside it and every column of the history.
+    void fitsAWindow1024PixelsWide()
     {
         // The work panel of such a window, which the screen is fitted into as the form host does.
         QWidget panel;
@@ -209,6 +209,10 @@ private slots:
         QCOMPARE(s->findChild<QLabel *>("Panel8Caption")->text(), QStringLiteral("  성장 그래프 (신장)"));
         for (QAbstractButton *b : s->rgMonths->findChildren<QRadioButton *>())
             QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+        QTableWidget *g = s->GridHistory;
+        QVERIFY(g->columnViewportPosition(6) + g->columnWidth(6) <= g->viewport()->width());
+        QVERIFY(g->geometry().right() < s->btnInsert->geometry().left());
+        QVERIFY(s->btnInsert->geometry().right() <= s->width());
         s->setParent(nullptr);
     }
 
