@@ -2,30 +2,15 @@
 #include "apptitle.h"
 #include "db/dberror.h"
 #include "boxmessageservice.h"
-#include <QLibraryInfo>
-#include <QTranslator>
+#include "qtkorean.h"
 
 ZApplication::ZApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     static BoxMessageService boxes;
     MessageService::setDefault(&boxes);
-    installQtTranslations();
-}
-
-int ZApplication::installQtTranslations()
-{
-    // Qt's own texts (Yes/No, OK, the print and file dialogs) in Korean, like the rest of the program.
-    int loaded = 0;
-    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const char *catalog : {"qtbase", "qtserialport", "qtwebengine"}) {
-        auto *t = new QTranslator(qApp);
-        if (t->load(QLatin1String(catalog) + QLatin1String("_ko"), dir) && QCoreApplication::installTranslator(t))
-            ++loaded;
-        else
-            delete t;
-    }
-    return loaded;
+    // Qt's own buttons and dialogs speak Korean too.
+    QtKorean::install();
 }
 
 QString ZApplication::describe(std::exception_ptr e)

@@ -14,9 +14,6 @@ public:
     // The text the default error box shows for an exception.
     static QString describe(std::exception_ptr e);
     static void showException(std::exception_ptr e);
-    // Loads Qt's Korean catalogues from Qt's translations folder (done by the constructor); the number
-    // of catalogues loaded.
-    static int installQtTranslations();
 };
 
 // Runs a handler; its failure goes to the default error box here, before it can unwind through the
