@@ -4,6 +4,7 @@
 #include "db/script.h"
 #include "programdir.h"
 #include <QFile>
+#include <QStringDecoder>
 
 DbVersion::DbVersion(db::Connection &connection)
     : m_con(connection)
@@ -58,6 +59,17 @@ void DbVersion::WriteDBVersion(const QString &Column, const QString &Version)
     q.exec();
 }
 
+QString DbVersion::scriptText(const QByteArray &bytes)
+{
+    // The script is written in the system's code page (949); a file that is valid UTF-8 throughout (our
+    // own, with or without its byte-order mark) is read as such. Hangul in 949 is never valid UTF-8.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString asUtf8 = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return asUtf8.startsWith(QChar(0xFEFF)) ? asUtf8.mid(1) : asUtf8;
+    return Cp949::decode(bytes);
+}
+
 void DbVersion::InitPapsData(const QString &Version)
 {
     if (Confirm && Confirm(QStringLiteral("PAPS체력 측정 사용을 위한 기초 데이터를 초기화 하시겠습니까?"))) {
@@ -68,7 +80,7 @@ void DbVersion::InitPapsData(const QString &Version)
                 ShowMessage(QStringLiteral("초기화에 필요한 정보를 얻지 못하였습니다. 쿠델라에 문의 하시기 바랍니다."));
             return;
         }
-        const QString text = QString::fromUtf8(file.readAll());
+        const QString text = scriptText(file.readAll());
         if (ShowMessage)
             ShowMessage(QStringLiteral("초기화를 수행합니다. 인터넷 속도에 따라 오래 걸릴수 있습니다."));
         db::Script script(m_con, text);

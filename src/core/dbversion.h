@@ -32,6 +32,8 @@ public:
 
     // Versions are compared as texts, byte by byte.
     static bool isOlder(const QString &stored, const QString &program);
+    // The base-data script's text: code page 949, or UTF-8 when the whole file is valid UTF-8.
+    static QString scriptText(const QByteArray &bytes);
 
 private:
     db::Connection &m_con;

@@ -263,17 +263,15 @@ int TMember::ListMembers(const QString &ClassFrom, const QString &ClassTo, const
         QString sql = QStringLiteral("Select a.uid, uname, uyear, umonth, uday, sex, b.chk from members a left join "
                                      "bodymsghis b on a.uid =b.uid and b.regdate=:rdate where bigo in ('입관', "
                                      "'복관', '명예')");
-        QStringList classes;
-        if (!ClassFrom.isEmpty() && !ClassTo.isEmpty()) {
-            qint64 a = 0, n = 0;
-            if (!classNumber(ClassFrom, a) || !classNumber(ClassTo, n) || a > n || n - a >= MaxClassRange)
+        qint64 a = 0, n = 0;
+        const bool ranged = !ClassFrom.isEmpty() && !ClassTo.isEmpty();
+        if (ranged) {
+            if (!classNumber(ClassFrom, a) || !classNumber(ClassTo, n) || a > n)
                 return -1;
-            QStringList params;
-            for (qint64 k = a; k <= n; ++k) {
-                params << QStringLiteral(":c%1").arg(classes.size());
-                classes << QStringLiteral("class %1").arg(k);
-            }
-            sql += QStringLiteral(" And uclass in (") + params.join(QStringLiteral(", ")) + QStringLiteral(") ");
+            // The class texts "class a" .. "class n" by their bounds: a class text matches when it is
+            // exactly "class " and its number (case aside), however wide the range.
+            sql += QStringLiteral(" And uclass = Concat('class ', Cast(Substring(uclass, 7) As Signed)) "
+                                  "And Cast(Substring(uclass, 7) As Signed) Between :cfrom And :cto ");
         }
         if (!Name.isEmpty())
             sql += QStringLiteral(" And uname like :name");
@@ -282,8 +280,10 @@ int TMember::ListMembers(const QString &ClassFrom, const QString &ClassTo, const
         FQuery->setSql(sql);
         FQuery->clearBindings();
         FQuery->bindValue(QStringLiteral("rdate"), Today);
-        for (int i = 0; i < classes.size(); ++i)
-            FQuery->bindValue(QStringLiteral("c%1").arg(i), classes[i]);
+        if (ranged) {
+            FQuery->bindValue(QStringLiteral("cfrom"), a);
+            FQuery->bindValue(QStringLiteral("cto"), n);
+        }
         if (!Name.isEmpty())
             FQuery->bindValue(QStringLiteral("name"), prefixPattern(Name));
         return openRows();

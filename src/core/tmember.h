@@ -63,9 +63,6 @@ public:
     QStringList ListMemberUids(const QString &ClassFrom, const QString &ClassTo, const QString &Name,
                                const QDate &Today);
 
-    // The widest class range ListMembers accepts; wider ranges are refused (-1) instead of building an
-    // enormous statement from a typed class number.
-    static constexpr qint64 MaxClassRange = 1000;
 
 private:
     double average(const QString &sql, const QString &maleField, const QString &femaleField, int Years,

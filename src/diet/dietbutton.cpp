@@ -18,6 +18,16 @@ QSize DietButton::sizeHint() const
     return QSize(40, 36);
 }
 
+QFont DietButton::captionFont() const
+{
+    QFont f = font();
+    f.setPixelSize(10);
+    const QString caption = text().trimmed();
+    while (f.pixelSize() > 7 && QFontMetrics(f).horizontalAdvance(caption) > width() - 2)
+        f.setPixelSize(f.pixelSize() - 1);
+    return f;
+}
+
 void DietButton::paintEvent(QPaintEvent *)
 {
     QStylePainter p(this);
@@ -42,8 +52,7 @@ void DietButton::paintEvent(QPaintEvent *)
         p.drawText(txt, Qt::AlignCenter | Qt::TextWordWrap, caption);
     } else {
         // Narrow: picture above, caption below in a smaller face.
-        QFont f = font();
-        f.setPixelSize(10);
+        const QFont f = captionFont();
         p.setFont(f);
         const int th = QFontMetrics(f).height();
         const int top = r.top() + (r.height() - pm.height() - th) / 2;

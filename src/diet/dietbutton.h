@@ -9,6 +9,9 @@ class DietButton : public QPushButton
 public:
     DietButton(const QString &caption, const QString &picture, QWidget *parent = nullptr);
     QSize sizeHint() const override;
+    // The face of the caption under the picture of a narrow button: 10 pixels, smaller where the caption
+    // would not fit the button's width otherwise.
+    QFont captionFont() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

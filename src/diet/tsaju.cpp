@@ -37,6 +37,28 @@ QString text(const DataSet &ds, const char *field)
 
 }
 
+bool TSaju::isNextDay(const DataSet &Row) const
+{
+    const QDate birth = FBirth.date();
+    if (FCalendarKind > 0)
+        return text(Row, "solar") == birth.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+    // A lunar date: the next day of the same month, or the first of a month after a 29th or 30th (the
+    // leap month follows its ordinary month; the month after a leap month is the next one).
+    const QStringList parts = text(Row, "lunar").split(QLatin1Char('-'));
+    if (parts.size() != 3)
+        return false;
+    const int y = parts[0].toInt(), m = parts[1].toInt(), d = parts[2].toInt();
+    const bool leap = Row.value(0, QStringLiteral("yun")).toInt() == 1;
+    if (y == birth.year() && m == birth.month() && d == birth.day() + 1)
+        return leap == FLeap;
+    if (d != 1 || birth.day() < 29)
+        return false;
+    if (y == birth.year() && m == birth.month())
+        return leap && !FLeap;
+    const bool nextMonth = (y == birth.year() && m == birth.month() + 1) || (y == birth.year() + 1 && m == 1 && birth.month() == 12);
+    return nextMonth && !leap;
+}
+
 void TSaju::CalcPillars()
 {
     db::Connection &con = *FConnection;
@@ -53,8 +75,8 @@ void TSaju::CalcPillars()
     db::Query q(con, sql);
     q.bindValue(QStringLiteral("Birthday"), FBirth.date().toString(QStringLiteral("yyyy-MM-dd")));
     DataSet day = q.open();
-    QString weekdayHanja;
-    if (!day.isEmpty()) {
+    const bool found = !day.isEmpty();
+    if (found) {
         FDayNum = day.value(0, QStringLiteral("num")).toInt();
         FYearPillar = text(day, "yr");
         FMonthPillar = text(day, "mn");
@@ -91,14 +113,16 @@ void TSaju::CalcPillars()
     FHourBranchHanja = BranchHanja[branch];
     FHourBranch = BranchHangul[branch];
 
-    // Without a birth row there is no next day either; day number 0 + 1 would be an unrelated day.
+    // The next day is the row after the birth day's. Without a birth row that is row 1, which is the next
+    // day only for a birth on the day before the calendar's first; for any other missing date it is an
+    // unrelated day and is not used.
     QString nextDayPillar;
-    if (nextDayStem && FDayNum > 0) {
-        q.setSql(QStringLiteral("select dy from Tmanseryeok Where num=:num "));
+    if (nextDayStem) {
+        q.setSql(QStringLiteral("select dy, solar, lunar, yun from Tmanseryeok Where num=:num "));
         q.clearBindings();
         q.bindValue(QStringLiteral("num"), FDayNum + 1);
         DataSet next = q.open();
-        if (!next.isEmpty())
+        if (!next.isEmpty() && (found || isNextDay(next)))
             nextDayPillar = text(next, "dy");
     }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <array>
 
+class DataSet;
+
 // Four pillars of a birth moment from the perpetual calendar, and the constitution key the diet sheet
 // prints from. One object per lookup: the creator sets FConnection (the calendar connection) and the
 // inputs, calls CalcPillars once and reads the outputs.
@@ -33,4 +35,8 @@ public:
 
     // Reads the calendar and fills the outputs. Database errors reach the caller.
     void CalcPillars();
+
+private:
+    // Row (with solar, lunar, yun) is the day after the birth date in the calendar kind of the input.
+    bool isNextDay(const DataSet &Row) const;
 };

@@ -9,16 +9,6 @@ QString configFile()
     return ProgramDir::file(QStringLiteral("Config.ini"));
 }
 
-QString portText()
-{
-    return IniFile(configFile()).readString(QStringLiteral("Com"), QStringLiteral("cport"), QStringLiteral("1"));
-}
-
-int portNumber()
-{
-    return IniFile(configFile()).readInteger(QStringLiteral("Com"), QStringLiteral("cport"), 1);
-}
-
 double heightStep()
 {
     return IniFile(configFile()).readFloat(QStringLiteral("Data"), QStringLiteral("HAVG"), 0.5);
@@ -27,11 +17,6 @@ double heightStep()
 double weightStep()
 {
     return IniFile(configFile()).readFloat(QStringLiteral("Data"), QStringLiteral("WAVG"), 0.36);
-}
-
-bool setPortNumber(int n)
-{
-    return IniFile(configFile()).writeInteger(QStringLiteral("Com"), QStringLiteral("cport"), n);
 }
 
 bool setSteps(double havg, double wavg)

@@ -362,13 +362,18 @@ QWidget *TfmGrowth::buildHeader()
     GridHistory->setSelectionBehavior(QAbstractItemView::SelectItems);
     GridHistory->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     GridHistory->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (int c = 0; c < 7; ++c)
-        GridHistory->setColumnWidth(c, kHistoryColumnWidth);
     for (int r = 0; r < 3; ++r)
         GridHistory->setRowHeight(r, 24);
-    GridHistory->setFixedSize(7 * kHistoryColumnWidth + 2 * GridHistory->frameWidth(), 3 * 24 + 2 * GridHistory->frameWidth());
+    // The seven columns share the width there is, up to their full width: in a narrow window the sixth
+    // measurement stays in sight instead of going under "임의입력".
+    GridHistory->horizontalHeader()->setMinimumSectionSize(60);
+    GridHistory->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    const int frame = 2 * GridHistory->frameWidth();
+    GridHistory->setFixedHeight(3 * 24 + frame);
+    GridHistory->setMinimumWidth(7 * 72 + frame);
+    GridHistory->setMaximumWidth(7 * kHistoryColumnWidth + frame);
     connect(GridHistory, &QTableWidget::cellDoubleClicked, this, [this](int, int) { GridHistoryDblClick(); });
-    h->addWidget(GridHistory);
+    h->addWidget(GridHistory, 1);
     btnInsert = button(QStringLiteral("임의입력"), "btnInsert", Panel2);
     btnInsert->setMinimumHeight(3 * 24);
     connect(btnInsert, &QPushButton::clicked, this, &TfmGrowth::btnInsertClick);
@@ -401,6 +406,7 @@ QWidget *TfmGrowth::buildCharts()
         auto *bar = new QHBoxLayout(barWidget);
         bar->setContentsMargins(0, 0, 4, 0);
         auto *title = sectionBar(caption, barWidget);
+        title->setObjectName(QLatin1String(name) + QStringLiteral("Caption"));
         // The months choice must stay readable; the caption gives way first in a narrow panel.
         title->setSizePolicy(QSizePolicy::Ignored, title->sizePolicy().verticalPolicy());
         bar->addWidget(title, 1);
@@ -423,6 +429,10 @@ QWidget *TfmGrowth::buildCharts()
     wp.setColor(QPalette::WindowText, Qt::white);
     rgMonths->setPalette(wp);
     rgMonths->setItemIndex(2);
+    // Compact, so that the caption beside it shows whole in a window 1024 pixels wide.
+    rgMonths->layout()->setContentsMargins(2, 0, 2, 0);
+    if (auto *grid = qobject_cast<QGridLayout *>(rgMonths->layout()))
+        grid->setHorizontalSpacing(4);
     bar->addWidget(rgMonths);
     edtMonths = new QDoubleSpinBox(Panel8);
     edtMonths->setObjectName(QStringLiteral("edtMonths"));
@@ -430,7 +440,8 @@ QWidget *TfmGrowth::buildCharts()
     edtMonths->setRange(0, 240);
     edtMonths->setValue(24);
     edtMonths->setLocale(QLocale::c());
-    edtMonths->setFixedWidth(64);
+    edtMonths->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    edtMonths->setFixedWidth(44);
     edtMonths->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edtMonths->setEnabled(false);
     bar->addWidget(edtMonths);
@@ -448,7 +459,7 @@ QWidget *TfmGrowth::buildTemplates()
     Panel23 = new QWidget(this);
     Panel23->setObjectName(QStringLiteral("Panel23"));
     Panel23->installEventFilter(this);
-    Panel23->setMinimumWidth(260);
+    Panel23->setMinimumWidth(220);
     auto *v = new QVBoxLayout(Panel23);
     v->setContentsMargins(4, 2, 4, 4);
     v->setSpacing(4);
@@ -643,7 +654,7 @@ void TfmGrowth::setupChartSpecs()
 
 void TfmGrowth::FormCreate()
 {
-    FPortName = ScalePort::portName(GrowthSettings::portText());
+    FPortName = ScalePort::portName(ScalePort::portText());
     FHAVG = GrowthSettings::heightStep();
 
     GridHistory->clearContents();
@@ -824,7 +835,11 @@ void TfmGrowth::DrawGrowthCharts(int Months)
 
 int TfmGrowth::ChartMonths()
 {
-    edtMonths->setEnabled(false);
+    // Only "임의기간" enables the box. Its state is changed only when it differs: disabling the box
+    // while it is being typed in would throw the focus (and the next keys) elsewhere.
+    const bool free = rgMonths->itemIndex() == 3;
+    if (edtMonths->isEnabled() != free)
+        edtMonths->setEnabled(free);
     switch (rgMonths->itemIndex()) {
     case 0:
         return 3;
@@ -833,7 +848,6 @@ int TfmGrowth::ChartMonths()
     case 2:
         return 12;
     case 3:
-        edtMonths->setEnabled(true);
         return int(edtMonths->value());
     default:
         return 3;
@@ -920,7 +934,8 @@ void TfmGrowth::GridHistoryDblClick()
         return; // the label column holds no measurement
     m_modColumn = c;
     pnlMod->setParent(this);
-    pnlMod->move(Panel2->geometry().left() + (c + 1) * kHistoryColumnWidth - 180, 100);
+    const int columnEnd = GridHistory->columnViewportPosition(c) + GridHistory->columnWidth(c);
+    pnlMod->move(Panel2->geometry().left() + columnEnd - 180, 100);
     pnlMod->show();
     pnlMod->raise();
     auto cellValue = [&](int row) {

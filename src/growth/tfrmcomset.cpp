@@ -1,5 +1,5 @@
 #include "tfrmcomset.h"
-#include "growthsettings.h"
+#include "scaleport.h"
 #include "radiogroup.h"
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -43,7 +43,7 @@ TfrmComSet::TfrmComSet(QWidget *owner)
 void TfrmComSet::FormCreate()
 {
     // A number outside the four ports (or a device path) selects nothing.
-    rgCom->setItemIndex(GrowthSettings::portNumber() - 1);
+    rgCom->setItemIndex(ScalePort::portNumber() - 1);
 }
 
 void TfrmComSet::bStartClick()
@@ -51,7 +51,7 @@ void TfrmComSet::bStartClick()
     // With nothing chosen there is no port to write; a 0 would name no port at all.
     const int i = rgCom->itemIndex();
     if (i >= 0)
-        GrowthSettings::setPortNumber(i + 1);
+        ScalePort::setPortNumber(i + 1);
 }
 
 void TfrmComSet::bCancelClick()

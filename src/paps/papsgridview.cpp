@@ -76,6 +76,20 @@ void PapsGridView::keyPressEvent(QKeyEvent *event)
 void PapsGridView::paintEvent(QPaintEvent *event)
 {
     QTableView::paintEvent(event);
+    if (m_separator > 1 && showGrid() && model()) {
+        // The grid draws one pixel at the bottom of each row; the rest of the separator goes above it.
+        QPainter p(viewport());
+        const int width = qMin(viewport()->width(), horizontalHeader()->length() - horizontalHeader()->offset());
+        const int rows = model()->rowCount(rootIndex());
+        for (int r = rowAt(event->rect().top()); r >= 0 && r < rows; ++r) {
+            const int top = rowViewportPosition(r);
+            if (top > event->rect().bottom())
+                break;
+            if (isRowHidden(r))
+                continue;
+            p.fillRect(0, top + rowHeight(r) - m_separator, width, m_separator - 1, QColor(Qt::lightGray));
+        }
+    }
     if (m_emptyText.isEmpty() || (model() && model()->rowCount(rootIndex()) > 0))
         return;
     QPainter p(viewport());

@@ -14,6 +14,9 @@ public:
     QString emptyText() const { return m_emptyText; }
     // Columns that Tab and Enter pass over.
     void setSkippedColumns(const QSet<int> &columns) { m_skipped = columns; }
+    // Width of the silver line under each row (the grid's own line is one pixel).
+    void setRowSeparatorWidth(int width) { m_separator = width; }
+    int rowSeparatorWidth() const { return m_separator; }
 
     // The next cell of the row (or the first of the next row) that takes the focus; invalid at the end.
     QModelIndex nextCell(const QModelIndex &from) const;
@@ -34,4 +37,5 @@ private:
 
     QString m_emptyText;
     QSet<int> m_skipped;
+    int m_separator = 1;
 };

@@ -7,7 +7,7 @@
 #include "papsstatements.h"
 #include "tbodymsg.h"
 #include "tdm.h"
-#include "tfmgrowthpaps.h"
+#include "dataset.h"
 #include "tmember.h"
 #include "zapplication.h"
 #include <QComboBox>
@@ -38,9 +38,9 @@ QPushButton *button(const QString &text, const char *name, const QString &tip, Q
 
 }
 
-PapsGuidance::PapsGuidance(TfmGrowthPAPS &Screen, QWidget *parent)
+PapsGuidance::PapsGuidance(PapsGuidanceOwner &Owner, QWidget *parent)
     : QWidget(parent)
-    , m_screen(Screen)
+    , m_owner(Owner)
 {
     setObjectName(QStringLiteral("PapsGuidance"));
     auto *row = new QHBoxLayout(this);
@@ -146,7 +146,7 @@ void PapsGuidance::BitBtn1Click()
         TBodyMsg msg;
         msg.FSubject = edtSubject->text();
         msg.FComment = Memo->toPlainText();
-        msg.FRegDate = m_screen.now();
+        msg.FRegDate = m_owner.now();
         if (msg.AddMessage() < 0) {
             WriteFailure::report(msg.FLastError);
             return;
@@ -166,7 +166,7 @@ void PapsGuidance::BitBtn2Click()
         TBodyMsg msg;
         msg.FSubject = edtSubject->text();
         msg.FComment = Memo->toPlainText();
-        msg.FModDate = m_screen.now();
+        msg.FModDate = m_owner.now();
         if (msg.UpdateMessage(num) < 0) {
             WriteFailure::report(msg.FLastError);
             return;
@@ -209,25 +209,23 @@ void PapsGuidance::SaveMemberMessage(const QString &Uid, const QString &Mark, co
 
 void PapsGuidance::ApplyMessage(int Mode)
 {
-    const QDate today = m_screen.today();
+    const QDate today = m_owner.today();
     switch (Mode) {
     case 0:
     case 1: {
         const QString mark = Mode == 0 ? QStringLiteral("전체") : QString();
-        const QStringList uids = TMember().ListMemberUids(
-            TfmGrowthPAPS::TextBetween(m_screen.cbClass->currentText(), QStringLiteral("("), QStringLiteral(")")),
-            TfmGrowthPAPS::TextBetween(m_screen.cbClass1->currentText(), QStringLiteral("("), QStringLiteral(")")),
-            QString(), today);
+        const QStringList uids =
+            TMember().ListMemberUids(m_owner.guidanceClassFrom(), m_owner.guidanceClassTo(), QString(), today);
         // A failed write stops here: no further member, no re-read.
         for (const QString &uid : uids)
             SaveMemberMessage(uid, mark, today);
         // The grid is read again so its "진단결과" shows the new marks.
-        m_screen.btnSearchClick();
+        m_owner.guidanceStored();
         break;
     }
     case 2:
     case 3: {
-        DataSet &rows = m_screen.qryDateBodyList;
+        DataSet &rows = m_owner.guidanceRows();
         if (rows.eof()) {
             MessageService::instance().information(
                 QStringLiteral("안내문을 저장할 원생을 먼저 목록에서 선택하여 주십시요."), QStringLiteral("알림"));

@@ -1,12 +1,29 @@
 #pragma once
 #include <QDate>
+#include <QDateTime>
 #include <QWidget>
 
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
-class TfmGrowthPAPS;
+class DataSet;
+
+// What the guidance panel needs from the screen that holds it; the panel knows no more of its owner.
+class PapsGuidanceOwner
+{
+public:
+    virtual ~PapsGuidanceOwner() = default;
+    virtual QDate today() const = 0;
+    virtual QDateTime now() const = 0;
+    // The class range of the screen's class boxes, as texts ListMembers takes ("Class 0"), empty for "전체".
+    virtual QString guidanceClassFrom() const = 0;
+    virtual QString guidanceClassTo() const = 0;
+    // The entry grid's rows; the current row is the member of "개별".
+    virtual DataSet &guidanceRows() = 0;
+    // The class range's messages are stored: the grid is to show the new marks.
+    virtual void guidanceStored() = 0;
+};
 
 // The guidance panel under the fitness screen's entry grid: the guidance-message templates (a list,
 // a subject and a text to write, change and delete them) and four buttons that store the text as the
@@ -16,7 +33,7 @@ class PapsGuidance : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PapsGuidance(TfmGrowthPAPS &Screen, QWidget *parent = nullptr);
+    explicit PapsGuidance(PapsGuidanceOwner &Owner, QWidget *parent = nullptr);
 
     // Fills the template list: number (hidden) and subject per template, in table order.
     void LoadMessageList();
@@ -46,5 +63,5 @@ public:
 private:
     int currentNum(bool *ok) const;
 
-    TfmGrowthPAPS &m_screen;
+    PapsGuidanceOwner &m_owner;
 };

@@ -277,8 +277,9 @@ void PapsPrints::openItemMonths()
                                 .arg(params.join(QStringLiteral(", "))));
     q.bindValue(QStringLiteral("item"), item);
     q.bindValue(QStringLiteral("first"), QDate(year, from, 1));
+    // Nothing after the card's reference date (the measurement date) belongs on it.
     const QDate lastMonth(year, to, 1);
-    q.bindValue(QStringLiteral("last"), QDate(year, to, lastMonth.daysInMonth()));
+    q.bindValue(QStringLiteral("last"), qMin(QDate(year, to, lastMonth.daysInMonth()), m_screen.MeasureDate()));
     for (int i = 0; i < uids.size(); ++i)
         q.bindValue(QStringLiteral("u%1").arg(i), uids[i]);
     const DataSet values = q.open();

@@ -1,6 +1,5 @@
 #include "tfmgrowthpaps.h"
 #include "db/query.h"
-#include "growthsettings.h"
 #include "messageservice.h"
 #include "checkmarkdelegate.h"
 #include "checksync.h"
@@ -562,6 +561,7 @@ QWidget *TfmGrowthPAPS::buildDateTab()
     cxGrid1DBTableView1 = new PapsGridView(cxSplitter1);
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     styleGrid(cxGrid1DBTableView1, kEntryRowHeight);
+    cxGrid1DBTableView1->setRowSeparatorWidth(2);
     cxGrid1DBTableView1->setModel(dsDateBodyList);
     cxGrid1DBTableView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     cxGrid1DBTableView1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -753,7 +753,7 @@ void TfmGrowthPAPS::setUpMemberGrids()
 
 void TfmGrowthPAPS::FormCreate()
 {
-    FPortName = ScalePort::portName(GrowthSettings::portText());
+    FPortName = ScalePort::portName(ScalePort::portText());
     pcGrowthPAPS->blockSignals(true);
     pcGrowthPAPS->setCurrentWidget(tsDate);
     pcGrowthPAPS->blockSignals(false);
@@ -1078,13 +1078,11 @@ void TfmGrowthPAPS::setUpEntryColumns()
     v->setColumnHidden(ColUid + 1, true);
     v->setColumnWidth(ColNo + 1, 60);
     v->setColumnHidden(ColNo + 1, true);
-    v->setColumnWidth(ColMark + 1, 56);
-    // An item column is as wide as half its name, so the name wraps into two even lines.
-    const QFontMetrics fm(v->horizontalHeader()->font());
+    v->setColumnWidth(ColMark + 1, 40);
+    // Height, weight and every item: 60 pixels; a long item name wraps in its header.
     for (int f = ColHeight; f < fields - 1; ++f) {
         v->setItemDelegateForColumn(f + 1, f <= ColWeight ? bodyDelegate : numberDelegate);
-        const int half = (fm.horizontalAdvance(m->headerData(f + 1, Qt::Horizontal).toString()) + 1) / 2 + 16;
-        v->setColumnWidth(f + 1, f <= ColWeight ? 60 : qBound(72, half, 120));
+        v->setColumnWidth(f + 1, 60);
     }
     v->setColumnHidden(fields, true); // 수정구분
     v->setSkippedColumns({0, ColClass + 1, ColName + 1, ColMark + 1});
@@ -1236,10 +1234,12 @@ void TfmGrowthPAPS::writeRow(int Row)
     const qint64 no = qryDateBodyList.value(Row, ColNo).toLongLong();
     QVector<ValueRow> missing;
     for (int i = 0; i < FItemNames.size(); ++i) {
-        const double v = NullAsZero(qryDateBodyList.value(Row, ItemField(i)));
-        if (run(c, updateValue(c, no, FItemNames[i], v, &m_literals)) == 0)
-            // The record has no row for this item yet (made by the growth screen, or before the item
-            // existed): the value is kept by adding the row instead of being dropped.
+        const QVariant cell = qryDateBodyList.value(Row, ItemField(i));
+        const double v = NullAsZero(cell);
+        // The record has no row for this item yet (made by the growth screen, or before the item existed):
+        // a value in the cell is kept by adding the row; an empty cell adds nothing, since a stored 0
+        // would be graded as a measurement.
+        if (run(c, updateValue(c, no, FItemNames[i], v, &m_literals)) == 0 && !isEmpty(cell))
             missing.append({FItemMap.find(FItemNames[i]), FItemNames[i], v});
     }
     if (!missing.isEmpty())
@@ -1666,8 +1666,24 @@ void TfmGrowthPAPS::qryGrowthAfterOpen()
     FGrading->FillExpectedHeights(qryBMI, DM->ZCon);
 }
 
+
 // ---------------------------------------------------------------------------------------------------
 // Guidance messages
+
+QString TfmGrowthPAPS::guidanceClassFrom() const
+{
+    return TextBetween(cbClass->currentText(), QStringLiteral("("), QStringLiteral(")"));
+}
+
+QString TfmGrowthPAPS::guidanceClassTo() const
+{
+    return TextBetween(cbClass1->currentText(), QStringLiteral("("), QStringLiteral(")"));
+}
+
+void TfmGrowthPAPS::guidanceStored()
+{
+    btnSearchClick();
+}
 
 void TfmGrowthPAPS::LoadMessageList()
 {

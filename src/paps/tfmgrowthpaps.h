@@ -1,6 +1,7 @@
 #pragma once
 #include "checksync.h"
 #include "dataset.h"
+#include "papsguidance.h"
 #include "papsstatements.h"
 #include "tbodyitem.h"
 #include "tfmmemberbase.h"
@@ -32,7 +33,6 @@ class QTabWidget;
 class QToolButton;
 class ScaleFrameAssembler;
 class PapsGrading;
-class PapsGuidance;
 class PapsPrints;
 
 // The fitness-test work form. One grid holds the results of one measurement date for every active member
@@ -40,7 +40,7 @@ class PapsPrints;
 // A per-member tab shows every record of one member. The scale on the serial port fills height and
 // weight of the focused row, which recomputes its BMI items. Two layouts: result entry, and the read-only
 // grid of the body-development cards.
-class TfmGrowthPAPS : public TfmMemberBase
+class TfmGrowthPAPS : public TfmMemberBase, public PapsGuidanceOwner
 {
     Q_OBJECT
 public:
@@ -158,8 +158,8 @@ public:
 
     // Tests fix the clock; an invalid value means the real one.
     void setNow(const QDateTime &now);
-    QDateTime now() const;
-    QDate today() const { return now().date(); }
+    QDateTime now() const override;
+    QDate today() const override { return now().date(); }
 
     // Item map: name -> item texts, built when the screen is shown.
     TBodyItemMap FItemMap;
@@ -231,6 +231,12 @@ public:
     QSerialPort *Cport = nullptr;
 
 protected:
+    // The guidance panel's view of the screen.
+    QString guidanceClassFrom() const override;
+    QString guidanceClassTo() const override;
+    DataSet &guidanceRows() override { return qryDateBodyList; }
+    void guidanceStored() override;
+
     bool event(QEvent *e) override;
     bool eventFilter(QObject *Watched, QEvent *e) override;
     void showEvent(QShowEvent *event) override;

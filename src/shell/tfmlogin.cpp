@@ -143,8 +143,22 @@ void TfmLogin::showEvent(QShowEvent *event)
 void TfmLogin::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    // Only the dialog's first activation places the focus: coming back from a message box must keep
+    // the focus where the refusal put it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_activated) {
+        m_activated = true;
         FormActivate();
+    }
+}
+
+void TfmLogin::keyPressEvent(QKeyEvent *event)
+{
+    // Only Enter is a key of this dialog; Escape would end the program.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool TfmLogin::eventFilter(QObject *watched, QEvent *event)
@@ -184,6 +198,9 @@ bool TfmLogin::CheckLogin()
 {
     Query->setConnection(DM->conmorvelta);
     Query->setSql(QStringLiteral("select s_passwd, s_gname, sid, tel, dbname, bigo from smsdata where s_id = :id"));
+    // No account can hold an identifier that code page 949 cannot write: a failed login, not an error.
+    if (!Cp949::canEncode(edtUser->text()))
+        return false;
     Query->bindValue(QStringLiteral("id"), edtUser->text());
     DataSet account = Query->open();
     if (account.isEmpty())

@@ -39,8 +39,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 
 private:
+    bool m_activated = false; // the first activation has placed the focus
     std::unique_ptr<db::Query> Query;
 };
 

@@ -181,6 +181,8 @@ void TfmMemberInfo::buildForm()
     rgDate->setObjectName(QStringLiteral("rgDate"));
     rbSolar = new QRadioButton(QStringLiteral("양력"), rgDate);
     rbLunar = new QRadioButton(QStringLiteral("음력"), rgDate);
+    rbSolar->setObjectName(QStringLiteral("rbSolar"));
+    rbLunar->setObjectName(QStringLiteral("rbLunar"));
     {
         auto *h = new QHBoxLayout(rgDate);
         h->setContentsMargins(0, 0, 0, 0);
@@ -199,6 +201,8 @@ void TfmMemberInfo::buildForm()
     rgSex->setObjectName(QStringLiteral("rgSex"));
     rbMale = new QRadioButton(QStringLiteral("남"), rgSex);
     rbFemale = new QRadioButton(QStringLiteral("여"), rgSex);
+    rbMale->setObjectName(QStringLiteral("rbMale"));
+    rbFemale->setObjectName(QStringLiteral("rbFemale"));
     {
         auto *h = new QHBoxLayout(rgSex);
         h->setContentsMargins(0, 0, 0, 0);
@@ -335,12 +339,13 @@ void TfmMemberInfo::buildForm()
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    // Enter moves on in these boxes and on the save button.
-    const QList<QWidget *> enterMoves = {edtuID, edtName, deBirthDay, edtSName, cmbSchool, edtSYear, edtSClass,
-                                         edtEmail, edtHomepage, edthobby, edtTalent, cmbGClass, deRegdate, cmbMotive,
-                                         deDDate, edtCost, cmbCostDay, edtPasswd, edtPasswd1, edtPoint, cmbState,
-                                         btnSave};
-    for (QWidget *w : enterMoves) {
+    // Enter walks the fields in tab order, from every field and from the save button; it passes the
+    // "중복확인" button by, which is clicked, not typed in.
+    m_enterOrder = order;
+    m_enterOrder.removeAll(btnID);
+    for (QWidget *w : m_enterOrder) {
+        if (w == BitBtn2)
+            continue;
         w->installEventFilter(this);
         if (auto *c = qobject_cast<QComboBox *>(w); c && c->lineEdit())
             c->lineEdit()->installEventFilter(this);
@@ -639,6 +644,22 @@ bool TfmMemberInfo::eventFilter(QObject *watched, QEvent *event)
             if (!combo && watched->parent())
                 combo = qobject_cast<QComboBox *>(watched->parent());
             if (!(combo && combo->view() && combo->view()->isVisible())) {
+                QWidget *from = combo ? combo : qobject_cast<QWidget *>(watched);
+                const qsizetype at = m_enterOrder.indexOf(from);
+                // A group of radio buttons is one field: Enter leaves the group and enters a group on its
+                // chosen button.
+                auto group = [](QWidget *w) { return qobject_cast<QRadioButton *>(w) ? w->parentWidget() : nullptr; };
+                for (qsizetype i = 1; at >= 0 && i <= m_enterOrder.size(); ++i) {
+                    QWidget *next = m_enterOrder[(at + i) % m_enterOrder.size()];
+                    if (!next->isEnabled() || !next->isVisible() || (group(from) && group(next) == group(from)))
+                        continue;
+                    if (QWidget *g = group(next))
+                        for (QRadioButton *b : g->findChildren<QRadioButton *>())
+                            if (b->isChecked() && b->isEnabled())
+                                next = b;
+                    next->setFocus(Qt::TabFocusReason);
+                    return true;
+                }
                 focusNextChild();
                 return true;
             }

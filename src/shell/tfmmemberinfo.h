@@ -88,6 +88,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QList<QWidget *> m_enterOrder; // the fields Enter walks, in tab order
     void buildForm();
     void bindCard(db::Query &q, bool withUid);
     // A message box, then the focus (and the whole text selected) on a box.

@@ -161,8 +161,9 @@ TfmMemberList::TfmMemberList(QWidget *parent)
         box->setEditText(QString());
         box->setFixedWidth(104);
         box->onCloseUp = [this] { guarded([this] { Combo1CloseUp(); }); };
-        // Enter after a typed class lists it, as choosing from the drop-down does.
-        connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this] { guarded([this] { Combo1CloseUp(); }); });
+        // Enter after a typed class lists it, as choosing from the drop-down does: with the range the
+        // boxes show once the typed text is taken (the box's own handler runs first).
+        connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this, box] { guarded([this, box] { classEntered(box); }); });
         return box;
     };
     Label1 = new QLabel(QStringLiteral("클래스"), pnlTop);
@@ -264,7 +265,8 @@ TfmMemberList::TfmMemberList(QWidget *parent)
                                     "border-bottom: 1px solid rgb(140, 165, 215); padding: 2px; }"));
     GridList->setItemDelegateForColumn(ColTick, new TickDelegate(this));
     GridList->setColumnHidden(ColUid, true);
-    GridList->setColumnWidth(ColTick, 40);
+    h->setMinimumSectionSize(20); // the tick column is narrower than the style's least section
+    GridList->setColumnWidth(ColTick, 26);
     GridList->setColumnWidth(ColName, 77);
     GridList->setColumnWidth(ColBirth, 90);
     GridList->setColumnWidth(ColSex, 40);
@@ -353,6 +355,21 @@ int TfmMemberList::rowOfUid(const QString &Uid) const
 void TfmMemberList::Combo1CloseUp()
 {
     SearchMembers();
+}
+
+void TfmMemberList::classEntered(QComboBox *Box)
+{
+    // A class typed in other letters ("class 5") is the list's item: the box shows the item's text and
+    // the search reads that text, so the list matches what the boxes show.
+    const QString typed = Box->currentText();
+    const int i = Box->findText(typed, Qt::MatchFixedString);
+    if (i >= 0 && Box->itemText(i) != typed) {
+        Box->setCurrentIndex(i);
+        Box->setEditText(Box->itemText(i));
+    }
+    if (Box == Combo1)
+        Combo1ValueChange();
+    Combo1CloseUp();
 }
 
 void TfmMemberList::Combo1ValueChange()

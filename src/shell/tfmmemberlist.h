@@ -86,6 +86,8 @@ protected:
 
 private:
     void handOverSelection();
+    // Enter in a class box: takes the typed class and lists the range the boxes show.
+    void classEntered(QComboBox *Box);
     void applyMessage(int Mode);
     int sourceRow(int Row) const;
 

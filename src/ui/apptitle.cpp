@@ -1,7 +1,6 @@
 #include "apptitle.h"
 #include "inifile.h"
 #include "programdir.h"
-#include <QGuiApplication>
 
 namespace {
 QString &title()
@@ -18,8 +17,9 @@ QString AppTitle::get()
 
 void AppTitle::set(const QString &t)
 {
+    // Not Qt's application display name: Qt would append that to every window caption, and the
+    // captions are the program's own (the main window already leads with the title).
     title() = t;
-    QGuiApplication::setApplicationDisplayName(t);
 }
 
 QString AppTitle::fromSettings()

@@ -2,12 +2,15 @@
 #include "apptitle.h"
 #include "db/dberror.h"
 #include "boxmessageservice.h"
+#include "qtkorean.h"
 
 ZApplication::ZApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     static BoxMessageService boxes;
     MessageService::setDefault(&boxes);
+    // Qt's own buttons and dialogs speak Korean too.
+    QtKorean::install();
 }
 
 QString ZApplication::describe(std::exception_ptr e)

@@ -1,8 +1,10 @@
+#include "qtkorean.h"
 #include "startup.h"
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QtKorean::install();
     return RunUpdater();
 }

@@ -345,7 +345,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("result");
         QTest::addColumn<QStringList>("uids");
-        const QStringList all{"m7", "m6", "m2", "m3b", "m3", "m4", "m5"};
+        const QStringList all{"m7", "m6", "m2", "m3b", "m3", "m4", "m5", "odd", "big"};
+        const QStringList classed{"m7", "m6", "m2", "m3b", "m3", "m4", "m5", "big"};
         QTest::newRow("3 to 5") << "Class 3" << "Class 5" << "" << 1 << QStringList{"m3b", "m3", "m4", "m5"};
         QTest::newRow("5 to 3") << "Class 5" << "Class 3" << "" << -1 << QStringList{};
         QTest::newRow("3 to empty") << "Class 3" << "" << "" << 1 << all;
@@ -356,7 +357,11 @@ private slots:
         QTest::newRow("bare numbers") << "2" << "3" << "" << 1 << QStringList{"m2", "m3b", "m3"};
         QTest::newRow("no member in range") << "Class 8" << "Class 9" << "" << 0 << QStringList{};
         QTest::newRow("not a class") << "Class x" << "Class 3" << "" << -1 << QStringList{};
-        QTest::newRow("range too wide") << "Class 0" << "Class 99999999" << "" << -1 << QStringList{};
+        // A wide range is bound by its ends, not spelt out class by class.
+        QTest::newRow("0 to 2000") << "Class 0" << "Class 2000" << "" << 1 << classed;
+        QTest::newRow("0 to 99999999") << "Class 0" << "Class 99999999" << "" << 1 << classed;
+        QTest::newRow("1000 to 2000") << "Class 1000" << "Class 2000" << "" << 1 << QStringList{"big"};
+        QTest::newRow("negative to 2") << "Class -5" << "Class 2" << "" << 1 << QStringList{"m2"};
         QTest::newRow("name prefix") << "" << "" << "김" << 1 << QStringList{"m2", "m3b"};
         QTest::newRow("name prefix in range") << "Class 3" << "Class 3" << "김" << 1 << QStringList{"m3b"};
         QTest::newRow("wildcard is a letter") << "" << "" << "%" << 1 << QStringList{"m7"};
@@ -377,6 +382,8 @@ private slots:
         member("m5", "이마", "Class 5", "명예");
         member("m6", "똠바", "Class 6");
         member("m7", "%사", "Class 7");
+        member("odd", "이바", "Class 3x"); // not a class number: in no range
+        member("big", "이하", "Class 1500");
         member("gone", "김퇴관", "Class 3", "퇴관");
         member("rest", "김휴관", "Class 3", "휴관");
         member("new", "김신규", "Class 3", "신규");

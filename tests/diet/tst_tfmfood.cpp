@@ -226,6 +226,12 @@ void TestTfmFood::selectAllAndClear()
     QCOMPARE(f->dxButton4->text(), QString("신규"));
     QCOMPARE(f->dxButton1->text(), QString(" 체질에 맞는   식이요법"));
     QCOMPARE(f->windowTitle(), QString("우리아이 체질에 맞는 식이요법"));
+    // The captions under the pictures fit their 40-pixel buttons whole.
+    for (DietButton *b : {f->dxButton4, f->dxButton2, f->dxButton3}) {
+        QCOMPARE(b->width(), 40);
+        QVERIFY2(QFontMetrics(b->captionFont()).horizontalAdvance(b->text()) <= b->width() - 2, qPrintable(b->text()));
+        QVERIFY(b->captionFont().pixelSize() >= 8);
+    }
 }
 
 void TestTfmFood::printWithoutTicks()

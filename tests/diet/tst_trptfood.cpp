@@ -302,6 +302,11 @@ void TestTrptFood::foodTable()
     sheet.ShowConstitutionFoods(index);
     for (int i = 0; i < 22; ++i)
         QCOMPARE(sheet.rptFood.object(labels[i]).text, cells[i]);
+    // The table's food labels: 굴림 13 pixels, like the sheet's other texts.
+    for (int i = 1; i <= 19; ++i) {
+        const ReportFont &f = sheet.rptFood.object(labels[i]).font;
+        QVERIFY2(f.pixels && f.size == 13 && f.family == QStringLiteral("굴림"), qPrintable(labels[i]));
+    }
     // An index outside the table changes nothing.
     sheet.ShowConstitutionFoods(5);
     sheet.ShowConstitutionFoods(-1);

@@ -159,9 +159,24 @@ void TestTSaju::lookup_data()
     const QString none = QStringLiteral(". . . . . . . .");
     QTest::newRow("missing date") << QStringList{D20000204} << termHours << 1 << false << at(2013, 1, 1, 10, 0)
         << "  " << "사 巳" << none << "목양" << 0 << "";
-    // Day number 0 has no next day: the calendar's first row must not lend its stem.
+    // A missing date far from the calendar: its first row is no next day and lends no stem.
     QTest::newRow("missing date at 23:30") << QStringList{D19500101, D20000204} << QStringList{"('丙',1,'戊子')"} << 1
         << false << at(2013, 1, 1, 23, 30) << "  " << "자 子" << none << "목양" << 0 << "";
+    // The day before the calendar's first has day number 0 too, but its next day is row 1: the hour
+    // pillar takes that day's stem (丙 of 1950-01-01).
+    const QStringList firstDay{D19500101};
+    const QStringList firstHours{"('丙',1,'戊子')"};
+    const QString hourOnly = QStringLiteral(". . . . . . +土 +水");
+    QTest::newRow("day before the calendar at 23:30") << firstDay << firstHours << 1 << false << at(1949, 12, 31, 23, 30)
+        << "  " << "자 子" << hourOnly << "토양" << 2 << "";
+    QTest::newRow("day before the calendar at 00:00") << firstDay << firstHours << 1 << false << at(1949, 12, 31, 0, 0)
+        << "  " << "자 子" << hourOnly << "토양" << 2 << "";
+    QTest::newRow("lunar day before the calendar at 23:30") << firstDay << firstHours << 0 << false
+        << at(1949, 11, 12, 23, 30) << "  " << "자 子" << hourOnly << "토양" << 2 << "";
+    QTest::newRow("lunar leap day before the calendar") << firstDay << firstHours << 0 << true << at(1949, 11, 12, 23, 30)
+        << "  " << "자 子" << none << "목양" << 0 << "";
+    QTest::newRow("two days before the calendar at 23:30") << firstDay << firstHours << 1 << false
+        << at(1949, 12, 30, 23, 30) << "  " << "자 子" << none << "목양" << 0 << "";
 }
 
 void TestTSaju::lookup()

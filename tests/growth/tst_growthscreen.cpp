@@ -175,6 +175,71 @@ private slots:
         QCOMPARE(s->ChartMonths(), 3);
     }
 
+    // Typing into the months box as a user does, key by key into whatever has the focus: the box keeps
+    // the focus, takes the whole number, and no key lands in the template subject.
+    void typingTheMonths_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("months");
+        QTest::newRow("15") << "15" << 15.0 << 15;
+        QTest::newRow("2.9") << "2.9" << 2.9 << 2;
+        QTest::newRow("120") << "120" << 120.0 << 120;
+    }
+    void typingTheMonths()
+    {
+        QFETCH(QString, keys);
+        QFETCH(double, value);
+        QFETCH(int, months);
+        auto s = screen();
+        s->show();
+        QVERIFY(QTest::qWaitForWindowActive(s.get()));
+        s->rgMonths->button(3)->click();
+        QTest::mouseClick(s->edtMonths, Qt::LeftButton);
+        s->edtMonths->setFocus();
+        s->edtMonths->selectAll();
+        QVERIFY(s->edtMonths->hasFocus());
+        for (QChar c : keys)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QVERIFY(s->edtMonths->hasFocus());
+        QCOMPARE(s->edtMonths->value(), value);
+        QCOMPARE(s->ChartMonths(), months);
+        QCOMPARE(s->Chart1Spec.xAxis.min, ChartSeries::dateToX(today.addMonths(-months)));
+        QCOMPARE(s->edtSubject->text(), QString());
+    }
+
+    // In a window 1024 pixels wide (the member list beside it) the height chart's caption shows whole,
+    // and so does every choice of the months window beside it and every column of the history.
+    void fitsAWindow1024PixelsWide()
+    {
+        // The work panel of such a window, which the screen is fitted into as the form host does.
+        QWidget panel;
+        panel.resize(1024 - 321 - 8, 700);
+        auto s = screen();
+        s->setParent(&panel);
+        s->setGeometry(panel.rect());
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const QString grab = qEnvironmentVariable("ZARQ2_GRAB_DIR");
+        if (!grab.isEmpty())
+            panel.grab().save(grab + QStringLiteral("/growth-1024.png"));
+        for (const char *name : {"Panel8Caption", "Panel7Caption"}) {
+            auto *caption = s->findChild<QLabel *>(QLatin1String(name));
+            QVERIFY(caption);
+            QVERIFY2(caption->width() >= caption->fontMetrics().horizontalAdvance(caption->text()),
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(caption->text()).arg(caption->width())
+                                    .arg(caption->fontMetrics().horizontalAdvance(caption->text()))));
+        }
+        QCOMPARE(s->findChild<QLabel *>("Panel8Caption")->text(), QStringLiteral("  성장 그래프 (신장)"));
+        for (QAbstractButton *b : s->rgMonths->findChildren<QRadioButton *>())
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+        QTableWidget *g = s->GridHistory;
+        QVERIFY(g->columnViewportPosition(6) + g->columnWidth(6) <= g->viewport()->width());
+        QVERIFY(g->geometry().right() < s->btnInsert->geometry().left());
+        QVERIFY(s->btnInsert->geometry().right() <= s->width());
+        s->setParent(nullptr);
+    }
+
     void chartPoints()
     {
         fx->member("kim01", QStringLiteral("김민수"), QStringLiteral("남"), 10, 4);
@@ -476,6 +541,16 @@ private slots:
         QCOMPARE(messages->last().title, QStringLiteral("연결실패"));
         QCOMPARE(messages->last().kind, MessageService::Kind::Error);
         QVERIFY(s->btnStart->isEnabled() && s->btnStop->isEnabled());
+    }
+
+    // "측정종료" on a port that is not open: nothing to close, no failure; the start button is offered.
+    void stopOnAClosedPort()
+    {
+        auto s = screen();
+        s->btnStop->click();
+        QVERIFY(messages->entries.isEmpty());
+        QVERIFY(s->btnStart->isEnabled());
+        QVERIFY(!s->btnStop->isEnabled());
     }
 
     // The scale's frames through a real tty into DatebodyList, as the demo does with printf.

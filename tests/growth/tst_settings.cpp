@@ -70,12 +70,12 @@ private slots:
         com.rgCom->button(2)->click();
         com.bStart->click();
         QVERIFY(com.isVisible()); // the dialog stays open after "설정"
-        QCOMPARE(GrowthSettings::portText(), QStringLiteral("3"));
+        QCOMPARE(ScalePort::portText(), QStringLiteral("3"));
         QVERIFY2(readConfig().contains("host=db.example\r\n"), readConfig()); // other lines kept
 #ifdef Q_OS_WIN
-        QCOMPARE(ScalePort::portName(GrowthSettings::portText()), QStringLiteral("COM3"));
+        QCOMPARE(ScalePort::portName(ScalePort::portText()), QStringLiteral("COM3"));
 #else
-        QCOMPARE(ScalePort::portName(GrowthSettings::portText()), QStringLiteral("/dev/ttyS2"));
+        QCOMPARE(ScalePort::portName(ScalePort::portText()), QStringLiteral("/dev/ttyS2"));
 #endif
     }
 

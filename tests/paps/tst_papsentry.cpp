@@ -118,6 +118,35 @@ private slots:
         QCOMPARE(s.dsSetDate->data(s.dsSetDate->index(0, 0)).toString(), QStringLiteral("2026-10-01"));
     }
 
+    // The entry grid's sizes: "선택" 40, "CLASS" and "성명" 80, "진단결과" 40, height, weight and every item
+    // 60; rows 36 pixels high with silver separators 2 pixels wide.
+    void gridSizes()
+    {
+        fx->member("a01", QStringLiteral("김가온"), QStringLiteral("Class 1"));
+        fx->member("a02", QStringLiteral("이나래"), QStringLiteral("Class 1"));
+        TfmGrowthPAPS s;
+        showScreen(s);
+        PapsGridView *v = s.cxGrid1DBTableView1;
+        QCOMPARE(v->columnWidth(0), 40);
+        QCOMPARE(v->columnWidth(1), 80);
+        QCOMPARE(v->columnWidth(2), 80);
+        QCOMPARE(v->columnWidth(5), 40); // 진단결과
+        for (int f = 5; f < s.qryDateBodyList.fieldCount() - 1; ++f)
+            QCOMPARE(v->columnWidth(f + 1), 60);
+        QCOMPARE(v->rowHeight(0), 36);
+        QCOMPARE(v->rowSeparatorWidth(), 2);
+        const QString grab = qEnvironmentVariable("ZARQ2_GRAB_DIR");
+        if (!grab.isEmpty())
+            s.grab().save(grab + QStringLiteral("/paps-grid.png"));
+        // Both pixel lines at the bottom of the first row are silver, in a cell that draws nothing there.
+        const QImage img = v->viewport()->grab().toImage();
+        const int x = v->columnViewportPosition(7) + 30;
+        const int bottom = v->rowViewportPosition(0) + v->rowHeight(0);
+        QCOMPARE(img.pixelColor(x, bottom - 1).rgb(), QColor(Qt::lightGray).rgb());
+        QCOMPARE(img.pixelColor(x, bottom - 2).rgb(), QColor(Qt::lightGray).rgb());
+        QVERIFY(img.pixelColor(x, bottom - 4).rgb() != QColor(Qt::lightGray).rgb());
+    }
+
     // A new date shows the current item list in item order, and no member has a record.
     void gridForNewDate()
     {

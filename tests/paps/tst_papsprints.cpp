@@ -328,13 +328,27 @@ private slots:
         QVERIFY2(shown[0].warnings.isEmpty(), qPrintable(shown[0].warnings.join('\n')));
     }
 
-    // The per-item card: one line per member with the item's value in each measured month of the range.
+    // The per-item card: one line per member with the item's value in each measured month of the range,
+    // up to the card's reference date (the measurement date): nothing measured after it.
+    void itemCardByMonth_data()
+    {
+        QTest::addColumn<QDate>("reference");
+        QTest::addColumn<QString>("december");
+        QTest::addColumn<QString>("latest");
+        QTest::newRow("latest date") << day << "20" << "20";
+        QTest::newRow("an earlier date") << QDate(2026, 9, 5) << "" << "18.5";
+    }
     void itemCardByMonth()
     {
+        QFETCH(QDate, reference);
+        QFETCH(QString, december);
+        QFETCH(QString, latest);
         auto fx = gym();
         const qint64 sep = fx->count("select NO from DatebodyList where uid = 'a1' and setdate = '2026-09-05'");
         fx->value(sep, QStringLiteral("악력"), 18.5);
         auto s = screen();
+        s->SetMeasureDate(reference);
+        QCOMPARE(s->MeasureDate(), reference);
         s->UseCardLayout();
         s->cb2->setChecked(true);
         s->cbBodyItem->setCurrentIndex(s->cbBodyItem->findText(QStringLiteral("악력")));
@@ -346,8 +360,9 @@ private slots:
         QVERIFY2(shown[0].warnings.isEmpty(), qPrintable(shown[0].warnings.join('\n')));
         QCOMPARE(p.itemsNamed("lblCol3")[0]->text, QStringLiteral("가나다"));
         QCOMPARE(p.itemsNamed("lblCol12")[0]->text, QStringLiteral("18.5")); // September
-        QCOMPARE(p.itemsNamed("lblCol15")[0]->text, QStringLiteral("20"));   // December
-        QCOMPARE(p.itemsNamed("lblCol16")[0]->text, QStringLiteral("20"));   // latest
+        QCOMPARE(p.itemsNamed("lblCol15")[0]->text, december);
+        QCOMPARE(p.itemsNamed("lblCol16")[0]->text, latest);
+        QVERIFY(pageShows(p, reference.toString(Qt::ISODate)));
         QCOMPARE(p.itemsNamed("lblCol4")[0]->text, QString());               // January: outside the range
         QVERIFY(pageShows(p, QStringLiteral("9월 ~ 12월")));
 

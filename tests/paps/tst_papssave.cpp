@@ -134,10 +134,23 @@ private slots:
         QVERIFY(!s.qryDateBodyList.value(gridRow(s, "a02"), "NO").isValid());
     }
 
-    // A record without value rows (the growth screen made it): values typed here are kept, the missing
-    // value rows being added.
-    void missingValueRowsAreAdded()
+    // A record without value rows (the growth screen made it): a value in a cell gets its value row; a
+    // cell left empty gets none, so the prints grade no item that was never measured.
+    void missingValueRowsOnlyForValues_data()
     {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QStringList>("rows"); // items that end with a value row
+        const QString bmi = QStringLiteral("BMI(신체질량지수)");
+        QTest::newRow("an item typed") << QStringLiteral("악력") << 30.0 << QStringList{QStringLiteral("악력")};
+        QTest::newRow("only the height") << QStringLiteral("키") << 141.0 << QStringList{bmi};
+        QTest::newRow("only the weight") << QStringLiteral("몸무게") << 36.0 << QStringList{bmi};
+    }
+    void missingValueRowsOnlyForValues()
+    {
+        QFETCH(QString, field);
+        QFETCH(double, value);
+        QFETCH(QStringList, rows);
         fx->member("a01", QStringLiteral("김가온"), QStringLiteral("Class 1"));
         fx->member("a02", QStringLiteral("이나래"), QStringLiteral("Class 1"));
         const QDate D(2026, 11, 1);
@@ -145,21 +158,48 @@ private slots:
         TfmGrowthPAPS s;
         showScreen(s);
         QCOMPARE(s.ItemNames(), baseItems());
+        auto column = [&](const QString &name) {
+            return name == QStringLiteral("키")      ? 5
+                   : name == QStringLiteral("몸무게") ? 6
+                                                       : s.ItemField(int(s.ItemNames().indexOf(name)));
+        };
+        const int row = gridRow(s, "a01");
+        enter(s, row, column(field), value);
+        focusRow(s, row == 0 ? 1 : 0);
+        QStringList stored;
+        const DataSet got = fx->rows("select MeasureItem from bodyItemInfo where bodyList_NO = :no order by MeasureItem",
+                                     {{"no", no}});
+        for (int r = 0; r < got.rowCount(); ++r)
+            stored << got.value(r, 0).toString();
+        QCOMPARE(stored, rows);
+        QCOMPARE(fx->count("select count(*) from bodyItemInfo where bodyList_NO = :no and Measure_value = 0", {{"no", no}}), 0);
+        const DataSet rec = fx->rows("select stature, weight from DatebodyList where NO = :no", {{"no", no}});
+        QCOMPARE(rec.value(0, 0).toDouble(), field == QStringLiteral("키") ? value : 140.0);
+        QCOMPARE(rec.value(0, 1).toDouble(), field == QStringLiteral("몸무게") ? value : 35.0);
+
+        // Written again, the row is updated, not added twice.
+        enter(s, gridRow(s, "a01"), column(rows.first()), 31.0);
+        focusRow(s, row == 0 ? 1 : 0);
+        QCOMPARE(fx->count("select count(*) from bodyItemInfo where bodyList_NO = :no", {{"no", no}}), int(rows.size()));
+        QCOMPARE(itemValue(no, rows.first()), 31.0);
+    }
+
+    // A typed value keeps the item texts of its item.
+    void addedValueRowCarriesTheItemTexts()
+    {
+        fx->member("a01", QStringLiteral("김가온"), QStringLiteral("Class 1"));
+        fx->member("a02", QStringLiteral("이나래"), QStringLiteral("Class 1"));
+        const qint64 no = fx->record("a01", QDate(2026, 11, 1), 140.0, 35.0);
+        TfmGrowthPAPS s;
+        showScreen(s);
         const int row = gridRow(s, "a01");
         enter(s, row, s.ItemField(3), 30.0);
         focusRow(s, row == 0 ? 1 : 0);
-        QCOMPARE(itemValue(no, QStringLiteral("악력")), 30.0);
-        QCOMPARE(fx->count("select count(*) from bodyItemInfo where bodyList_NO = :no", {{"no", no}}), 8);
         QCOMPARE(fx->rows("select StrengthUnit from bodyItemInfo where bodyList_NO = :no and MeasureItem = :m",
                           {{"no", no}, {"m", QStringLiteral("악력")}})
                      .value(0, 0)
                      .toString(),
                  QStringLiteral("kg"));
-        // Written again, the rows are updated, not added twice.
-        enter(s, gridRow(s, "a01"), s.ItemField(3), 31.0);
-        focusRow(s, row == 0 ? 1 : 0);
-        QCOMPARE(fx->count("select count(*) from bodyItemInfo where bodyList_NO = :no", {{"no", no}}), 8);
-        QCOMPARE(itemValue(no, QStringLiteral("악력")), 31.0);
     }
 
     // A stored item that the item table no longer has: its value rows are written with empty item texts.
@@ -221,10 +261,12 @@ private slots:
         }
         QCOMPARE(s.qryDateBodyList.currentRow(), 0);
 
-        // A second batch updates; it adds no record.
+        // A second batch updates; it adds no record, and a01's record (made without value rows) gets no
+        // zeros for the items nobody typed.
         s.btnAllSaveClick();
         QCOMPARE(fx->count("select count(*) from DatebodyList"), 3);
-        QCOMPARE(fx->count("select count(*) from bodyItemInfo"), 8 + 16);
+        QCOMPARE(fx->count("select count(*) from bodyItemInfo"), 16);
+        QCOMPARE(fx->count("select count(*) from bodyItemInfo where bodyList_NO = :no", {{"no", stored}}), 0);
         QCOMPARE(plainMessages(QStringLiteral("적용 되었습니다")), 2);
     }
 
@@ -322,8 +364,9 @@ private slots:
         messages->clear();
         s.btnAllSaveClick();
         QCOMPARE(plainMessages(QStringLiteral("적용 되었습니다")), 1);
-        QCOMPARE(fx->count("select count(*) from bodyItemInfo"), 16);
-        // a01's record was made before the failure; the second run updated it and added its value rows.
+        // a01's record was made before the failure, without value rows; the second run updated it, and its
+        // empty cells add none. a02's new record has one per item.
+        QCOMPARE(fx->count("select count(*) from bodyItemInfo"), 8);
         QCOMPARE(fx->count("select count(*) from DatebodyList"), 2);
         enter(s, 1, 5, 133.0);
         focusRow(s, 0);

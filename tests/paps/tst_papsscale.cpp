@@ -1,4 +1,4 @@
-#include "../growth/ptypair.h"
+#include "ptypair.h"
 #include "messageservice.h"
 #include "papsfixture.h"
 #include "scaleframeassembler.h"

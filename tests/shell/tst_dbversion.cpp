@@ -1,4 +1,5 @@
 #include "apptitle.h"
+#include "cp949.h"
 #include "dbversion.h"
 #include "messageservice.h"
 #include "programdir.h"
@@ -131,12 +132,26 @@ private slots:
         QCOMPARE(versionRows().value(0, 0).toString(), QString("201002220005"));
     }
 
+    // The script is read in the system's code page (949); a UTF-8 file (with or without its byte-order
+    // mark) still runs.
+    void yesRunsTheScriptAndRecordsTheVersion_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::newRow("code page 949") << "949";
+        QTest::newRow("utf-8") << "utf8";
+        QTest::newRow("utf-8 with bom") << "bom";
+    }
     void yesRunsTheScriptAndRecordsTheVersion()
     {
-        writeScript("-- 기초 데이터\n"
-                    "create table paps_probe (id int, txt varchar(20)) default charset=euckr;\n"
-                    "insert into paps_probe values (1, '똠방각하; 체력');\n"
-                    "insert into paps_probe values (2, 'a:b');\n");
+        QFETCH(QString, encoding);
+        const QString script = QStringLiteral("-- 기초 데이터\n"
+                                              "create table paps_probe (id int, txt varchar(20)) default charset=euckr;\n"
+                                              "insert into paps_probe values (1, '똠방각하; 체력');\n"
+                                              "insert into paps_probe values (2, 'a:b');\n");
+        if (encoding == "949")
+            writeScript(Cp949::encode(script));
+        else
+            writeScript((encoding == "bom" ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + script.toUtf8());
         const auto entries = start({true});
         QCOMPARE(texts(entries), QStringList({Question, Running, Done}));
         QCOMPARE(entries[1].kind, MessageService::Kind::Plain);

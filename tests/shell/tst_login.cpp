@@ -1,3 +1,4 @@
+#include "boxmessageservice.h"
 #include "db/query.h"
 #include "messageservice.h"
 #include "registry.h"
@@ -8,6 +9,8 @@
 #include "uitestmain.h"
 #include "usersettings.h"
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 
 // The login through its real widgets, against accounts in the central database of the test server.
@@ -224,6 +227,74 @@ private slots:
         login.edtPword->setText("Secret1");
         QTest::keyClick(login.edtPword, Qt::Key_Enter);
         QCOMPARE(login.result(), int(TfmLogin::Yes));
+    }
+
+    // After the real "로그인실패" box closes, the dialog is active again: the identifier keeps the focus
+    // with its text selected, so typing replaces it and adds nothing to the password.
+    void refusalWithARealBoxLeavesTheFocusInTheIdentifier()
+    {
+        WriteUserSetting("ZARQ2", "ID", id("good"));
+        BoxMessageService boxes;
+        MessageService::setInstance(&boxes);
+        TfmLogin login;
+        login.show();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        QCOMPARE(QApplication::focusWidget(), login.edtPword);
+        login.edtPword->setText("wrong");
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QTest::keyClick(login.edtPword, Qt::Key_Return);
+        MessageService::setInstance(nullptr);
+        QCOMPARE(title, QStringLiteral("로그인실패"));
+        // The window system hands the activation back to the dialog.
+        login.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), login.edtUser);
+        QCOMPARE(login.edtUser->selectedText(), id("good"));
+        QTest::keyClicks(QApplication::focusWidget(), id("norow"));
+        QCOMPARE(login.edtUser->text(), id("norow"));
+        QCOMPARE(login.edtPword->text(), QString("wrong"));
+    }
+
+    // Only Enter is a key of the login: Escape neither closes it nor ends the program.
+    void escapeDoesNothing()
+    {
+        TfmLogin login;
+        login.show();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(login.isVisible());
+        QCOMPARE(login.result(), 0);
+    }
+
+    // An identifier that code page 949 cannot write belongs to no account: an ordinary failed login.
+    void unwritableIdentifierIsAFailedLogin_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("emoji in the identifier") << QStringLiteral("abcd😀") << "Secret1";
+        QTest::newRow("emoji in the password") << QStringLiteral("good") << QStringLiteral("Secret1😀");
+    }
+    void unwritableIdentifierIsAFailedLogin()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        RecordingMessageService rec;
+        TfmLogin login;
+        login.edtUser->setText(user == "good" ? id("good") : user);
+        login.edtPword->setText(password);
+        login.BtnCheckClick();
+        QCOMPARE(rec.entries.size(), 1);
+        QCOMPARE(rec.last().kind, MessageService::Kind::Warning);
+        QCOMPARE(rec.last().text, QStringLiteral("아이디나 비밀번호가 잘못 되었습니다."));
+        QCOMPARE(rec.last().title, QStringLiteral("로그인실패"));
+        QVERIFY(!DM->ZCon.isConnected());
     }
 
     void closeButtonCancels()

@@ -531,7 +531,12 @@ private slots:
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::newRow("identifier") << "edtuID" << "btnID";
+        QTest::newRow("identifier") << "edtuID" << "edtName"; // past "중복확인"
+        QTest::newRow("hour") << "cmbHour" << "cmbMin";
+        QTest::newRow("minute") << "cmbMin" << "rbSolar";
+        QTest::newRow("solar or lunar") << "rbSolar" << "chkMonth";
+        QTest::newRow("sex") << "rbMale" << "edtSName";
+        QTest::newRow("first wish") << "cmbDone" << "cmbDTwo";
         QTest::newRow("name") << "edtName" << "deBirthDay";
         QTest::newRow("birth date") << "deBirthDay" << "cmbHour";
         QTest::newRow("school type") << "cmbSchool" << "edtSYear";
@@ -558,6 +563,38 @@ private slots:
         QVERIFY(rec.entries.isEmpty()); // Enter on the save button does not save
         QCOMPARE(count("members"), 0);
         QVERIFY(card.isVisible());
+    }
+
+    // Enter from the identifier walks every field of the card in tab order, buttons aside, to "저장".
+    void enterWalksEveryField()
+    {
+        RecordingMessageService rec;
+        TfmMemberInfo card;
+        card.show();
+        QVERIFY(QTest::qWaitForWindowActive(&card));
+        card.edtuID->setFocus();
+        // A radio button stands for its group.
+        auto field = [] {
+            QWidget *w = QApplication::focusWidget();
+            return qobject_cast<QRadioButton *>(w) ? w->parentWidget()->objectName() : w->objectName();
+        };
+        QStringList walked{field()};
+        for (int i = 0; i < 60 && walked.last() != QLatin1String("btnSave"); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            walked << field();
+        }
+        // The card's fields down the left column, then down the right one; a disabled one is passed by.
+        const QStringList fields{"edtuID", "edtName", "deBirthDay", "cmbHour", "cmbMin", "rgDate",
+                                 "chkMonth", "rgSex", "edtSName", "cmbSchool", "edtSYear", "edtSClass",
+                                 "edtEmail", "edtHomepage", "edthobby", "edtTalent", "cmbGClass", "deRegdate",
+                                 "cmbMotive", "cmbDone", "cmbDTwo", "cmbDThree", "deDDate", "edtCost", "cmbCostDay",
+                                 "edtPasswd", "edtPasswd1", "edtPoint", "cmbState", "btnSave"};
+        QStringList expected;
+        for (const QString &f : fields)
+            if (card.findChild<QWidget *>(f)->isEnabled())
+                expected << f;
+        QCOMPARE(walked, expected);
+        QVERIFY(walked.contains("edtName") && walked.contains("cmbState"));
     }
 
     // ------------------------------------------------------------------ list
@@ -600,12 +637,56 @@ private slots:
         QCOMPARE(l->GridList->model()->index(0, 3).data().toString(), QString("2012-05-07"));
         QCOMPARE(l->GridList->model()->index(0, 4).data().toString(), QStringLiteral("남"));
         QCOMPARE(l->GridList->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("선택"));
+        QCOMPARE(l->GridList->columnWidth(0), 26); // the tick boxes' column
+        if (const QString grab = qEnvironmentVariable("ZARQ2_GRAB_DIR"); !grab.isEmpty())
+            l->grab().save(grab + QStringLiteral("/memberlist.png"));
         QCOMPARE(l->GridList->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("진단결과"));
 
         l->SetClassFilterEnabled(false);
         QVERIFY(!l->Combo1->isEnabled() && !l->Combo2->isEnabled());
         l->SetClassFilterEnabled(true);
         QVERIFY(l->Combo1->isEnabled() && l->Combo2->isEnabled());
+    }
+
+    // Enter in a class box lists exactly the range that the boxes show afterwards.
+    void enterListsWhatTheBoxesShow_data()
+    {
+        QTest::addColumn<QString>("chosen1"); // chosen from the drop-down first, or empty
+        QTest::addColumn<QString>("box");     // the box typed into
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown1");
+        QTest::addColumn<QString>("shown2");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("typed into the first box") << "" << "Combo1" << "Class 5" << "Class 5" << "Class 5" << QStringList{"c5"};
+        QTest::newRow("small letters over the item") << "Class 5" << "Combo1" << "class 5" << "Class 5" << "Class 5"
+                                                     << QStringList{"c5"};
+        QTest::newRow("small letters, another class") << "Class 5" << "Combo1" << "class 2" << "Class 2" << "Class 2"
+                                                      << QStringList{"c2a", "c2b"};
+        QTest::newRow("typed into the second box") << "Class 2" << "Combo2" << "Class 4" << "Class 2" << "Class 4"
+                                                   << QStringList{"c2a", "c2b", "c3", "c4"};
+    }
+    void enterListsWhatTheBoxesShow()
+    {
+        QFETCH(QString, chosen1);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        members();
+        List l;
+        l->show();
+        QVERIFY(QTest::qWaitForWindowExposed(l.form.get()));
+        if (!chosen1.isEmpty())
+            choose(l->Combo1, chosen1);
+        QComboBox *b = box == "Combo1" ? l->Combo1 : l->Combo2;
+        // Keys go where the focus is, as a user's do.
+        l->activateWindow();
+        b->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), b);
+        b->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTEST(l->Combo1->currentText(), "shown1");
+        QTEST(l->Combo2->currentText(), "shown2");
+        QTEST(uids(*l), "listed");
     }
 
     void clicksAndTicksReachTheMainWindow()

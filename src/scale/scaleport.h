@@ -13,9 +13,15 @@ namespace ScalePort {
 // path, so a pseudo terminal can stand in for the scale.
 QString portName(const QString &configured);
 
+// The configured port in Config.ini beside the program, section Com, key cport: as text ("1" when
+// missing) and as a number (1 when missing or not a number).
+QString portText();
+int portNumber();
+bool setPortNumber(int n);
+
 // Sets the port up and opens it for reading; false when it cannot be opened.
 bool open(QSerialPort &port, const QString &name);
-// Closes the port; false when it was not open.
+// Closes the port; true when it ends closed, also when it was not open.
 bool close(QSerialPort &port);
 
 // The Start and Stop buttons of a screen that reads the scale. A port that cannot be opened or closed

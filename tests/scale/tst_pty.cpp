@@ -50,7 +50,8 @@ private slots:
 
         QVERIFY(ScalePort::close(port));
         QVERIFY(!port.isOpen());
-        QVERIFY(!ScalePort::close(port));
+        QVERIFY(ScalePort::close(port)); // closing it again is no failure
+        QVERIFY(!port.isOpen());
     }
 
     void missingDeviceDoesNotOpen()

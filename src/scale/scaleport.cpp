@@ -1,5 +1,7 @@
 #include "scaleport.h"
+#include "inifile.h"
 #include "messageservice.h"
+#include "programdir.h"
 #include <QAbstractButton>
 #include <QSerialPort>
 
@@ -16,6 +18,28 @@ QString portName(const QString &configured)
         return QStringLiteral("/dev/ttyS%1").arg(n - 1);
     return configured;
 #endif
+}
+
+namespace {
+QString configFile()
+{
+    return ProgramDir::file(QStringLiteral("Config.ini"));
+}
+}
+
+QString portText()
+{
+    return IniFile(configFile()).readString(QStringLiteral("Com"), QStringLiteral("cport"), QStringLiteral("1"));
+}
+
+int portNumber()
+{
+    return IniFile(configFile()).readInteger(QStringLiteral("Com"), QStringLiteral("cport"), 1);
+}
+
+bool setPortNumber(int n)
+{
+    return IniFile(configFile()).writeInteger(QStringLiteral("Com"), QStringLiteral("cport"), n);
 }
 
 bool open(QSerialPort &port, const QString &name)
@@ -41,10 +65,10 @@ bool open(QSerialPort &port, const QString &name)
 
 bool close(QSerialPort &port)
 {
-    if (!port.isOpen())
-        return false;
-    port.close();
-    return true;
+    // Closing a port that is not open is no failure: the port ends closed either way.
+    if (port.isOpen())
+        port.close();
+    return !port.isOpen();
 }
 
 namespace {
