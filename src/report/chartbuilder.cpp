@@ -96,9 +96,10 @@ QValueAxis *valueAxis(const ChartAxis &a, double lo, double hi, double lengthPx,
     return axis;
 }
 
-// Monthly ticks for a date axis: the first day of each month inside the range.
+// Monthly ticks for a date axis: the first day of each month inside the range, or inside
+// tickLo..tickHi where the range was widened for room (a month of the margin is not shown).
 QCategoryAxis *dateAxis(const ChartAxis &a, double lo, double hi, double lengthPx, bool empty,
-                        QCategoryAxis *axis = nullptr)
+                        QCategoryAxis *axis = nullptr, double tickLo = qQNaN(), double tickHi = qQNaN())
 {
     if (axis) {
         for (const QString &label : axis->categoriesLabels())
@@ -113,6 +114,10 @@ QCategoryAxis *dateAxis(const ChartAxis &a, double lo, double hi, double lengthP
     axis->setStartValue(lo);
     axis->setRange(lo, hi);
     const QString fmt = a.format.isEmpty() ? QStringLiteral("yy-MM") : a.format;
+    if (!qIsNaN(tickLo) && !qIsNaN(tickHi)) {
+        lo = qMax(lo, tickLo);
+        hi = qMin(hi, tickHi);
+    }
     QDate first = ChartSeries::xToDateTime(lo).date();
     QDate m(first.year(), first.month(), 1);
     if (ChartSeries::dateToX(m) < lo)
@@ -258,6 +263,7 @@ QPair<QAbstractAxis *, QValueAxis *> lineAxes(const ChartSpec &spec, const QSize
     // stand for it).
     ChartAxis xAxis = spec.xAxis;
     xAxis.automatic = true;
+    const double fixedLo = spec.xAxis.automatic ? qQNaN() : xlo, fixedHi = spec.xAxis.automatic ? qQNaN() : xhi;
     if (!empty) {
         // The plot is the chart less its axis labels and title, roughly.
         const QDate firstMonth = ChartSeries::xToDateTime(xlo).date();
@@ -272,7 +278,8 @@ QPair<QAbstractAxis *, QValueAxis *> lineAxes(const ChartSpec &spec, const QSize
     QAbstractAxis *ax = spec.xType == ChartSpec::XAxisType::Date
                             ? static_cast<QAbstractAxis *>(dateAxis(xAxis, xlo, xhi, size.width(),
                                                                     empty && spec.xAxis.automatic,
-                                                                    qobject_cast<QCategoryAxis *>(keptX)))
+                                                                    qobject_cast<QCategoryAxis *>(keptX), fixedLo,
+                                                                    fixedHi))
                             : valueAxis(xAxis, xlo, xhi, size.width(), qobject_cast<QValueAxis *>(keptX));
     return {ax, valueAxis(spec.yAxis, ylo, yhi, size.height(), keptY)};
 }

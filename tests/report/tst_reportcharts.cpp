@@ -78,6 +78,16 @@ private slots:
         QVERIFY(x);
         QVERIFY(x->max() > pts.last().x);
         QVERIFY(x->min() < pts.first().x);
+        // The room is not labelled: a window that starts just after the first of a month and ends
+        // just before the first of the next year shows no month outside it.
+        spec.xAxis.min = ChartSeries::dateToX(QDate(2024, 3, 3));
+        spec.xAxis.max = ChartSeries::dateToX(QDate(2024, 12, 29));
+        chart.reset(ChartBuilder::build(spec));
+        x = qobject_cast<QCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(x->min() < ChartSeries::dateToX(QDate(2024, 3, 1)));
+        QVERIFY(x->max() > ChartSeries::dateToX(QDate(2025, 1, 1)));
+        QCOMPARE(x->categoriesLabels().value(0), QStringLiteral("24-04"));
+        QCOMPARE(x->categoriesLabels().size(), 9); // 24-04 ... 24-12
         // The y range given stays as given.
         spec.yAxis.automatic = false;
         spec.yAxis.min = 100;
