@@ -20,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryFile>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <filesystem>
 #include <QScreen>
 #include <QScrollBar>
@@ -96,6 +98,7 @@ TfMain::TfMain(QWidget *parent)
     , HttpDown(new HttpClient(this))
     , m_sigClient(new HttpClient(this))
     , m_digest(std::make_unique<Sha256>())
+    , m_check(std::make_unique<Ed25519Check>(G().AppPath + QLatin1String(UpdNames::PublisherKey)))
 {
     buildLayout();
     connect(HttpDown, &HttpClient::headerEnd, this, &TfMain::HttpDownHeaderEnd);
@@ -215,6 +218,7 @@ void TfMain::FormCreate()
     eDownState->setText(QStringLiteral("업데이트 준비 :  Update version  ") + v);
 
     m_log.clear();
+    eLog->clear();
     addLog(QStringLiteral("Update version : ") + v);
     addLog(s.Description);
 
@@ -243,6 +247,9 @@ void TfMain::FormShow()
 
 void TfMain::SetStage(int stage)
 {
+    // Each download sets its stage again: the icons are redrawn (at once) only when it changes.
+    if (stage == m_stage && m_stage >= 0)
+        return;
     QLabel *imgs[] = {img1, img2, img3, img4};
     QLabel *states[] = {LState1, LState2, LState3, LState4};
     for (int k = 0; k < 4; ++k) {
@@ -272,29 +279,48 @@ void TfMain::addLog(const QString &text)
     t.replace(QLatin1String("\r\r\n"), QLatin1String("\n"));
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    m_log << t.split(QLatin1Char('\n'));
+    // Only the new lines are laid out; the log's earlier lines stay as they are.
+    QTextCursor c(eLog->document());
+    c.movePosition(QTextCursor::End);
+    for (const QString &line : t.split(QLatin1Char('\n'))) {
+        if (!m_log.isEmpty())
+            c.insertBlock();
+        c.insertText(line);
+        m_log << line;
+    }
     showLog();
 }
 
 void TfMain::setLastLog(const QString &line)
 {
-    if (m_log.isEmpty())
-        m_log << line;
-    else
-        m_log.last() = line;
+    if (m_log.isEmpty()) {
+        addLog(line);
+        return;
+    }
+    m_log.last() = line;
+    QTextCursor c(eLog->document());
+    c.movePosition(QTextCursor::End);
+    c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    c.insertText(line);
     showLog();
 }
 
 void TfMain::removeLastLog()
 {
+    if (m_log.isEmpty())
+        return;
+    m_log.removeLast();
+    QTextCursor c(eLog->document());
+    c.movePosition(QTextCursor::End);
+    c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
     if (!m_log.isEmpty())
-        m_log.removeLast();
+        c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor); // the line break before it
+    c.removeSelectedText();
     showLog();
 }
 
 void TfMain::showLog()
 {
-    eLog->setPlainText(m_log.join(QLatin1Char('\n')));
     eLog->verticalScrollBar()->setValue(eLog->verticalScrollBar()->maximum());
 }
 
@@ -391,7 +417,10 @@ void TfMain::DownloadNext()
     HttpDown->setMaxBody(s.MaxDownloadBytes);
     HttpDown->setTotalTimeout(s.DownloadTimeoutMs);
     HttpDown->setStallLimit(s.StallTimeoutMs, s.StallMinBytes);
+    m_fileDone = false;
     HttpDown->get(f->URL);
+    // The signature comes beside the file, so its round trip costs no time of its own.
+    fetchSignature(f);
 }
 
 void TfMain::HttpDownHeaderEnd()
@@ -462,6 +491,8 @@ void TfMain::HttpDownRequestDone(int error)
     if (!ok) {
         removeLastLog();
         addLog(f->Name + QStringLiteral(" File Not Found") + counter(i));
+        m_sigClient->disconnect(this);
+        m_sigClient->abort();
         if (m_cancelled)
             return; // the user closed the window; nothing more to tell
         UpdMessage::show(this, downloadFailedText());
@@ -469,7 +500,16 @@ void TfMain::HttpDownRequestDone(int error)
         return;
     }
     setLastLog(f->Name + QStringLiteral(" Download Complete") + counter(i));
-    fetchSignature(f);
+    m_fileDone = true;
+    partDone();
+}
+
+void TfMain::partDone()
+{
+    if (!m_fileDone || !m_sigDone)
+        return;
+    m_fileDone = m_sigDone = false;
+    send(WM_NEXTFILE);
 }
 
 void TfMain::fetchSignature(TUpdateFile *f)
@@ -477,6 +517,7 @@ void TfMain::fetchSignature(TUpdateFile *f)
     // The detached signature lies beside the file on the server; the check after the last download
     // decides on it.
     f->Signature.clear();
+    m_sigDone = false;
     m_sigClient->disconnect(this);
     m_sigClient->setSink(nullptr);
     m_sigClient->setDigest(nullptr);
@@ -492,7 +533,8 @@ void TfMain::fetchSignature(TUpdateFile *f)
                 return;
             if (error == 0 && m_sigClient->statusCode() == 200)
                 f->Signature = body;
-            send(WM_NEXTFILE);
+            m_sigDone = true;
+            partDone();
         },
         Qt::QueuedConnection);
     m_sigClient->get(f->URL + QStringLiteral(".sig"));
@@ -522,7 +564,7 @@ void TfMain::DownloadsFinished()
 bool TfMain::CheckDownloadedFiles()
 {
     const UpdaterState &s = G();
-    const Ed25519Check check(s.AppPath + QLatin1String(UpdNames::PublisherKey));
+    const Ed25519Check &check = *m_check;
     for (int k = 0; k < s.FileCount; ++k) {
         const TUpdateFile *f = s.FileList->GetFile(k);
         const QString path = DownloadedFile(*f);
