@@ -111,7 +111,12 @@ TfMain::TfMain(QWidget *parent)
     FormCreate();
 }
 
-TfMain::~TfMain() = default;
+TfMain::~TfMain()
+{
+    // The download's writer must be done with the download file before that file goes.
+    delete HttpDown;
+    HttpDown = nullptr;
+}
 
 void TfMain::buildLayout()
 {
