@@ -6,94 +6,137 @@
 #include <QTcpSocket>
 #include <condition_variable>
 #include <deque>
+#include <functional>
+#include <vector>
 #include <mutex>
 #include <thread>
 
-// Takes the body's blocks in order, adds them to the digest and writes them to the sink, on a thread of
-// its own; at most MaxQueued bytes wait, so memory stays bounded when the disk is slower than the network.
+// Takes the body's blocks in order and hands each to two lanes, each a thread of its own that lives as long
+// as the client: one adds them to the digest, one writes them to the sink (the blocks are shared, not
+// copied). At most MaxQueued bytes wait in a lane, so memory stays bounded when the disk is slower than
+// the network.
 class BodyWriter
 {
 public:
-    BodyWriter(QIODevice *sink, Sha256 *digest)
-        : m_sink(sink)
-        , m_digest(digest)
-        , m_thread([this] { run(); })
+    // A new body: its digest and sink (either may be null).
+    void begin(QIODevice *sink, Sha256 *digest)
     {
+        m_digest.begin(digest ? std::function<bool(const QByteArray &)>([digest](const QByteArray &b) {
+            digest->add(b.constData(), b.size());
+            return true;
+        })
+                              : nullptr);
+        m_sink.begin(sink ? std::function<bool(const QByteArray &)>(
+                                [sink](const QByteArray &b) { return sink->write(b) == b.size(); })
+                          : nullptr);
     }
-    ~BodyWriter() { finish(); }
-    // False once a write has failed.
-    bool push(QByteArray &&block)
+    // False once a lane has failed.
+    bool push(const QByteArray &block) { return m_digest.push(block) && m_sink.push(block); }
+    // Waits until every block has gone through both lanes; true when all went well.
+    bool drain() { return m_digest.drain() && m_sink.drain(); }
+    // Drops what still waits (the transfer failed) and waits for the block in hand.
+    void discard()
     {
-        std::unique_lock lock(m_mutex);
-        m_space.wait(lock, [this] { return m_queued < MaxQueued || m_failed; });
-        if (m_failed)
-            return false;
-        m_queued += block.size();
-        m_blocks.push_back(std::move(block));
-        m_ready.notify_one();
-        return true;
-    }
-    // Waits until every block is written; true when all were.
-    bool finish()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_closing = true;
-            m_ready.notify_one();
-        }
-        if (m_thread.joinable())
-            m_thread.join();
-        return !m_failed;
-    }
-    // Drops what still waits (the transfer failed); the written part is discarded by the caller.
-    void cancel()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_blocks.clear();
-            m_queued = 0;
-        }
-        finish();
+        m_digest.discard();
+        m_sink.discard();
     }
 
 private:
-    static constexpr qint64 MaxQueued = 8 << 20;
-    void run()
+    class Lane
     {
-        for (;;) {
-            QByteArray block;
-            {
-                std::unique_lock lock(m_mutex);
-                m_ready.wait(lock, [this] { return !m_blocks.empty() || m_closing; });
-                if (m_blocks.empty())
-                    return;
-                block = std::move(m_blocks.front());
-                m_blocks.pop_front();
-            }
-            bool ok = true;
-            if (m_digest)
-                m_digest->add(block.constData(), block.size());
-            if (m_sink)
-                ok = m_sink->write(block) == block.size();
-            std::lock_guard lock(m_mutex);
-            m_queued -= block.size();
-            if (!ok) {
-                m_failed = true;
-                m_blocks.clear();
-            }
-            m_space.notify_one();
+    public:
+        Lane()
+            : m_thread([this] { run(); })
+        {
         }
-    }
+        ~Lane()
+        {
+            {
+                std::lock_guard lock(m_mutex);
+                m_closing = true;
+                m_blocks.clear();
+                m_ready.notify_one();
+            }
+            m_thread.join();
+        }
+        void begin(std::function<bool(const QByteArray &)> work)
+        {
+            std::lock_guard lock(m_mutex);
+            m_work = std::move(work);
+            m_failed = false;
+        }
+        bool push(const QByteArray &block)
+        {
+            std::unique_lock lock(m_mutex);
+            if (!m_work)
+                return true;
+            m_space.wait(lock, [this] { return m_queued < MaxQueued || m_failed; });
+            if (m_failed)
+                return false;
+            m_queued += block.size();
+            m_blocks.push_back(block);
+            m_ready.notify_one();
+            return true;
+        }
+        bool drain()
+        {
+            std::unique_lock lock(m_mutex);
+            m_idle.wait(lock, [this] { return m_blocks.empty() && !m_working; });
+            return !m_failed;
+        }
+        void discard()
+        {
+            {
+                std::lock_guard lock(m_mutex);
+                m_blocks.clear();
+                m_queued = 0;
+            }
+            drain();
+        }
 
-    QIODevice *m_sink;
-    Sha256 *m_digest;
-    std::mutex m_mutex;
-    std::condition_variable m_ready, m_space;
-    std::deque<QByteArray> m_blocks;
-    qint64 m_queued = 0;
-    bool m_closing = false;
-    bool m_failed = false;
-    std::thread m_thread;
+    private:
+        static constexpr qint64 MaxQueued = 4 << 20;
+        void run()
+        {
+            std::unique_lock lock(m_mutex);
+            for (;;) {
+                m_ready.wait(lock, [this] { return !m_blocks.empty() || m_closing; });
+                if (m_closing)
+                    return;
+                const QByteArray block = std::move(m_blocks.front());
+                m_blocks.pop_front();
+                m_working = true;
+                const bool skip = m_failed;
+                const auto work = m_work;
+                lock.unlock();
+                const bool ok = skip || !work || work(block);
+                lock.lock();
+                m_working = false;
+                m_queued = std::max<qint64>(0, m_queued - block.size());
+                if (!ok) {
+                    m_failed = true;
+                    m_blocks.clear();
+                    m_queued = 0;
+                }
+                m_space.notify_one();
+                if (m_blocks.empty())
+                    m_idle.notify_all();
+            }
+        }
+
+        std::function<bool(const QByteArray &)> m_work;
+        std::mutex m_mutex;
+        std::condition_variable m_ready, m_space, m_idle;
+        std::deque<QByteArray> m_blocks;
+        qint64 m_queued = 0;
+        bool m_working = false;
+        bool m_closing = false;
+        bool m_failed = false;
+        std::thread m_thread;
+    };
+
+    Lane m_digest;
+    Lane m_sink;
 };
 
 namespace {
@@ -118,7 +161,7 @@ HttpClient::~HttpClient()
 {
     m_busy = false;
     if (m_writer)
-        m_writer->cancel();
+        m_writer->discard();
     dropSocket();
 }
 
@@ -132,9 +175,12 @@ bool HttpClient::get(const QString &address)
     m_error = 0;
     m_hops = 0;
     m_body.clear();
-    m_writer.reset();
-    if (m_sink)
-        m_writer = std::make_unique<BodyWriter>(m_sink, m_digest);
+    m_writing = m_sink != nullptr;
+    if (m_writing) {
+        if (!m_writer)
+            m_writer = std::make_unique<BodyWriter>();
+        m_writer->begin(m_sink, m_digest);
+    }
     m_busy = true;
     if (m_totalMs > 0)
         m_total.start(m_totalMs);
@@ -312,7 +358,7 @@ bool HttpClient::parseHeaders()
 
 bool HttpClient::deliver(QByteArray &&block)
 {
-    if (!m_writer)
+    if (!m_writing)
         return deliver(block.constData(), block.size());
     const qint64 n = block.size();
     m_received += n;
@@ -320,7 +366,7 @@ bool HttpClient::deliver(QByteArray &&block)
         fail(TooLarge);
         return false;
     }
-    if (!m_writer->push(std::move(block))) {
+    if (!m_writer->push(block)) {
         fail(SinkFailed);
         return false;
     }
@@ -330,7 +376,7 @@ bool HttpClient::deliver(QByteArray &&block)
 
 bool HttpClient::deliver(const char *data, qint64 n)
 {
-    if (m_writer)
+    if (m_writing)
         return deliver(QByteArray(data, n));
     m_received += n;
     if (m_maxBody >= 0 && m_received > m_maxBody) {
@@ -416,7 +462,7 @@ void HttpClient::readBody()
     while (m_busy && m_socket && m_phase == Phase::Body && m_bodyLeft != 0) {
         const qint64 want = m_bodyLeft >= 0 ? qMin<qint64>(m_bodyLeft, BufferBytes) : BufferBytes;
         qint64 n;
-        if (m_writer) {
+        if (m_writing) {
             // A block of its own for the writer: read once, never copied again.
             QByteArray block(want, Qt::Uninitialized);
             n = m_socket->read(block.data(), want);
@@ -515,12 +561,13 @@ void HttpClient::finish(int error)
     m_stall.stop();
     m_phase = Phase::Done;
     dropSocket();
-    if (m_writer) {
+    if (m_writing) {
         // The consumer finds the whole body in the sink and the digest complete.
-        if (m_error == 0 && !m_writer->finish())
+        m_writing = false;
+        if (m_error == 0 && !m_writer->drain())
             m_error = SinkFailed;
-        m_writer->cancel();
-        m_writer.reset();
+        if (m_error != 0)
+            m_writer->discard();
     }
     m_in.clear();
     if (m_error == 0)

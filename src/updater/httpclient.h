@@ -97,6 +97,7 @@ private:
     QPointer<QTcpSocket> m_socket;
     // Writes and digests the body beside this thread, so the socket is read without waiting for the disk.
     std::unique_ptr<BodyWriter> m_writer;
+    bool m_writing = false; // this request's body goes through m_writer
     QUrl m_url;
     int m_hops = 0;
     Phase m_phase = Phase::Headers;

@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 int Percent(qint64 total, qint64 part)
@@ -99,7 +100,14 @@ TfMain::TfMain(QWidget *parent)
     , m_sigClient(new HttpClient(this))
     , m_digest(std::make_unique<Sha256>())
     , m_check(std::make_unique<Ed25519Check>(G().AppPath + QLatin1String(UpdNames::PublisherKey)))
+    , m_frame(new QTimer(this))
 {
+    m_frame->setInterval(33);
+    connect(m_frame, &QTimer::timeout, this, [this] {
+        setUpdatesEnabled(true);
+        repaint();
+        setUpdatesEnabled(false);
+    });
     buildLayout();
     connect(HttpDown, &HttpClient::headerEnd, this, &TfMain::HttpDownHeaderEnd);
     connect(HttpDown, &HttpClient::docData, this, &TfMain::HttpDownDocData);
@@ -397,6 +405,7 @@ void TfMain::DownloadNext()
 {
     UpdaterState &s = G();
     SetStage(1);
+    throttlePainting(true);
     TUpdateFile *f = s.FileList ? s.FileList->GetFile(s.CurIndex) : nullptr;
     if (!f)
         return;
@@ -494,6 +503,7 @@ void TfMain::HttpDownRequestDone(int error)
         f->Digest = m_digest->result();
 
     if (!ok) {
+        throttlePainting(false);
         removeLastLog();
         addLog(f->Name + QStringLiteral(" File Not Found") + counter(i));
         m_sigClient->disconnect(this);
@@ -507,6 +517,22 @@ void TfMain::HttpDownRequestDone(int error)
     setLastLog(f->Name + QStringLiteral(" Download Complete") + counter(i));
     m_fileDone = true;
     partDone();
+}
+
+void TfMain::throttlePainting(bool on)
+{
+    // A small file's progress would otherwise be painted many times within a few milliseconds, each paint
+    // holding up the next read of the socket. The texts themselves always change at once.
+    if (on == m_frame->isActive())
+        return;
+    if (on) {
+        setUpdatesEnabled(false);
+        m_frame->start();
+    } else {
+        m_frame->stop();
+        setUpdatesEnabled(true);
+        update();
+    }
 }
 
 void TfMain::partDone()
@@ -557,6 +583,7 @@ void TfMain::WMNextFile()
 
 void TfMain::DownloadsFinished()
 {
+    throttlePainting(false);
     addLog(QStringLiteral("Download Complete."));
     ProgressBar2->setProgress(0);
     emit downloadsComplete();
@@ -702,6 +729,7 @@ void TfMain::closeEvent(QCloseEvent *e)
     }
     if (!Closing) {
         Closing = true;
+        throttlePainting(false);
         if (!HttpDown->isIdle() || !m_sigClient->isIdle()) {
             m_cancelled = true;
             HttpDown->abort();

@@ -10,6 +10,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTemporaryFile;
+class QTimer;
 class HttpClient;
 class Sha256;
 class Ed25519Check;
@@ -105,6 +106,8 @@ private:
     bool saveDownload(const TUpdateFile &f);
     void fetchSignature(TUpdateFile *f);
     void partDone();
+    // While files download, the window is painted at a steady frame rate instead of after every change.
+    void throttlePainting(bool on);
     void failEntry(const QString &logLine, const QString &message);
     void send(int msg);
     void addLog(const QString &line);
@@ -124,6 +127,7 @@ private:
     bool m_shown = false;
     bool m_installing = false;
     bool m_cancelled = false;
+    QTimer *m_frame;
     // The current file and its signature have arrived (they are fetched side by side).
     bool m_fileDone = false;
     bool m_sigDone = false;
