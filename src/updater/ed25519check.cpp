@@ -22,6 +22,9 @@ Ed25519Check::Ed25519Check(const QString &keyFile)
     }
     ERR_clear_error(); // the end of the file reads as an error
     BIO_free(bio);
+    // The first verification sets up the library's algorithms; done here, it is not paid during the work.
+    if (!m_keys.isEmpty())
+        verify(QByteArray(), QByteArray(SignatureSize, '\0'));
 }
 
 Ed25519Check::~Ed25519Check()

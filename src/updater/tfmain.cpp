@@ -20,10 +20,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryFile>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <filesystem>
 #include <QScreen>
 #include <QScrollBar>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 int Percent(qint64 total, qint64 part)
@@ -96,7 +99,15 @@ TfMain::TfMain(QWidget *parent)
     , HttpDown(new HttpClient(this))
     , m_sigClient(new HttpClient(this))
     , m_digest(std::make_unique<Sha256>())
+    , m_check(std::make_unique<Ed25519Check>(G().AppPath + QLatin1String(UpdNames::PublisherKey)))
+    , m_frame(new QTimer(this))
 {
+    m_frame->setInterval(33);
+    connect(m_frame, &QTimer::timeout, this, [this] {
+        setUpdatesEnabled(true);
+        repaint();
+        setUpdatesEnabled(false);
+    });
     buildLayout();
     connect(HttpDown, &HttpClient::headerEnd, this, &TfMain::HttpDownHeaderEnd);
     connect(HttpDown, &HttpClient::docData, this, &TfMain::HttpDownDocData);
@@ -108,7 +119,12 @@ TfMain::TfMain(QWidget *parent)
     FormCreate();
 }
 
-TfMain::~TfMain() = default;
+TfMain::~TfMain()
+{
+    // The download's writer must be done with the download file before that file goes.
+    delete HttpDown;
+    HttpDown = nullptr;
+}
 
 void TfMain::buildLayout()
 {
@@ -215,6 +231,7 @@ void TfMain::FormCreate()
     eDownState->setText(QStringLiteral("업데이트 준비 :  Update version  ") + v);
 
     m_log.clear();
+    eLog->clear();
     addLog(QStringLiteral("Update version : ") + v);
     addLog(s.Description);
 
@@ -243,6 +260,9 @@ void TfMain::FormShow()
 
 void TfMain::SetStage(int stage)
 {
+    // Each download sets its stage again: the icons are redrawn (at once) only when it changes.
+    if (stage == m_stage && m_stage >= 0)
+        return;
     QLabel *imgs[] = {img1, img2, img3, img4};
     QLabel *states[] = {LState1, LState2, LState3, LState4};
     for (int k = 0; k < 4; ++k) {
@@ -272,29 +292,48 @@ void TfMain::addLog(const QString &text)
     t.replace(QLatin1String("\r\r\n"), QLatin1String("\n"));
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    m_log << t.split(QLatin1Char('\n'));
+    // Only the new lines are laid out; the log's earlier lines stay as they are.
+    QTextCursor c(eLog->document());
+    c.movePosition(QTextCursor::End);
+    for (const QString &line : t.split(QLatin1Char('\n'))) {
+        if (!m_log.isEmpty())
+            c.insertBlock();
+        c.insertText(line);
+        m_log << line;
+    }
     showLog();
 }
 
 void TfMain::setLastLog(const QString &line)
 {
-    if (m_log.isEmpty())
-        m_log << line;
-    else
-        m_log.last() = line;
+    if (m_log.isEmpty()) {
+        addLog(line);
+        return;
+    }
+    m_log.last() = line;
+    QTextCursor c(eLog->document());
+    c.movePosition(QTextCursor::End);
+    c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    c.insertText(line);
     showLog();
 }
 
 void TfMain::removeLastLog()
 {
+    if (m_log.isEmpty())
+        return;
+    m_log.removeLast();
+    QTextCursor c(eLog->document());
+    c.movePosition(QTextCursor::End);
+    c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
     if (!m_log.isEmpty())
-        m_log.removeLast();
+        c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor); // the line break before it
+    c.removeSelectedText();
     showLog();
 }
 
 void TfMain::showLog()
 {
-    eLog->setPlainText(m_log.join(QLatin1Char('\n')));
     eLog->verticalScrollBar()->setValue(eLog->verticalScrollBar()->maximum());
 }
 
@@ -366,6 +405,7 @@ void TfMain::DownloadNext()
 {
     UpdaterState &s = G();
     SetStage(1);
+    throttlePainting(true);
     TUpdateFile *f = s.FileList ? s.FileList->GetFile(s.CurIndex) : nullptr;
     if (!f)
         return;
@@ -391,7 +431,10 @@ void TfMain::DownloadNext()
     HttpDown->setMaxBody(s.MaxDownloadBytes);
     HttpDown->setTotalTimeout(s.DownloadTimeoutMs);
     HttpDown->setStallLimit(s.StallTimeoutMs, s.StallMinBytes);
+    m_fileDone = false;
     HttpDown->get(f->URL);
+    // The signature comes beside the file, so its round trip costs no time of its own.
+    fetchSignature(f);
 }
 
 void TfMain::HttpDownHeaderEnd()
@@ -460,8 +503,11 @@ void TfMain::HttpDownRequestDone(int error)
         f->Digest = m_digest->result();
 
     if (!ok) {
+        throttlePainting(false);
         removeLastLog();
         addLog(f->Name + QStringLiteral(" File Not Found") + counter(i));
+        m_sigClient->disconnect(this);
+        m_sigClient->abort();
         if (m_cancelled)
             return; // the user closed the window; nothing more to tell
         UpdMessage::show(this, downloadFailedText());
@@ -469,7 +515,32 @@ void TfMain::HttpDownRequestDone(int error)
         return;
     }
     setLastLog(f->Name + QStringLiteral(" Download Complete") + counter(i));
-    fetchSignature(f);
+    m_fileDone = true;
+    partDone();
+}
+
+void TfMain::throttlePainting(bool on)
+{
+    // A small file's progress would otherwise be painted many times within a few milliseconds, each paint
+    // holding up the next read of the socket. The texts themselves always change at once.
+    if (on == m_frame->isActive())
+        return;
+    if (on) {
+        setUpdatesEnabled(false);
+        m_frame->start();
+    } else {
+        m_frame->stop();
+        setUpdatesEnabled(true);
+        update();
+    }
+}
+
+void TfMain::partDone()
+{
+    if (!m_fileDone || !m_sigDone)
+        return;
+    m_fileDone = m_sigDone = false;
+    send(WM_NEXTFILE);
 }
 
 void TfMain::fetchSignature(TUpdateFile *f)
@@ -477,6 +548,7 @@ void TfMain::fetchSignature(TUpdateFile *f)
     // The detached signature lies beside the file on the server; the check after the last download
     // decides on it.
     f->Signature.clear();
+    m_sigDone = false;
     m_sigClient->disconnect(this);
     m_sigClient->setSink(nullptr);
     m_sigClient->setDigest(nullptr);
@@ -492,7 +564,8 @@ void TfMain::fetchSignature(TUpdateFile *f)
                 return;
             if (error == 0 && m_sigClient->statusCode() == 200)
                 f->Signature = body;
-            send(WM_NEXTFILE);
+            m_sigDone = true;
+            partDone();
         },
         Qt::QueuedConnection);
     m_sigClient->get(f->URL + QStringLiteral(".sig"));
@@ -510,6 +583,7 @@ void TfMain::WMNextFile()
 
 void TfMain::DownloadsFinished()
 {
+    throttlePainting(false);
     addLog(QStringLiteral("Download Complete."));
     ProgressBar2->setProgress(0);
     emit downloadsComplete();
@@ -522,7 +596,7 @@ void TfMain::DownloadsFinished()
 bool TfMain::CheckDownloadedFiles()
 {
     const UpdaterState &s = G();
-    const Ed25519Check check(s.AppPath + QLatin1String(UpdNames::PublisherKey));
+    const Ed25519Check &check = *m_check;
     for (int k = 0; k < s.FileCount; ++k) {
         const TUpdateFile *f = s.FileList->GetFile(k);
         const QString path = DownloadedFile(*f);
@@ -655,6 +729,7 @@ void TfMain::closeEvent(QCloseEvent *e)
     }
     if (!Closing) {
         Closing = true;
+        throttlePainting(false);
         if (!HttpDown->isIdle() || !m_sigClient->isIdle()) {
             m_cancelled = true;
             HttpDown->abort();

@@ -10,8 +10,10 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTemporaryFile;
+class QTimer;
 class HttpClient;
 class Sha256;
+class Ed25519Check;
 class TGauge;
 class UpdaterEvent;
 struct TUpdateFile;
@@ -103,6 +105,9 @@ private:
     bool CheckDownloadedFiles();
     bool saveDownload(const TUpdateFile &f);
     void fetchSignature(TUpdateFile *f);
+    void partDone();
+    // While files download, the window is painted at a steady frame rate instead of after every change.
+    void throttlePainting(bool on);
     void failEntry(const QString &logLine, const QString &message);
     void send(int msg);
     void addLog(const QString &line);
@@ -114,10 +119,16 @@ private:
     HttpClient *m_sigClient;
     std::unique_ptr<QTemporaryFile> m_download;
     std::unique_ptr<Sha256> m_digest;
+    // The publisher's key(s), read once the window is made (the check itself then costs next to nothing).
+    std::unique_ptr<Ed25519Check> m_check;
     QStringList m_log;
     QString m_site;
     int m_stage = -1;
     bool m_shown = false;
     bool m_installing = false;
     bool m_cancelled = false;
+    QTimer *m_frame;
+    // The current file and its signature have arrived (they are fetched side by side).
+    bool m_fileDone = false;
+    bool m_sigDone = false;
 };

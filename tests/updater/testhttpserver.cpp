@@ -162,7 +162,9 @@ void TestHttpServer::answer(QTcpSocket *s, const Request &req)
     head += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
     if (!r.location.isEmpty())
         head += "Location: " + r.location + "\r\n";
-    if (r.mode != NoLength && r.mode != NoLengthCut && r.mode != Endless)
+    if (r.mode == Chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    else if (r.mode != NoLength && r.mode != NoLengthCut && r.mode != Endless)
         head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
     head += "\r\n";
 
@@ -192,6 +194,16 @@ void TestHttpServer::answer(QTcpSocket *s, const Request &req)
         s->write(head + r.body.left(r.body.size() / 2));
         closeWhenWritten(s);
         break;
+    case Chunked: {
+        QByteArray out = head;
+        for (int i = 0; i < r.body.size(); i += r.chunk) {
+            const QByteArray piece = r.body.mid(i, r.chunk);
+            out += QByteArray::number(piece.size(), 16) + ";ext=1\r\n" + piece + "\r\n";
+        }
+        s->write(out + "0\r\n\r\n");
+        closeWhenWritten(s);
+        break;
+    }
     case Endless:
         s->write(head);
         connect(s, &QTcpSocket::bytesWritten, s, [this, s] { pumpEndless(s); });

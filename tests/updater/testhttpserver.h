@@ -26,6 +26,7 @@ public:
         Hold,      // the headers, then the body only after release()
         NoLengthCut, // no Content-Length, half of the body, then a clean close (looks complete)
         Endless,   // no Content-Length and a body that never ends
+        Chunked,   // Transfer-Encoding: chunked, in pieces of chunk bytes
     };
     struct Route
     {

@@ -65,9 +65,9 @@ class TestAttacks : public QObject
         return "#!/bin/sh\necho \"" + text + " $1\" >> '" + marker.toUtf8() + "'\n";
     }
 
-    // The installation at version 1.0: the updater, its settings with short limits, the publisher key,
+    // The installation at version 1.0: the updater, its settings with the row's limits, the publisher key,
     // the main program (which notes how it was started) and a data file.
-    void install(Site &s, const QString &listUrl)
+    void install(Site &s, const QString &listUrl, const QByteArray &limits)
     {
         QVERIFY(s.root.isValid() && s.inst.isValid());
         for (const QString &d : {s.cfg(), s.tmp(), s.runtime()})
@@ -75,7 +75,7 @@ class TestAttacks : public QObject
         QFile::setPermissions(s.runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(QFile::copy(QStringLiteral(UPDATER_BIN), s.inst.file("updater")));
         QByteArray ini = updateIni(listUrl, "ZARQ2", true);
-        ini.replace("[updater]\r\n", "[updater]\r\nMaxDownloadMB=1\r\nDownloadTimeout=3\r\nStallTimeout=1\r\nStallMinBytes=2000\r\n");
+        ini.replace("[updater]\r\n", "[updater]\r\n" + limits);
         QVERIFY(s.inst.write("update.ini", ini));
         QVERIFY(key.writePublic(s.inst.file("publisher.pem")));
         QVERIFY(s.inst.write("ZARQ2", script(s.inst.file("started.txt"), "old")));
@@ -259,6 +259,9 @@ private slots:
         const TestKey *listKey = &key;
         QProcess *outside = nullptr;
         QString outsideProgram = s.root.path() + "/outside.sh";
+        // Small files: 1 MiB is plenty. The short time limits only where a row is about them, so that a
+        // busy machine cannot fail the other rows.
+        QByteArray limits = "MaxDownloadMB=1\r\nDownloadTimeout=60\r\nStallTimeout=10\r\nStallMinBytes=1\r\n";
 
         if (attack == "unsigned list" || attack == "other key") {
             // A list that would switch everything over if it counted.
@@ -285,14 +288,16 @@ private slots:
             files[1].mode = TestHttpServer::Endless;
         } else if (attack == "trickle") {
             files[1].content = QByteArray(100000, 't');
-            files[1].mode = TestHttpServer::Slow;
+            files[1].mode = TestHttpServer::Slow; // 100 bytes a second
             files[1].chunk = 10;
             files[1].pauseMs = 100;
+            limits = "MaxDownloadMB=1\r\nDownloadTimeout=60\r\nStallTimeout=1\r\nStallMinBytes=2000\r\n";
         } else if (attack == "too long") {
             files[1].content = QByteArray(400000, 'l');
-            files[1].mode = TestHttpServer::Slow;
+            files[1].mode = TestHttpServer::Slow; // 80 KB a second: 5 s in all
             files[1].chunk = 4000;
             files[1].pauseMs = 50;
+            limits = "MaxDownloadMB=1\r\nDownloadTimeout=2\r\nStallTimeout=10\r\nStallMinBytes=1\r\n";
         } else if (attack == "cut") {
             files[1].content = QByteArray(100000, 'c');
             files[1].mode = TestHttpServer::NoLengthCut;
@@ -310,7 +315,7 @@ private slots:
         const QString listUrl = attack == "good" ? publishWithScript(prefix, files, extra)
                                                  : publish(prefix, files, extra, listKey);
         QVERIFY(!listUrl.isEmpty());
-        install(s, listUrl);
+        install(s, listUrl, limits);
         if (outside)
             QVERIFY(s.inst.write(namesake, "namesake 1.0"));
         const QByteArray iniBefore = s.inst.read("update.ini");

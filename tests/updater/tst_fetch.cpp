@@ -53,6 +53,7 @@ private slots:
         QTest::newRow("200") << 200 << int(TestHttpServer::Normal) << true;
         QTest::newRow("no content length") << 200 << int(TestHttpServer::NoLength) << true;
         QTest::newRow("slow body") << 200 << int(TestHttpServer::Slow) << true;
+        QTest::newRow("chunked body") << 200 << int(TestHttpServer::Chunked) << true;
         QTest::newRow("truncated body") << 200 << int(TestHttpServer::Truncated) << false;
         QTest::newRow("404 with a list as body") << 404 << int(TestHttpServer::Normal) << false;
         QTest::newRow("500 with a list as body") << 500 << int(TestHttpServer::Normal) << false;

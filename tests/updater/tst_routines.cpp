@@ -310,6 +310,23 @@ private slots:
         QVERIFY(PosixPlatform::processesNamed(unique("ZqSleeperKill")).isEmpty());
     }
 
+    void killOnlyInsideTheFolder()
+    {
+        // The installation terminates only its own programs: a namesake elsewhere keeps running.
+        QProcess *inside = startNamed(QStringLiteral("inst/bin"), unique("ZqSleeperInside"));
+        QProcess *outside = startNamed(QStringLiteral("elsewhere"), unique("ZqSleeperInside"));
+        QVERIFY(inside->waitForStarted() && outside->waitForStarted());
+        QTRY_COMPARE(PosixPlatform::processesNamed(unique("ZqSleeperInside")).size(), 2);
+        QCOMPARE(PosixPlatform::processesNamed(unique("ZqSleeperInside"), tmp.filePath("inst")).size(), 1);
+        QVERIFY(KillProcessByName(unique("zqsleeperinside"), tmp.filePath("inst") + "/"));
+        QVERIFY(inside->waitForFinished(5000));
+        QCOMPARE(outside->state(), QProcess::Running);
+        // A folder whose name only begins like the program's folder is another folder.
+        QVERIFY(QDir().mkpath(tmp.filePath("elsewher")));
+        QVERIFY(!KillProcessByName(unique("ZqSleeperInside"), tmp.filePath("elsewher")));
+        QCOMPARE(outside->state(), QProcess::Running);
+    }
+
     void killWithoutMatchIsFalse()
     {
         QProcess *p = startNamed(QStringLiteral("three"), unique("ZqSleeperLonger"));

@@ -220,9 +220,10 @@ private slots:
         QCOMPARE(s.inst.read("started.txt"), (s.inst.path() + "\n").toUtf8()); // once, with the folder
         QVERIFY(!s.inst.exists("update"));
         QVERIFY(s.inst.exists("updater"));
-        QCOMPARE(server.requestedPaths(),
-                 (QList<QByteArray>{"/two.xml", "/two.xml.sig", "/tool", "/tool.sig", "/data.txt", "/data.txt.sig",
-                                    "/readme.txt", "/readme.txt.sig"}));
+        QList<QByteArray> paths = server.requestedPaths();
+        std::sort(paths.begin() + 2, paths.end()); // each file's signature comes beside the file
+        QCOMPARE(paths, (QList<QByteArray>{"/two.xml", "/two.xml.sig", "/data.txt", "/data.txt.sig", "/readme.txt",
+                                           "/readme.txt.sig", "/tool", "/tool.sig"}));
     }
 
     void noUpdateStartsTheMainProgram_data()

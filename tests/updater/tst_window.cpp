@@ -173,6 +173,7 @@ private slots:
         QCOMPARE(w.logLines(), QStringList({"Update version : 1.5.3 (build 120)", "Line one", "Line two",
                                             "a.exe Download Complete (1/1)", "Download Complete.", "파일 설치중",
                                             "파일 설치 완료", "프로그램 업데이트가 완료되었습니다."}));
+        QCOMPARE(w.eLog->toPlainText(), w.logLines().join('\n'));
         QCOMPARE(inst.read("a.exe"), QByteArray("new a"));
         QVERIFY(!inst.exists("update/a.exe"));
         QVERIFY(w.isVisible());
@@ -209,6 +210,7 @@ private slots:
         w.bStart->click();
         QTRY_VERIFY(!w.isVisible());
         QCOMPARE(w.logLines().mid(3), QStringList({"a.txt Download Complete (1/3)", "b.txt File Not Found (2/3)"}));
+        QCOMPARE(w.eLog->toPlainText(), w.logLines().join('\n'));
         QCOMPARE(messages->texts, QStringList({QStringLiteral("업데이트 파일 다운로드를 완료 하지 못했습니다. ")}));
         QVERIFY(!inst.exists("a.txt"));
         QCOMPARE(inst.read("update/a.txt"), QByteArray("A"));
@@ -550,6 +552,7 @@ private slots:
         QTest::newRow("no content length") << "nolength" << true << "";
         QTest::newRow("slow body") << "slow" << true << "";
         QTest::newRow("five relocations") << "reloc5" << true << "";
+        QTest::newRow("chunked body") << "chunked" << true << "";
         QTest::newRow("truncated body") << "truncated" << false << notFound;
         QTest::newRow("cut short without length") << "cut" << false << "f.dat Signature Check Failed (1/1)";
         QTest::newRow("stalled body") << "stall" << false << notFound;
@@ -578,6 +581,8 @@ private slots:
             r.mode = TestHttpServer::Slow;
         else if (kind == "truncated")
             r.mode = TestHttpServer::Truncated;
+        else if (kind == "chunked")
+            r.mode = TestHttpServer::Chunked;
         else if (kind == "cut")
             r.mode = TestHttpServer::NoLengthCut;
         else if (kind == "endless")
@@ -708,8 +713,14 @@ private slots:
         w.bStart->click();
         QTRY_VERIFY(finished(w));
         QVERIFY(w.InstallDone);
-        QCOMPARE(server.requestedPaths(), (QList<QByteArray>{"/s0", "/s0.sig", "/s1", "/s1.sig", "/s2", "/s2.sig"}));
-        QCOMPARE(server.maxConcurrent(), 1);
+        // One file at a time, in list order, each with its signature fetched beside it.
+        const QList<QByteArray> paths = server.requestedPaths();
+        QCOMPARE(paths.size(), 6);
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray file = "/s" + QByteArray::number(i);
+            QCOMPARE((QSet<QByteArray>{paths[2 * i], paths[2 * i + 1]}), (QSet<QByteArray>{file, file + ".sig"}));
+        }
+        QCOMPARE(server.maxConcurrent(), 2);
     }
 
     void makersLink()
