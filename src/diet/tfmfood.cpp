@@ -1,4 +1,5 @@
 #include "tfmfood.h"
+#include "cp949.h"
 #include "db/query.h"
 #include "dietbutton.h"
 #include "dietresources.h"
@@ -206,21 +207,31 @@ void TfmFood::BuildMemberChecklist()
             m_content->show();
     };
 
+    // One read for all 14 ranges (a read per range scans the table 14 times); the names are split into
+    // the ranges by their stored bytes, as the ranges compare them.
     db::Query q(DM->ZCon,
-                QStringLiteral("Select uname, uid from members where binary(uname)>=:npart1 and binary(uname)<:npart2 "
-                               "and bigo in ('입관', '복관', '명예')  order by binary(uname) "));
+                QStringLiteral("Select uname, uid, binary(uname) as ukey from members where binary(uname)>=:npart1 "
+                               "and binary(uname)<:npart2 and bigo in ('입관', '복관', '명예')  order by binary(uname) "));
+    q.bindValue(QStringLiteral("npart1"), Bounds.first());
+    q.bindValue(QStringLiteral("npart2"), Bounds.last());
+    DataSet rows;
+    try {
+        rows = q.open();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    const int uname = rows.fieldIndex(QStringLiteral("uname"));
+    const int uid = rows.fieldIndex(QStringLiteral("uid"));
+    const int ukey = rows.fieldIndex(QStringLiteral("ukey"));
+    m_boxes.reserve(rows.rowCount());
+    int n = 0;
     for (int g = 0; g + 1 < Bounds.size(); ++g) {
-        q.clearBindings();
-        q.bindValue(QStringLiteral("npart1"), Bounds.at(g));
-        q.bindValue(QStringLiteral("npart2"), Bounds.at(g + 1));
-        DataSet rows;
-        try {
-            rows = q.open();
-        } catch (...) {
-            finish(); // what was placed so far stays usable
-            throw;
-        }
-        if (rows.isEmpty())
+        const QByteArray upper = Cp949::encode(Bounds.at(g + 1));
+        const int first = n;
+        while (n < rows.rowCount() && rows.value(n, ukey).toByteArray() < upper)
+            ++n;
+        if (n == first)
             continue;
         auto *picture = new QLabel(m_content);
         picture->setObjectName(QStringLiteral("Image%1").arg(g + 1));
@@ -229,14 +240,10 @@ void TfmFood::BuildMemberChecklist()
         const QString file = ProgramDir::file(QStringLiteral("image/") + Bounds.at(g) + QStringLiteral(".gif"));
         if (QFile::exists(file))
             picture->setPixmap(QPixmap(file));
-        m_groups.push_back({picture, int(m_boxes.size()), rows.rowCount()});
-
-        const int uname = rows.fieldIndex(QStringLiteral("uname"));
-        const int uid = rows.fieldIndex(QStringLiteral("uid"));
-        m_boxes.reserve(m_boxes.size() + rows.rowCount());
-        for (int n = 0; n < rows.rowCount(); ++n) {
-            auto *box = new TMCheckBox(rows.value(n, uname).toString(), m_content);
-            box->FUid = rows.value(n, uid).toString();
+        m_groups.push_back({picture, int(m_boxes.size()), n - first});
+        for (int r = first; r < n; ++r) {
+            auto *box = new TMCheckBox(rows.value(r, uname).toString(), m_content);
+            box->FUid = rows.value(r, uid).toString();
             box->setObjectName(CheckName + QString::number(FCheckCount));
             if (ticked.contains(box->FUid))
                 box->setChecked(true);
@@ -292,14 +299,26 @@ void TfmFood::dxButton1Click()
 
 void TfmFood::dxButton2Click()
 {
-    for (TMCheckBox *box : std::as_const(m_boxes))
-        box->setChecked(true);
+    setAllChecked(true);
 }
 
 void TfmFood::dxButton3Click()
 {
-    for (TMCheckBox *box : std::as_const(m_boxes))
-        box->setChecked(false);
+    setAllChecked(false);
+}
+
+void TfmFood::setAllChecked(bool on)
+{
+    // One repaint of the canvas instead of one per box: a box marked for repaint on its own is compared
+    // with every box after it, which costs the square of the member count. Each box is held from
+    // repainting while it changes, and the canvas repaints what lies in view once.
+    for (TMCheckBox *box : std::as_const(m_boxes)) {
+        const bool held = box->testAttribute(Qt::WA_UpdatesDisabled);
+        box->setAttribute(Qt::WA_UpdatesDisabled, true);
+        box->setChecked(on);
+        box->setAttribute(Qt::WA_UpdatesDisabled, held);
+    }
+    m_content->update();
 }
 
 void TfmFood::dxButton4Click()

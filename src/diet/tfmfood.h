@@ -63,6 +63,7 @@ private:
     // Places pictures and boxes for the current number of columns; nothing when that has not changed.
     void layoutChecklist();
     void clearChecklist();
+    void setAllChecked(bool on);
 
     struct Group {
         QLabel *picture;
