@@ -3,8 +3,18 @@
 #include "db/dberror.h"
 #include "boxmessageservice.h"
 
+namespace {
+// The notices page's browser, loaded later from its module, shares its drawing contexts with the
+// application's; that must be said before the application object exists.
+int &beforeApplication(int &argc)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return argc;
+}
+}
+
 ZApplication::ZApplication(int &argc, char **argv)
-    : QApplication(argc, argv)
+    : QApplication(beforeApplication(argc), argv)
 {
     static BoxMessageService boxes;
     MessageService::setDefault(&boxes);
