@@ -34,9 +34,6 @@ static void registerScreens()
 
 int main(int argc, char **argv)
 {
-    // The web-page form's browser shares its drawing contexts; this must be said before the application
-    // object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The command line is not read: the updater passes the installation folder, which is ignored.
     ZApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("ZARQ2"));

@@ -2,6 +2,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <stdexcept>
+#include <vector>
+#include <QStringList>
 
 namespace Cp949 {
 
@@ -59,10 +61,77 @@ QByteArray encode(const QString &text)
     return *r;
 }
 
+// Every two-byte character of the code page, read once through the converter: result rows of thousands
+// of short Korean texts then decode by table instead of one converter call per text.
+namespace {
+struct PairTable {
+    std::vector<char16_t> unit; // (lead - 0x81) * 256 + trail; 0 where the pair is no character
+    PairTable()
+        : unit(size_t(0x7E) * 256, 0)
+    {
+        QByteArray all;
+        all.reserve(0x7E * 0xBE * 3);
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x41; trail <= 0xFE; ++trail) {
+                all += char(lead);
+                all += char(trail);
+                all += '\n';
+            }
+        QStringDecoder dec(kName, QStringConverter::Flag::Stateless);
+        const QString text = dec.decode(all);
+        const QStringList pieces = text.split(QLatin1Char('\n'));
+        int i = 0;
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x41; trail <= 0xFE; ++trail, ++i) {
+                // A pair that is no character comes back as more or other than one code unit.
+                if (i < pieces.size() && pieces.at(i).size() == 1 && pieces.at(i).at(0) != QChar::ReplacementCharacter
+                    && pieces.at(i).at(0).unicode() >= 0x80)
+                    unit[size_t(lead - 0x81) * 256 + size_t(trail)] = pieces.at(i).at(0).unicode();
+            }
+    }
+};
+
+const PairTable &pairTable()
+{
+    static const PairTable table;
+    return table;
+}
+
+// False when a byte sequence is not plain ASCII and table pairs; the converter then reads it.
+bool decodeByTable(const QByteArray &bytes, QString &out)
+{
+    const PairTable &t = pairTable();
+    out.resize(bytes.size());
+    QChar *d = out.data();
+    int n = 0;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        const uchar c = *p;
+        if (c < 0x80) {
+            d[n++] = QChar(c);
+            ++p;
+            continue;
+        }
+        if (c < 0x81 || c == 0xFF || p + 1 >= end)
+            return false;
+        const char16_t u = t.unit[size_t(c - 0x81) * 256 + p[1]];
+        if (!u)
+            return false;
+        d[n++] = QChar(u);
+        p += 2;
+    }
+    out.truncate(n);
+    return true;
+}
+}
+
 QString decode(const QByteArray &bytes)
 {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
+    if (QString out; decodeByTable(bytes, out))
+        return out;
     thread_local std::optional<QStringDecoder> dec;
     if (!dec || dec->hasError())
         dec.emplace(kName, QStringConverter::Flag::Stateless);

@@ -1,4 +1,5 @@
 #include "tfmfood.h"
+#include "cp949.h"
 #include "db/query.h"
 #include "dietbutton.h"
 #include "dietresources.h"
@@ -15,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <memory>
@@ -165,7 +167,39 @@ void TfmFood::Panel1Resize()
 
 TMCheckBox *TfmFood::checkBox(int Index) const
 {
-    return m_boxes.value(Index);
+    if (Index < 0 || Index >= m_boxes.size())
+        return nullptr;
+    return const_cast<TfmFood *>(this)->makeBox(Index);
+}
+
+// A member's box, made when first needed: the first screenful at once, the rest a batch per turn of
+// the event loop, so that a list of thousands never holds the window up.
+TMCheckBox *TfmFood::makeBox(int Index)
+{
+    if (TMCheckBox *box = m_boxes.at(Index))
+        return box;
+    auto *box = new TMCheckBox(m_names.at(Index), m_content);
+    box->FUid = m_uids.at(Index);
+    box->setObjectName(CheckName + QString::number(Index));
+    box->setChecked(m_ticks.testBit(Index));
+    if (m_laidOutColumns)
+        box->setGeometry(QRect(m_places.at(Index), QSize(ColumnWidth - 10, 20)));
+    if (!m_content->isHidden())
+        box->show();
+    m_boxes[Index] = box;
+    return box;
+}
+
+void TfmFood::makeMoreBoxes(int Count)
+{
+    const int end = qMin(int(m_boxes.size()), m_made + Count);
+    for (; m_made < end; ++m_made)
+        makeBox(m_made);
+    if (m_made < m_boxes.size())
+        QTimer::singleShot(0, this, [this, build = m_build] {
+            if (build == m_build)
+                makeMoreBoxes(BoxBatch);
+        });
 }
 
 int TfmFood::columns() const
@@ -177,6 +211,12 @@ void TfmFood::clearChecklist()
 {
     qDeleteAll(m_boxes);
     m_boxes.clear();
+    m_uids.clear();
+    m_names.clear();
+    m_ticks.clear();
+    m_places.clear();
+    m_made = 0;
+    ++m_build;
     for (const Group &g : std::as_const(m_groups))
         delete g.picture;
     m_groups.clear();
@@ -190,9 +230,9 @@ void TfmFood::BuildMemberChecklist()
 {
     // A rebuild keeps the ticks of the members that come back.
     QSet<QString> ticked;
-    for (TMCheckBox *box : std::as_const(m_boxes))
-        if (box->isChecked())
-            ticked.insert(box->FUid);
+    for (int i = 0; i < m_boxes.size(); ++i)
+        if (isTicked(i))
+            ticked.insert(m_uids.at(i));
     clearChecklist();
     m_built = true;
 
@@ -201,26 +241,41 @@ void TfmFood::BuildMemberChecklist()
     m_content->hide();
     auto finish = [&] {
         m_spacer = new QLabel(m_content);
+        m_boxes.resize(m_uids.size());
+        m_places.resize(m_uids.size());
+        FCheckCount = int(m_uids.size());
         layoutChecklist();
+        makeMoreBoxes(FirstBoxes);
         if (shown)
             m_content->show();
     };
-
+    // One read for all 14 ranges (a read per range scans the table 14 times); the names are split into
+    // the ranges by their stored bytes, as the ranges compare them.
     db::Query q(DM->ZCon,
-                QStringLiteral("Select uname, uid from members where binary(uname)>=:npart1 and binary(uname)<:npart2 "
-                               "and bigo in ('입관', '복관', '명예')  order by binary(uname) "));
+                QStringLiteral("Select uname, uid, binary(uname) as ukey from members where binary(uname)>=:npart1 "
+                               "and binary(uname)<:npart2 and bigo in ('입관', '복관', '명예')  order by binary(uname) "));
+    q.bindValue(QStringLiteral("npart1"), Bounds.first());
+    q.bindValue(QStringLiteral("npart2"), Bounds.last());
+    DataSet rows;
+    try {
+        rows = q.open();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    const int uname = rows.fieldIndex(QStringLiteral("uname"));
+    const int uid = rows.fieldIndex(QStringLiteral("uid"));
+    const int ukey = rows.fieldIndex(QStringLiteral("ukey"));
+    m_uids.reserve(rows.rowCount());
+    m_names.reserve(rows.rowCount());
+    m_ticks.resize(rows.rowCount());
+    int n = 0;
     for (int g = 0; g + 1 < Bounds.size(); ++g) {
-        q.clearBindings();
-        q.bindValue(QStringLiteral("npart1"), Bounds.at(g));
-        q.bindValue(QStringLiteral("npart2"), Bounds.at(g + 1));
-        DataSet rows;
-        try {
-            rows = q.open();
-        } catch (...) {
-            finish(); // what was placed so far stays usable
-            throw;
-        }
-        if (rows.isEmpty())
+        const QByteArray upper = Cp949::encode(Bounds.at(g + 1));
+        const int first = n;
+        while (n < rows.rowCount() && rows.value(n, ukey).toByteArray() < upper)
+            ++n;
+        if (n == first)
             continue;
         auto *picture = new QLabel(m_content);
         picture->setObjectName(QStringLiteral("Image%1").arg(g + 1));
@@ -229,19 +284,12 @@ void TfmFood::BuildMemberChecklist()
         const QString file = ProgramDir::file(QStringLiteral("image/") + Bounds.at(g) + QStringLiteral(".gif"));
         if (QFile::exists(file))
             picture->setPixmap(QPixmap(file));
-        m_groups.push_back({picture, int(m_boxes.size()), rows.rowCount()});
-
-        const int uname = rows.fieldIndex(QStringLiteral("uname"));
-        const int uid = rows.fieldIndex(QStringLiteral("uid"));
-        m_boxes.reserve(m_boxes.size() + rows.rowCount());
-        for (int n = 0; n < rows.rowCount(); ++n) {
-            auto *box = new TMCheckBox(rows.value(n, uname).toString(), m_content);
-            box->FUid = rows.value(n, uid).toString();
-            box->setObjectName(CheckName + QString::number(FCheckCount));
-            if (ticked.contains(box->FUid))
-                box->setChecked(true);
-            m_boxes.push_back(box);
-            ++FCheckCount;
+        m_groups.push_back({picture, int(m_uids.size()), n - first});
+        for (int r = first; r < n; ++r) {
+            m_uids << rows.value(r, uid).toString();
+            m_names << rows.value(r, uname).toString();
+            if (ticked.contains(m_uids.last()))
+                m_ticks.setBit(int(m_uids.size()) - 1);
         }
     }
     finish();
@@ -257,9 +305,12 @@ void TfmFood::layoutChecklist()
     for (const Group &g : std::as_const(m_groups)) {
         const int groupTop = lastRow + 80;
         g.picture->move(20, groupTop - 30);
-        for (int n = 0; n < g.count; ++n)
-            m_boxes[g.first + n]->setGeometry((n % cols) * ColumnWidth + 30, (n / cols) * RowHeight + groupTop,
-                                              ColumnWidth - 10, 20);
+        for (int n = 0; n < g.count; ++n) {
+            const QPoint place((n % cols) * ColumnWidth + 30, (n / cols) * RowHeight + groupTop);
+            m_places[g.first + n] = place;
+            if (TMCheckBox *box = m_boxes.at(g.first + n))
+                box->setGeometry(QRect(place, QSize(ColumnWidth - 10, 20)));
+        }
         lastRow = groupTop + ((g.count - 1) / cols) * RowHeight;
     }
     if (m_spacer)
@@ -268,12 +319,18 @@ void TfmFood::layoutChecklist()
     m_content->resize(qMax(SBox->width(), cols * ColumnWidth + 30), lastRow + 50 + 13);
 }
 
+bool TfmFood::isTicked(int Index) const
+{
+    const TMCheckBox *box = m_boxes.at(Index);
+    return box ? box->isChecked() : m_ticks.testBit(Index);
+}
+
 QString TfmFood::CheckedUidList() const
 {
     QStringList uids;
-    for (TMCheckBox *box : m_boxes)
-        if (box->isChecked())
-            uids << box->FUid;
+    for (int i = 0; i < m_boxes.size(); ++i)
+        if (isTicked(i))
+            uids << m_uids.at(i);
     return JoinUidList(uids);
 }
 
@@ -292,14 +349,29 @@ void TfmFood::dxButton1Click()
 
 void TfmFood::dxButton2Click()
 {
-    for (TMCheckBox *box : std::as_const(m_boxes))
-        box->setChecked(true);
+    setAllChecked(true);
 }
 
 void TfmFood::dxButton3Click()
 {
-    for (TMCheckBox *box : std::as_const(m_boxes))
-        box->setChecked(false);
+    setAllChecked(false);
+}
+
+void TfmFood::setAllChecked(bool on)
+{
+    // One repaint of the canvas instead of one per box: a box marked for repaint on its own is compared
+    // with every box after it, which costs the square of the member count. Each box is held from
+    // repainting while it changes, and the canvas repaints what lies in view once.
+    m_ticks.fill(on);
+    for (TMCheckBox *box : std::as_const(m_boxes)) {
+        if (!box)
+            continue; // made later from its tick
+        const bool held = box->testAttribute(Qt::WA_UpdatesDisabled);
+        box->setAttribute(Qt::WA_UpdatesDisabled, true);
+        box->setChecked(on);
+        box->setAttribute(Qt::WA_UpdatesDisabled, held);
+    }
+    m_content->update();
 }
 
 void TfmFood::dxButton4Click()

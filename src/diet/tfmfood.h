@@ -1,5 +1,7 @@
 #pragma once
 #include "tfmmemberbase.h"
+#include <QBitArray>
+#include <QPoint>
 #include <QStringList>
 
 class DietButton;
@@ -63,6 +65,7 @@ private:
     // Places pictures and boxes for the current number of columns; nothing when that has not changed.
     void layoutChecklist();
     void clearChecklist();
+    void setAllChecked(bool on);
 
     struct Group {
         QLabel *picture;
@@ -70,7 +73,20 @@ private:
         int count;
     };
     QWidget *m_content = nullptr;  // the scroll box's canvas
-    QList<TMCheckBox *> m_boxes;   // the boxes of the current build, in build order
+    TMCheckBox *makeBox(int Index);
+    void makeMoreBoxes(int Count);
+    bool isTicked(int Index) const;
+    static constexpr int FirstBoxes = 300; // more than a screenful
+    static constexpr int BoxBatch = 400;
+
+    // The members of the current build, in build order; a box is made when first needed (null until then).
+    QList<TMCheckBox *> m_boxes;
+    QStringList m_uids;
+    QStringList m_names;
+    QBitArray m_ticks;     // ticks of the boxes not made yet
+    QList<QPoint> m_places; // where each box goes
+    int m_made = 0;        // boxes made in order so far
+    int m_build = 0;       // counts the builds, so a batch of an old build stops
     QList<Group> m_groups;
     QLabel *m_spacer = nullptr;    // below the last row, to extend the scroll area
     bool m_built = false;

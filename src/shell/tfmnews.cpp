@@ -1,10 +1,33 @@
 #include "tfmnews.h"
-#include <QVBoxLayout>
-#ifdef ZARQ2_HAVE_WEBENGINE
-#include <QWebEngineView>
-#else
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
 #include <QTextBrowser>
-#endif
+#include <QVBoxLayout>
+
+namespace {
+
+using CreateView = QWidget *(*)(QWidget *);
+using SetViewUrl = void (*)(QWidget *, const QUrl &);
+
+// The browser module: beside the program, or in the build's program folder for the tests.
+QLibrary *browserModule()
+{
+    static QLibrary *module = [] {
+        const QDir here(QCoreApplication::applicationDirPath());
+        for (const QString &path : {here.filePath(QStringLiteral("zwebview")),
+                                    here.filePath(QStringLiteral("../bin/zwebview"))}) {
+            auto *lib = new QLibrary(path);
+            if (lib->load())
+                return lib;
+            delete lib;
+        }
+        return static_cast<QLibrary *>(nullptr);
+    }();
+    return module;
+}
+
+}
 
 TfmNews::TfmNews(QWidget *parent)
     : QWidget(parent)
@@ -14,9 +37,6 @@ TfmNews::TfmNews(QWidget *parent)
     resize(467, 387);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-#ifndef ZARQ2_HAVE_WEBENGINE
-    makeBrowser();
-#endif
     // The browser engine takes a while to start: it starts when the page is first shown, so the login,
     // which comes up while this form waits hidden in the main window, never waits for it.
 }
@@ -25,12 +45,17 @@ void TfmNews::makeBrowser()
 {
     if (WebBrowser)
         return;
-#ifdef ZARQ2_HAVE_WEBENGINE
-    WebBrowser = new QWebEngineView(this);
-#else
-    WebBrowser = new QTextBrowser(this);
-    WebBrowser->setOpenExternalLinks(true);
-#endif
+    if (QLibrary *module = browserModule()) {
+        auto create = reinterpret_cast<CreateView>(module->resolve("zarq2CreateWebView"));
+        m_setUrl = reinterpret_cast<SetViewUrl>(module->resolve("zarq2SetWebViewUrl"));
+        if (create && m_setUrl)
+            WebBrowser = create(this);
+    }
+    if (!WebBrowser) {
+        m_text = new QTextBrowser(this);
+        m_text->setOpenExternalLinks(true);
+        WebBrowser = m_text;
+    }
     WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
     layout()->addWidget(WebBrowser);
     setFocusProxy(WebBrowser);
@@ -53,15 +78,15 @@ void TfmNews::NavigateTo(const QString &URL)
 
 void TfmNews::showPage()
 {
-#ifdef ZARQ2_HAVE_WEBENGINE
-    WebBrowser->setUrl(m_url);
-#else
+    if (!m_text) {
+        m_setUrl(WebBrowser, m_url);
+        return;
+    }
     const QString href = m_url.toString(QUrl::FullyEncoded).toHtmlEscaped();
-    WebBrowser->setHtml(QStringLiteral("<p>이 설치본에는 웹 브라우저가 들어 있지 않아 페이지를 여기에 보여 드릴 수 "
-                                       "없습니다. 아래 주소를 누르면 기본 브라우저에서 열립니다.</p>"
-                                       "<p><a href=\"%1\">%1</a></p>")
-                            .arg(href));
-#endif
+    m_text->setHtml(QStringLiteral("<p>이 설치본에는 웹 브라우저가 들어 있지 않아 페이지를 여기에 보여 드릴 수 "
+                                   "없습니다. 아래 주소를 누르면 기본 브라우저에서 열립니다.</p>"
+                                   "<p><a href=\"%1\">%1</a></p>")
+                        .arg(href));
 }
 
 QUrl TfmNews::url() const

@@ -2,11 +2,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#ifdef ZARQ2_HAVE_WEBENGINE
-class QWebEngineView;
-#else
 class QTextBrowser;
-#endif
 
 // A window with an embedded web browser; the main window hosts it to show the pages of the maker's
 // web server.
@@ -22,13 +18,9 @@ public:
     // The address asked for last.
     QUrl url() const;
 
-    // Created when the form is first shown (see the constructor).
-#ifdef ZARQ2_HAVE_WEBENGINE
-    QWebEngineView *WebBrowser = nullptr;
-#else
-    // Built without Qt WebEngine: a plain rich-text view that shows static pages only.
-    QTextBrowser *WebBrowser = nullptr;
-#endif
+    // Made when the form is first shown (see the constructor): the browser of the module "zwebview"
+    // beside the program, or, where that cannot be loaded, a plain text view with the address as a link.
+    QWidget *WebBrowser = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -37,4 +29,6 @@ private:
     void makeBrowser();
     void showPage();
     QUrl m_url;
+    QTextBrowser *m_text = nullptr; // the stand-in when there is no browser
+    void (*m_setUrl)(QWidget *, const QUrl &) = nullptr;
 };

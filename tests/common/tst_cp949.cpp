@@ -1,4 +1,5 @@
 #include "cp949.h"
+#include <QStringDecoder>
 #include <QtTest>
 
 class TestCp949 : public QObject
@@ -58,6 +59,23 @@ private slots:
         QCOMPARE(Cp949::decode(QByteArray::fromHex("B1E6B5BF")), QStringLiteral("길동"));
         Cp949::decode(QByteArray::fromHex("FF"));
         QCOMPARE(Cp949::decode(QByteArray::fromHex("C8AB")), QStringLiteral("홍"));
+    }
+
+    // Every two-byte sequence reads as the converter reads it, alone and between other text.
+    void everyPairDecodesAsTheConverter()
+    {
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x00; trail <= 0xFF; ++trail) {
+                QByteArray pair;
+                pair += char(lead);
+                pair += char(trail);
+                for (const QByteArray &bytes : {pair, "a" + pair + "b"}) {
+                    const QString expected = QStringDecoder("windows-949", QStringConverter::Flag::Stateless).decode(bytes);
+                    if (Cp949::decode(bytes) != expected)
+                        QFAIL(qPrintable(QStringLiteral("%1 reads as %2").arg(QString::fromLatin1(bytes.toHex()), Cp949::decode(bytes))));
+                }
+            }
+        QCOMPARE(Cp949::decode(QByteArray::fromHex("8C63C8ABB1E6B5BF41")), QStringLiteral("똠홍길동A"));
     }
 };
 

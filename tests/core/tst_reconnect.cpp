@@ -87,7 +87,13 @@ private slots:
     {
         auto c = connectTo();
         server->kill();
-        QVERIFY_THROWS_EXCEPTION(DbError, c->select(QStringLiteral("select 1")));
+        try {
+            c->select(QStringLiteral("select 1"));
+            QFAIL("no error while the server is down");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("데이터베이스 서버에 연결할 수 없습니다.\n")),
+                     qPrintable(e.message()));
+        }
         QVERIFY_THROWS_EXCEPTION(DbError, c->execute(QStringLiteral("insert into t (uname) values ('x')")));
         server->start();
         QCOMPARE(c->select(QStringLiteral("select count(*) from t where uname = 'x'")).value(0, 0).toInt(), 0);

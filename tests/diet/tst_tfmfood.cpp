@@ -11,6 +11,7 @@
 #include "tfmmemberinfo.h"
 #include "tmcheckbox.h"
 #include "trptfood.h"
+#include "uidlist.h"
 #include "uitestmain.h"
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,7 @@ private slots:
     void databaseErrorWhileBuilding();
     void quotedIdentifierPrintsTheTickedMember();
     void resizeKeepsTheBoxes();
+    void manyMembersAreMadeInTurns();
 
 private:
     void addMember(const QString &uid, const QString &name, const QString &state = "입관");
@@ -385,6 +387,31 @@ void TestTfmFood::resizeKeepsTheBoxes()
         QCOMPARE(f->checkBox(i), before.at(i));
     QCOMPARE(f->checkBox(5)->pos(), QPoint(30 + 150, 50 + 2 * 30));
     QCOMPARE(f->checkBox(7)->pos(), QPoint(30, 50 + 3 * 30 + 80)); // 나래 below a group of four rows
+}
+
+// A long list comes up at once and its boxes are made a batch per turn of the event loop; a tick given
+// to all before a box exists holds for that box too.
+void TestTfmFood::manyMembersAreMadeInTurns()
+{
+    QStringList rows;
+    for (int i = 0; i < 900; ++i)
+        rows << QString("('m%1', '가%2', '입관')").arg(i, 3, 10, QChar('0')).arg(QChar(0xAC00 + i));
+    m_env->gym().exec("insert into members (uid, uname, bigo) values " + rows.join(','));
+    auto f = std::make_unique<TfmFood>();
+    f->resize(801, 614);
+    f->show();
+    QCOMPARE(f->checkCount(), 900);
+    QVERIFY(f->SBox->widget()->findChildren<TMCheckBox *>().size() < 900);
+    f->dxButton2->click();
+    QCOMPARE(SplitUidList(f->CheckedUidList()).size(), 900);
+    QTRY_COMPARE(f->SBox->widget()->findChildren<TMCheckBox *>().size(), 900);
+    for (int i = 0; i < f->checkCount(); ++i)
+        QVERIFY(f->checkBox(i)->isChecked());
+    // Reached before its turn, a box is made on the spot, in its place.
+    f->dxButton3->click();
+    QCOMPARE(f->checkBox(899)->pos(), QPoint(30 + (899 % 5) * 150, 50 + (899 / 5) * 30));
+    QVERIFY(!f->checkBox(899)->isChecked());
+    QCOMPARE(f->CheckedUidList(), QString());
 }
 
 ZARQ2_UI_TEST_MAIN(TestTfmFood)

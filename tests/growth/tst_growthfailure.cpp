@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(messages->entries.size(), 1);
         QCOMPARE(messages->last().kind, MessageService::Kind::Error);
         QVERIFY(messages->last().text.startsWith(QStringLiteral("측정값을 저장하지 못했습니다.\n")));
-        QVERIFY(messages->last().text.size() > QStringLiteral("측정값을 저장하지 못했습니다.\n").size());
+        QVERIFY(messages->last().text.contains(QStringLiteral("\n데이터베이스 서버에 연결할 수 없습니다.\n")));
         QVERIFY(s.pnlAdd->isVisible());
         QCOMPARE(s.edtAHeight->value(), 141.5);
         QCOMPARE(s.edtAWeight->value(), 35.2);

@@ -103,12 +103,15 @@ void Connection::openHandle(const QString &hostName, const QString &database)
                     != nullptr;
     });
     if (!connected) {
-        try {
-            fail(QStringLiteral("connect failed"));
-        } catch (...) {
-            closeHandle();
-            throw;
-        }
+        const unsigned code = mysql_errno(m);
+        QString message = QString::fromUtf8(mysql_error(m));
+        const QString state = QString::fromLatin1(mysql_sqlstate(m));
+        closeHandle();
+        // The client's own codes mean the server could not be reached (down, restarting, unreachable);
+        // the server's own refusals (account, database) keep their text.
+        if (code >= 2000 && code < 3000)
+            message = QStringLiteral("데이터베이스 서버에 연결할 수 없습니다.\n") + message;
+        throw DbError(message.isEmpty() ? QStringLiteral("connect failed") : message, code, state);
     }
     try {
         // Speak the database's own character set so that the server passes our bytes through.
@@ -335,7 +338,7 @@ st_mysql_res *Connection::send(const QByteArray &sql)
         // Gone before the statement was sent, or a read: running it again is harmless.
         const bool again = attempt == 0 && (code == CR_SERVER_GONE_ERROR || isRead(sql));
         if (!again)
-            throw DbError(message, code, state);
+            throw DbError(QStringLiteral("데이터베이스 서버와의 연결이 끊어졌습니다.\n") + message, code, state);
         ensureConnected();
     }
 }
