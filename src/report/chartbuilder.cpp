@@ -6,6 +6,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QFontMetricsF>
+#include <QGraphicsItemGroup>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QLegend>
@@ -100,12 +101,9 @@ QValueAxis *valueAxis(const ChartAxis &a, double lo, double hi, double lengthPx,
 QCategoryAxis *dateAxis(const ChartAxis &a, double lo, double hi, double lengthPx, bool empty,
                         QCategoryAxis *axis = nullptr)
 {
-    if (axis) {
-        for (const QString &label : axis->categoriesLabels())
-            axis->remove(label);
-    } else {
+    const bool kept = axis;
+    if (!axis)
         axis = new QCategoryAxis;
-    }
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setTruncateLabels(false);
     if (hi <= lo)
@@ -126,6 +124,7 @@ QCategoryAxis *dateAxis(const ChartAxis &a, double lo, double hi, double lengthP
     while (ticks.size() / every > room)
         ++every;
     QStringList used;
+    QList<double> at;
     for (int i = 0; i < ticks.size(); i += every) {
         QString label = ReportFormat::formatDate(fmt, ticks[i]);
         if (a.multiLine) {
@@ -139,7 +138,18 @@ QCategoryAxis *dateAxis(const ChartAxis &a, double lo, double hi, double lengthP
         while (used.contains(label)) // the axis wants distinct labels
             label += QChar(0x200B);
         used << label;
-        axis->append(label, ChartSeries::dateToX(ticks[i]));
+        at << ChartSeries::dateToX(ticks[i]);
+    }
+    // A kept axis whose months are the same keeps its labels: each change lays the axis out again.
+    bool same = kept && axis->categoriesLabels() == used;
+    for (int i = 0; same && i < used.size(); ++i)
+        same = axis->endValue(used[i]) == at[i];
+    if (!same) {
+        if (kept)
+            for (const QString &label : axis->categoriesLabels())
+                axis->remove(label);
+        for (int i = 0; i < used.size(); ++i)
+            axis->append(used[i], at[i]);
     }
     styleAxis(axis, a);
     return axis;
@@ -609,6 +619,12 @@ void ChartBuilder::render(const ChartSpec &spec, QPainter *painter, const QRectF
             if (charts.size() > 8)
                 charts.removeFirst();
         }
+    }
+    // Groups and the chart widget paint nothing of their own, but the scene would still set the
+    // painter up for each of them, and a PDF painter writes every such set-up into the page.
+    for (QGraphicsItem *item : kept->scene->items()) {
+        if (item->type() == QGraphicsItemGroup::Type || item == kept->chart)
+            item->setFlag(QGraphicsItem::ItemHasNoContents);
     }
     painter->save();
     kept->scene->render(painter, target, QRectF(QPointF(0, 0), sizePx), Qt::IgnoreAspectRatio);

@@ -167,7 +167,13 @@ void ReportRenderer::paint(QPainter &p, const ReportPage &page, const QRectF &ta
         return;
     p.save();
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    p.setClipRect(target, Qt::IntersectClip);
+    // A page that fills the whole device needs no clip; a PDF painter writes an active clip out again
+    // at every change of pen or brush.
+    const QPaintDevice *device = p.device();
+    const bool wholeDevice = device && p.transform().isIdentity() && !p.hasClipping()
+                             && target == QRectF(0, 0, device->width(), device->height());
+    if (!wholeDevice)
+        p.setClipRect(target, Qt::IntersectClip);
     p.translate(target.topLeft());
     p.scale(target.width() / dots.width(), target.height() / dots.height());
     for (const auto &item : page.items)
