@@ -184,24 +184,23 @@ double TrptReport::standardWeight(TMember &m, const QString &sex, double height)
 
 double TrptReport::averageHeight(TMember &m, int years, int months, const QString &sex)
 {
-    const QString key = QStringLiteral("h|%1|%2|%3|%4").arg(sex).arg(years).arg(months).arg(m_havg);
-    const auto it = m_baseData.constFind(key);
-    if (it != m_baseData.constEnd())
-        return *it;
-    const double v = m.AverageHeight(years, months, sex, m_havg);
-    if (v != -1)
-        m_baseData.insert(key, v);
-    return v;
+    return average(m, true, years, months, sex);
 }
 
 double TrptReport::averageWeight(TMember &m, int years, int months, const QString &sex)
 {
-    const QString key = QStringLiteral("w|%1|%2|%3|%4").arg(sex).arg(years).arg(months).arg(m_wavg);
+    return average(m, false, years, months, sex);
+}
+
+double TrptReport::average(TMember &m, bool height, int years, int months, const QString &sex)
+{
+    const double step = height ? m_havg : m_wavg;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(height ? 'h' : 'w').arg(sex).arg(years).arg(months).arg(step);
     const auto it = m_baseData.constFind(key);
     if (it != m_baseData.constEnd())
         return *it;
-    const double v = m.AverageWeight(years, months, sex, m_wavg);
-    if (v != -1)
+    const double v = height ? m.AverageHeight(years, months, sex, step) : m.AverageWeight(years, months, sex, step);
+    if (v != -1) // a failed read is tried again on the next use
         m_baseData.insert(key, v);
     return v;
 }

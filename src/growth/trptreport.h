@@ -55,6 +55,7 @@ private:
     double standardWeight(class TMember &m, const QString &sex, double height);
     double averageHeight(TMember &m, int years, int months, const QString &sex);
     double averageWeight(TMember &m, int years, int months, const QString &sex);
+    double average(TMember &m, bool height, int years, int months, const QString &sex);
 
     QWidget *m_owner;
     Report m_report;

@@ -9,6 +9,7 @@
 #include <QGraphicsItemGroup>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QStyleOptionGraphicsItem>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -557,11 +558,35 @@ ChartSpec layoutKey(const ChartSpec &spec)
     return key;
 }
 
+// A scene that draws its items onto a page without first clipping to the chart's rectangle: the
+// chart lies inside it, and a PDF painter writes an active clip out again at every change of pen.
+class ChartScene : public QGraphicsScene
+{
+public:
+    void paint(QPainter *painter, const QRectF &target, const QRectF &source)
+    {
+        QList<QGraphicsItem *> list = items(source, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder);
+        if (list.isEmpty())
+            return;
+        painter->save();
+        painter->setWorldTransform(QTransform::fromTranslate(target.left(), target.top())
+                                       .scale(target.width() / source.width(), target.height() / source.height())
+                                       .translate(-source.left(), -source.top()),
+                                   true);
+        drawBackground(painter, source);
+        // The options are unused by the scene's own drawing: each item gets its own.
+        QList<QStyleOptionGraphicsItem> options(list.size());
+        drawItems(painter, int(list.size()), list.data(), options.constData());
+        drawForeground(painter, source);
+        painter->restore();
+    }
+};
+
 struct KeptChart
 {
     ChartSpec key;
     QSizeF size;
-    std::unique_ptr<QGraphicsScene> scene;
+    std::unique_ptr<ChartScene> scene;
     QChart *chart = nullptr;
 };
 
@@ -604,7 +629,7 @@ void ChartBuilder::render(const ChartSpec &spec, QPainter *painter, const QRectF
         updateLine(kept->chart, spec, sizePx);
     } else {
         kept = std::make_shared<KeptChart>();
-        kept->scene = std::make_unique<QGraphicsScene>();
+        kept->scene = std::make_unique<ChartScene>();
         // Drawn whole every time: an item index only costs (the grid lines' shapes are stroked for it).
         kept->scene->setItemIndexMethod(QGraphicsScene::NoIndex);
         kept->chart = make(spec, sizePx);
@@ -626,7 +651,5 @@ void ChartBuilder::render(const ChartSpec &spec, QPainter *painter, const QRectF
         if (item->type() == QGraphicsItemGroup::Type || item == kept->chart)
             item->setFlag(QGraphicsItem::ItemHasNoContents);
     }
-    painter->save();
-    kept->scene->render(painter, target, QRectF(QPointF(0, 0), sizePx), Qt::IgnoreAspectRatio);
-    painter->restore();
+    kept->scene->paint(painter, target, QRectF(QPointF(0, 0), sizePx));
 }
