@@ -9,6 +9,8 @@
 #include <QGraphicsItemGroup>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QTextDocument>
 #include <QStyleOptionGraphicsItem>
 #include <QLegend>
 #include <QLegendMarker>
@@ -565,7 +567,12 @@ class ChartScene : public QGraphicsScene
 public:
     void paint(QPainter *painter, const QRectF &target, const QRectF &source)
     {
-        QList<QGraphicsItem *> list = items(source, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder);
+        // The top-level items only (their children are drawn with them): asking the scene for the
+        // items in a rectangle strokes every line item's shape to find its bounds.
+        QList<QGraphicsItem *> list;
+        for (QGraphicsItem *item : items(Qt::AscendingOrder))
+            if (!item->parentItem() && item->sceneBoundingRect().intersects(source))
+                list << item;
         if (list.isEmpty())
             return;
         painter->save();
@@ -647,9 +654,15 @@ void ChartBuilder::render(const ChartSpec &spec, QPainter *painter, const QRectF
     }
     // Groups and the chart widget paint nothing of their own, but the scene would still set the
     // painter up for each of them, and a PDF painter writes every such set-up into the page.
+    // So do empty labels (an untitled chart's title) and lines without a pen; texts and pens change
+    // with the points, so this is asked again for each page.
     for (QGraphicsItem *item : kept->scene->items()) {
         if (item->type() == QGraphicsItemGroup::Type || item == kept->chart)
             item->setFlag(QGraphicsItem::ItemHasNoContents);
+        else if (auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(item))
+            item->setFlag(QGraphicsItem::ItemHasNoContents, text->document()->isEmpty());
+        else if (auto *line = qgraphicsitem_cast<QGraphicsLineItem *>(item))
+            item->setFlag(QGraphicsItem::ItemHasNoContents, line->pen().style() == Qt::NoPen);
     }
     kept->scene->paint(painter, target, QRectF(QPointF(0, 0), sizePx));
 }
