@@ -104,15 +104,8 @@ QValueAxis *valueAxis(const ChartAxis &a, double lo, double hi, double lengthPx,
 QCategoryAxis *dateAxis(const ChartAxis &a, double lo, double hi, double lengthPx, bool empty,
                         QCategoryAxis *axis = nullptr)
 {
-    const bool kept = axis;
-    if (!axis)
-        axis = new QCategoryAxis;
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axis->setTruncateLabels(false);
     if (hi <= lo)
         hi = lo + 86400000.0;
-    axis->setStartValue(lo);
-    axis->setRange(lo, hi);
     const QString fmt = a.format.isEmpty() ? QStringLiteral("yy-MM") : a.format;
     QDate first = ChartSeries::xToDateTime(lo).date();
     QDate m(first.year(), first.month(), 1);
@@ -143,17 +136,23 @@ QCategoryAxis *dateAxis(const ChartAxis &a, double lo, double hi, double lengthP
         used << label;
         at << ChartSeries::dateToX(ticks[i]);
     }
-    // A kept axis whose months are the same keeps its labels: each change lays the axis out again.
-    bool same = kept && axis->categoriesLabels() == used;
+    // A kept axis with the same start and months keeps its labels: each change lays the axis out again.
+    bool same = axis && axis->startValue() == lo && axis->categoriesLabels() == used;
     for (int i = 0; same && i < used.size(); ++i)
         same = axis->endValue(used[i]) == at[i];
-    if (!same) {
-        if (kept)
-            for (const QString &label : axis->categoriesLabels())
-                axis->remove(label);
+    if (!axis) {
+        axis = new QCategoryAxis;
+    } else if (!same) {
+        for (const QString &label : axis->categoriesLabels())
+            axis->remove(label);
+    }
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setTruncateLabels(false);
+    axis->setStartValue(lo);
+    axis->setRange(lo, hi);
+    if (!same)
         for (int i = 0; i < used.size(); ++i)
             axis->append(used[i], at[i]);
-    }
     styleAxis(axis, a);
     return axis;
 }
