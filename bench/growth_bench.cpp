@@ -33,7 +33,8 @@ int main(int argc, char **argv)
     ZApplication app(argc, argv);
     ReportFonts::install();
     constexpr int members = 100;
-    constexpr int runs = 3;
+    // ZARQ2_BENCH_RUNS=1 for a single run under a profiler.
+    const int runs = qMax(1, qEnvironmentVariableIntValue("ZARQ2_BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("ZARQ2_BENCH_RUNS") : 3);
 
     TestDb::Environment env({QStringLiteral("db/demo-gym.sql")});
     env.connectGym();

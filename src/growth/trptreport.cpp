@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -163,8 +164,50 @@ QString TrptReport::BuildDiagnosisText(int HeightState, int WeightState, double 
     return heightPiece(DH) + restPieces(HeightState, WeightState, DW, Rate);
 }
 
+double TrptReport::standardWeight(TMember &m, const QString &sex, double height)
+{
+    if (!std::isfinite(height) || std::fabs(height) > 1e9)
+        return m.StandardWeight(sex, height);
+    // The table is keyed by whole centimetres.
+    const QString key = QStringLiteral("s|%1|%2").arg(sex).arg(qint64(std::trunc(height)));
+    const auto it = m_baseData.constFind(key);
+    if (it != m_baseData.constEnd())
+        return *it;
+    const QString before = std::exchange(m.FLastError, QString());
+    const double v = m.StandardWeight(sex, height);
+    if (!m.FLastError.isEmpty())
+        return v; // a failed read is tried again on the next use
+    m.FLastError = before;
+    m_baseData.insert(key, v);
+    return v;
+}
+
+double TrptReport::averageHeight(TMember &m, int years, int months, const QString &sex)
+{
+    return average(m, true, years, months, sex);
+}
+
+double TrptReport::averageWeight(TMember &m, int years, int months, const QString &sex)
+{
+    return average(m, false, years, months, sex);
+}
+
+double TrptReport::average(TMember &m, bool height, int years, int months, const QString &sex)
+{
+    const double step = height ? m_havg : m_wavg;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(height ? 'h' : 'w').arg(sex).arg(years).arg(months).arg(step);
+    const auto it = m_baseData.constFind(key);
+    if (it != m_baseData.constEnd())
+        return *it;
+    const double v = height ? m.AverageHeight(years, months, sex, step) : m.AverageWeight(years, months, sex, step);
+    if (v != -1) // a failed read is tried again on the next use
+        m_baseData.insert(key, v);
+    return v;
+}
+
 void TrptReport::QuickRepBeforePrint(Report &r)
 {
+    m_baseData.clear();
     m_havg = GrowthSettings::heightStep();
     m_wavg = GrowthSettings::weightStep();
 
@@ -214,10 +257,10 @@ void TrptReport::Band1BeforePrint(Report &r, ReportBand &)
     set(QStringLiteral("lblGender"), sex);
 
     // A failed read of an average (-1) prints no average and gives no curve or height verdict.
-    const double avgHeight = m.AverageHeight(m.FAgeYears, m.FAgeMonths, sex, m_havg);
+    const double avgHeight = averageHeight(m, m.FAgeYears, m.FAgeMonths, sex);
     const bool heightKnown = avgHeight != -1;
     set(QStringLiteral("lblAvgHeight"), heightKnown ? fmt(avgHeight) : QString());
-    const double avgWeight = m.AverageWeight(m.FAgeYears, m.FAgeMonths, sex, m_wavg);
+    const double avgWeight = averageWeight(m, m.FAgeYears, m.FAgeMonths, sex);
     QString avgWeightText = avgWeight != -1 ? fmt(avgWeight) : QString();
 
     const bool latest = m.LoadLatestBody(FUid) >= 0;
@@ -236,7 +279,7 @@ void TrptReport::Band1BeforePrint(Report &r, ReportBand &)
 
     if (latest) {
         const double H = m.FStature, W = m.FWeight;
-        const double S = m.StandardWeight(sex, H);
+        const double S = standardWeight(m, sex, H);
         avgWeightText += QStringLiteral("/") + fmt(S);
         set(QStringLiteral("lblHeight"), fmt(H));
 
@@ -303,7 +346,7 @@ void TrptReport::Band1BeforePrint(Report &r, ReportBand &)
             set(QStringLiteral("lblDate") + c, ReportFormat::formatDate(QStringLiteral("yy-MM-DD"), d));
             set(QStringLiteral("lblHeight") + c, fmt(h));
             set(QStringLiteral("lblWeight") + c, fmt(w));
-            set(QStringLiteral("lblFatRate") + c, fmt(FatRate(w, m.StandardWeight(sex, h))));
+            set(QStringLiteral("lblFatRate") + c, fmt(FatRate(w, standardWeight(m, sex, h))));
         }
     }
 
@@ -320,7 +363,7 @@ void TrptReport::Band1BeforePrint(Report &r, ReportBand &)
 
     const int years = m.CalcAgeYears();
     const int months = m.CalcAgeMonths();
-    const double A = m.AverageHeight(years, months, sex, m_havg);
+    const double A = averageHeight(m, years, months, sex);
     const bool curve = A != -1;
     const QDateTime at = now();
     auto C = [&](const QDate &d) { return A - GrowthCalc::WholeMonthsBefore(d, at) * m_havg; };
@@ -331,7 +374,7 @@ void TrptReport::Band1BeforePrint(Report &r, ReportBand &)
             const QDate d0 = rows.value(0, 0).toDate();
             const double h0 = rows.value(0, 1).toDouble();
             const double w0 = rows.value(0, 2).toDouble();
-            const double s0 = m.StandardWeight(sex, h0);
+            const double s0 = standardWeight(m, sex, h0);
             const QDate lead = d0.addDays(-30);
             series(1).addDate(lead, h0);
             if (curve)
@@ -361,7 +404,7 @@ void TrptReport::Band1BeforePrint(Report &r, ReportBand &)
             series(5).addDate(d, maxH + 2);
             series(6).addDate(d, minH - 2);
 
-            const double s = m.StandardWeight(sex, h);
+            const double s = standardWeight(m, sex, h);
             series(3).addDate(d, w);
             series(4).addDate(d, s);
             if (w > maxW)

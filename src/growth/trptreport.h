@@ -2,6 +2,7 @@
 #include "dataset.h"
 #include "report.h"
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 class QWidget;
@@ -49,6 +50,12 @@ private:
     QDateTime now() const { return m_now.isValid() ? m_now : QDateTime::currentDateTime(); }
     void placePictures();
     void openQuery();
+    // Base-data lookups (standard weight by height, averages by age) read once per print: a run of
+    // sheets asks the same few rows again and again.
+    double standardWeight(class TMember &m, const QString &sex, double height);
+    double averageHeight(TMember &m, int years, int months, const QString &sex);
+    double averageWeight(TMember &m, int years, int months, const QString &sex);
+    double average(TMember &m, bool height, int years, int months, const QString &sex);
 
     QWidget *m_owner;
     Report m_report;
@@ -57,4 +64,5 @@ private:
     QString m_gymName, m_webAddress;
     double m_havg = 0.5;
     double m_wavg = 0.36;
+    QHash<QString, double> m_baseData;
 };

@@ -6,8 +6,12 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QFontMetricsF>
+#include <QGraphicsItemGroup>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QTextDocument>
+#include <QStyleOptionGraphicsItem>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -101,18 +105,8 @@ QValueAxis *valueAxis(const ChartAxis &a, double lo, double hi, double lengthPx,
 QCategoryAxis *dateAxis(const ChartAxis &a, double lo, double hi, double lengthPx, bool empty,
                         QCategoryAxis *axis = nullptr, double tickLo = qQNaN(), double tickHi = qQNaN())
 {
-    if (axis) {
-        for (const QString &label : axis->categoriesLabels())
-            axis->remove(label);
-    } else {
-        axis = new QCategoryAxis;
-    }
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axis->setTruncateLabels(false);
     if (hi <= lo)
         hi = lo + 86400000.0;
-    axis->setStartValue(lo);
-    axis->setRange(lo, hi);
     const QString fmt = a.format.isEmpty() ? QStringLiteral("yy-MM") : a.format;
     if (!qIsNaN(tickLo) && !qIsNaN(tickHi)) {
         lo = qMax(lo, tickLo);
@@ -131,6 +125,7 @@ QCategoryAxis *dateAxis(const ChartAxis &a, double lo, double hi, double lengthP
     while (ticks.size() / every > room)
         ++every;
     QStringList used;
+    QList<double> at;
     for (int i = 0; i < ticks.size(); i += every) {
         QString label = ReportFormat::formatDate(fmt, ticks[i]);
         if (a.multiLine) {
@@ -144,8 +139,25 @@ QCategoryAxis *dateAxis(const ChartAxis &a, double lo, double hi, double lengthP
         while (used.contains(label)) // the axis wants distinct labels
             label += QChar(0x200B);
         used << label;
-        axis->append(label, ChartSeries::dateToX(ticks[i]));
+        at << ChartSeries::dateToX(ticks[i]);
     }
+    // A kept axis with the same start and months keeps its labels: each change lays the axis out again.
+    bool same = axis && axis->startValue() == lo && axis->categoriesLabels() == used;
+    for (int i = 0; same && i < used.size(); ++i)
+        same = axis->endValue(used[i]) == at[i];
+    if (!axis) {
+        axis = new QCategoryAxis;
+    } else if (!same) {
+        for (const QString &label : axis->categoriesLabels())
+            axis->remove(label);
+    }
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setTruncateLabels(false);
+    axis->setStartValue(lo);
+    axis->setRange(lo, hi);
+    if (!same)
+        for (int i = 0; i < used.size(); ++i)
+            axis->append(used[i], at[i]);
     styleAxis(axis, a);
     return axis;
 }
@@ -554,11 +566,40 @@ ChartSpec layoutKey(const ChartSpec &spec)
     return key;
 }
 
+// A scene that draws its items onto a page without first clipping to the chart's rectangle: the
+// chart lies inside it, and a PDF painter writes an active clip out again at every change of pen.
+class ChartScene : public QGraphicsScene
+{
+public:
+    void paint(QPainter *painter, const QRectF &target, const QRectF &source)
+    {
+        // The top-level items only (their children are drawn with them): asking the scene for the
+        // items in a rectangle strokes every line item's shape to find its bounds.
+        QList<QGraphicsItem *> list;
+        for (QGraphicsItem *item : items(Qt::AscendingOrder))
+            if (!item->parentItem() && item->sceneBoundingRect().intersects(source))
+                list << item;
+        if (list.isEmpty())
+            return;
+        painter->save();
+        painter->setWorldTransform(QTransform::fromTranslate(target.left(), target.top())
+                                       .scale(target.width() / source.width(), target.height() / source.height())
+                                       .translate(-source.left(), -source.top()),
+                                   true);
+        drawBackground(painter, source);
+        // The options are unused by the scene's own drawing: each item gets its own.
+        QList<QStyleOptionGraphicsItem> options(list.size());
+        drawItems(painter, int(list.size()), list.data(), options.constData());
+        drawForeground(painter, source);
+        painter->restore();
+    }
+};
+
 struct KeptChart
 {
     ChartSpec key;
     QSizeF size;
-    std::unique_ptr<QGraphicsScene> scene;
+    std::unique_ptr<ChartScene> scene;
     QChart *chart = nullptr;
 };
 
@@ -601,7 +642,7 @@ void ChartBuilder::render(const ChartSpec &spec, QPainter *painter, const QRectF
         updateLine(kept->chart, spec, sizePx);
     } else {
         kept = std::make_shared<KeptChart>();
-        kept->scene = std::make_unique<QGraphicsScene>();
+        kept->scene = std::make_unique<ChartScene>();
         // Drawn whole every time: an item index only costs (the grid lines' shapes are stroked for it).
         kept->scene->setItemIndexMethod(QGraphicsScene::NoIndex);
         kept->chart = make(spec, sizePx);
@@ -617,7 +658,17 @@ void ChartBuilder::render(const ChartSpec &spec, QPainter *painter, const QRectF
                 charts.removeFirst();
         }
     }
-    painter->save();
-    kept->scene->render(painter, target, QRectF(QPointF(0, 0), sizePx), Qt::IgnoreAspectRatio);
-    painter->restore();
+    // Groups and the chart widget paint nothing of their own, but the scene would still set the
+    // painter up for each of them, and a PDF painter writes every such set-up into the page.
+    // So do empty labels (an untitled chart's title) and lines without a pen; texts and pens change
+    // with the points, so this is asked again for each page.
+    for (QGraphicsItem *item : kept->scene->items()) {
+        if (item->type() == QGraphicsItemGroup::Type || item == kept->chart)
+            item->setFlag(QGraphicsItem::ItemHasNoContents);
+        else if (auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(item))
+            item->setFlag(QGraphicsItem::ItemHasNoContents, text->document()->isEmpty());
+        else if (auto *line = qgraphicsitem_cast<QGraphicsLineItem *>(item))
+            item->setFlag(QGraphicsItem::ItemHasNoContents, line->pen().style() == Qt::NoPen);
+    }
+    kept->scene->paint(painter, target, QRectF(QPointF(0, 0), sizePx));
 }

@@ -11,6 +11,35 @@
 
 namespace {
 
+// Puts back the pen, brush and font an item changed. Unlike save() and restore(), which a PDF painter
+// writes out at once, setting them only marks them for the next drawing, so a run of items that each
+// set their own writes each state once.
+class StateKeeper
+{
+public:
+    explicit StateKeeper(QPainter &p)
+        : m_p(p)
+        , m_pen(p.pen())
+        , m_brush(p.brush())
+        , m_font(p.font())
+    {
+    }
+    ~StateKeeper()
+    {
+        m_p.setPen(m_pen);
+        m_p.setBrush(m_brush);
+        m_p.setFont(m_font);
+    }
+    StateKeeper(const StateKeeper &) = delete;
+    StateKeeper &operator=(const StateKeeper &) = delete;
+
+private:
+    QPainter &m_p;
+    QPen m_pen;
+    QBrush m_brush;
+    QFont m_font;
+};
+
 QPen pen(const QColor &c, double widthPx, Qt::PenStyle style)
 {
     if (!c.isValid() || style == Qt::NoPen || widthPx <= 0)
@@ -26,7 +55,7 @@ void paintText(QPainter &p, const ReportObject &o, const QRectF &r)
     if (o.background.isValid() && o.background.alpha() > 0)
         p.fillRect(r, o.background);
     if (!o.text.isEmpty()) {
-        p.save();
+        const StateKeeper keep(p);
         p.setFont(o.font.pageFont());
         p.setPen(o.color);
         int flags = int(o.alignment);
@@ -35,10 +64,9 @@ void paintText(QPainter &p, const ReportObject &o, const QRectF &r)
         if (!o.clip)
             flags |= Qt::TextDontClip;
         p.drawText(r, flags, o.text);
-        p.restore();
     }
     if (o.borders) {
-        p.save();
+        const StateKeeper keep(p);
         p.setPen(pen(o.borderColor, o.borderWidth, Qt::SolidLine));
         if (o.borders & ReportObject::LeftBorder)
             p.drawLine(r.topLeft(), r.bottomLeft());
@@ -48,7 +76,6 @@ void paintText(QPainter &p, const ReportObject &o, const QRectF &r)
             p.drawLine(r.topRight(), r.bottomRight());
         if (o.borders & ReportObject::BottomBorder)
             p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.restore();
     }
 }
 
@@ -101,7 +128,7 @@ void ReportRenderer::paintItem(QPainter &p, const ReportObject &o)
         paintText(p, o, r);
         break;
     case ReportObject::Kind::Line: {
-        p.save();
+        const StateKeeper keep(p);
         p.setPen(pen(o.penColor, o.penWidth, o.penStyle));
         switch (o.direction) {
         case ReportObject::LineDirection::Horizontal:
@@ -117,11 +144,10 @@ void ReportRenderer::paintItem(QPainter &p, const ReportObject &o)
             p.drawLine(r.bottomLeft(), r.topRight());
             break;
         }
-        p.restore();
         break;
     }
     case ReportObject::Kind::Shape: {
-        p.save();
+        const StateKeeper keep(p);
         p.setPen(pen(o.penColor, o.penWidth, o.penStyle));
         p.setBrush(o.fill.isValid() ? QBrush(o.fill) : QBrush(Qt::NoBrush));
         switch (o.shape) {
@@ -135,7 +161,6 @@ void ReportRenderer::paintItem(QPainter &p, const ReportObject &o)
             p.drawEllipse(r);
             break;
         }
-        p.restore();
         break;
     }
     case ReportObject::Kind::Picture:
@@ -167,7 +192,13 @@ void ReportRenderer::paint(QPainter &p, const ReportPage &page, const QRectF &ta
         return;
     p.save();
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    p.setClipRect(target, Qt::IntersectClip);
+    // A page that fills the whole device needs no clip; a PDF painter writes an active clip out again
+    // at every change of pen or brush.
+    const QPaintDevice *device = p.device();
+    const bool wholeDevice = device && p.transform().isIdentity() && !p.hasClipping()
+                             && target == QRectF(0, 0, device->width(), device->height());
+    if (!wholeDevice)
+        p.setClipRect(target, Qt::IntersectClip);
     p.translate(target.topLeft());
     p.scale(target.width() / dots.width(), target.height() / dots.height());
     for (const auto &item : page.items)
