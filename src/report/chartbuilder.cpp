@@ -108,17 +108,15 @@ QCategoryAxis *dateAxis(const ChartAxis &a, double lo, double hi, double lengthP
     if (hi <= lo)
         hi = lo + 86400000.0;
     const QString fmt = a.format.isEmpty() ? QStringLiteral("yy-MM") : a.format;
-    if (!qIsNaN(tickLo) && !qIsNaN(tickHi)) {
-        lo = qMax(lo, tickLo);
-        hi = qMin(hi, tickHi);
-    }
-    QDate first = ChartSeries::xToDateTime(lo).date();
+    const double labelLo = qIsNaN(tickLo) ? lo : qMax(lo, tickLo);
+    const double labelHi = qIsNaN(tickHi) ? hi : qMin(hi, tickHi);
+    QDate first = ChartSeries::xToDateTime(labelLo).date();
     QDate m(first.year(), first.month(), 1);
-    if (ChartSeries::dateToX(m) < lo)
+    if (ChartSeries::dateToX(m) < labelLo)
         m = m.addMonths(1);
     QList<QDate> ticks;
     // An empty chart has no dates to label.
-    for (; !empty && ChartSeries::dateToX(m) <= hi; m = m.addMonths(1))
+    for (; !empty && ChartSeries::dateToX(m) <= labelHi; m = m.addMonths(1))
         ticks << m;
     int every = qMax(1, int(a.step));
     int room = qMax(1, int(lengthPx / 26));
