@@ -1,5 +1,6 @@
 // Growth sheets of 100 members, each with a year of monthly measurements, prepared and written to one
 // PDF: milliseconds per page. Runs on the private database server (scripts/db start).
+#include "peakrss.h"
 #include "db/query.h"
 #include "reportfonts.h"
 #include "tdm.h"
@@ -14,18 +15,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-namespace {
-long peakRssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-}
 
 int main(int argc, char **argv)
 {

@@ -1,5 +1,6 @@
 // 100 pages of a sheet like the growth sheet (three line charts of a year's points, twenty labels and a
 // full-page background picture) prepared and written to one PDF: milliseconds per page and peak memory.
+#include "peakrss.h"
 #include "benchsheet.h"
 #include "reportfonts.h"
 #include <QApplication>
@@ -9,20 +10,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-namespace {
-
-long peakRssKb()
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {

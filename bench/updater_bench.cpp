@@ -3,6 +3,7 @@
 // release of 20 files of 1 MiB (time); every file of the updater's runs carries its publisher signature
 // for the release and is verified, as in a real update. Also the updater's peak RSS.
 // Prints one line per figure with its ratio. Usage: updater_bench [--mb N] [--files N] [--runs N]
+#include "peakrss.h"
 #include "global.h"
 #include "release.h"
 #include "tfmain.h"
@@ -91,16 +92,6 @@ private:
     QHash<QTcpSocket *, QByteArray> m_requests;
 };
 
-long peakRssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 // Child: one release through the updater window, timed from the start button to the verified downloads.
 int runChild(int argc, char **argv)
