@@ -25,6 +25,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <charconv>
 
 namespace {
 // Grid columns (the tick box is column 0 of the model).
@@ -51,7 +52,9 @@ public:
     }
 };
 
-// Names sort in the byte order of their stored code page 949 text, as the server lists them.
+// Names sort in the byte order of their stored code page 949 text, as the server lists them. Each row's
+// bytes are kept beside the text they came from, so a sort encodes every name once, not at every
+// comparison; a row whose text is no longer the kept one is encoded again.
 class NameOrder : public QSortFilterProxyModel
 {
 public:
@@ -60,14 +63,43 @@ public:
 protected:
     bool lessThan(const QModelIndex &a, const QModelIndex &b) const override
     {
-        const QString x = a.data(Qt::DisplayRole).toString();
-        const QString y = b.data(Qt::DisplayRole).toString();
-        const QByteArray bx = Cp949::tryEncode(x).value_or(x.toUtf8());
-        const QByteArray by = Cp949::tryEncode(y).value_or(y.toUtf8());
+        const QByteArray bx = key(a);
+        const QByteArray by = key(b);
         if (bx != by)
             return bx < by;
         return a.row() < b.row();
     }
+
+private:
+    struct Key {
+        QString text;
+        QByteArray bytes;
+    };
+
+    QByteArray key(const QModelIndex &index) const
+    {
+        // The name straight from the rows (a shared copy); through the model only for another source.
+        QString text;
+        const auto *rows = qobject_cast<const DataSetModel *>(sourceModel());
+        const int field = rows ? rows->fieldOfColumn(index.column()) : -1;
+        if (rows && rows->dataSet() && field >= 0 && field < rows->dataSet()->fieldCount()
+            && rows->dataSet()->row(index.row()).at(field).typeId() == QMetaType::QString)
+            text = *static_cast<const QString *>(rows->dataSet()->row(index.row()).at(field).constData());
+        else
+            text = index.data(Qt::DisplayRole).toString();
+        const int row = index.row();
+        if (row >= m_keys.size())
+            m_keys.resize(std::max(row + 1, sourceModel()->rowCount()));
+        Key &k = m_keys[row];
+        // The same string data is the same text: nothing else can have changed it while it is shared.
+        if (k.text.constData() != text.constData() || k.text.size() != text.size() || k.text.isNull() != text.isNull()) {
+            k.text = text;
+            k.bytes = Cp949::tryEncode(text).value_or(text.toUtf8());
+        }
+        return k.bytes;
+    }
+
+    mutable QVector<Key> m_keys;
 };
 
 // The tick box in front of each row: drawn in the middle of its cell, and a click anywhere in the cell
@@ -114,6 +146,30 @@ private:
 QString text(const QVariant &v)
 {
     return v.isValid() && !v.isNull() ? v.toString() : QString();
+}
+
+// A value as the grid keeps it: a text, empty for a null; a text already is left alone (no copy).
+void makeText(QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        v = text(v);
+}
+
+void appendText(QString &out, const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        out += *static_cast<const QString *>(v.constData());
+        break;
+    case QMetaType::Int: { // the year: digits straight into the text, no string of its own
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, *static_cast<const int *>(v.constData())).ptr;
+        out += QLatin1StringView(digits, end - digits);
+        break;
+    }
+    default:
+        out += text(v);
+    }
 }
 }
 
@@ -387,29 +443,47 @@ void TfmMemberList::Combo1ValueChange()
 
 void TfmMemberList::SearchMembers()
 {
-    Members->dataSet()->clearRows();
+    // The old rows and ticks go with the one reset that brings the new rows (or none): a second reset
+    // of ten thousand rows would cost as much again.
     TMember member;
     if (member.ListMembers(ClassBound(Combo1), ClassBound(Combo2), edtName->text()) == 1)
-        FillMemberGrid(member.FRows);
+        FillMemberGrid(std::move(member.FRows));
+    else
+        Members->dataSet()->clearRows();
     // The ticks went with the old rows: no screen may go on printing members that are not ticked.
     handOverSelection();
 }
 
-void TfmMemberList::FillMemberGrid(const DataSet &Rows)
+void TfmMemberList::FillMemberGrid(DataSet Rows)
 {
-    QVector<QVector<QVariant>> rows;
-    rows.reserve(Rows.rowCount());
-    for (int r = 0; r < Rows.rowCount(); ++r) {
-        const QString birth = text(Rows.value(r, 2)) + QLatin1Char('-') + text(Rows.value(r, 3)) + QLatin1Char('-')
-                              + text(Rows.value(r, 4));
-        rows.append({text(Rows.value(r, 0)), text(Rows.value(r, 1)), birth, text(Rows.value(r, 5)),
-                     text(Rows.value(r, 6))});
+    // Each result row becomes its grid row in place: uid, uname, birth, sex, chk, every one a text.
+    QVector<QVector<QVariant>> rows = Rows.takeRows();
+    for (QVector<QVariant> &r : rows) {
+        if (r.size() < 7)
+            r.resize(7);
+        QString birth;
+        birth.reserve(12);
+        appendText(birth, r[2]);
+        birth += QLatin1Char('-');
+        appendText(birth, r[3]);
+        birth += QLatin1Char('-');
+        appendText(birth, r[4]);
+        makeText(r[0]);
+        makeText(r[1]);
+        r[2] = std::move(birth);
+        r[3] = std::move(r[5]);
+        makeText(r[3]);
+        r[4] = std::move(r[6]);
+        makeText(r[4]);
+        r.resize(5);
     }
     Members->dataSet()->setRows(std::move(rows));
 }
 
 QString TfmMemberList::CheckedUidList() const
 {
+    if (Members->checkedCount() == 0)
+        return {}; // as after every refill: no walk through the sorted rows
     QStringList uids;
     for (int r = 0; r < rowCount(); ++r)
         if (isTicked(r))
