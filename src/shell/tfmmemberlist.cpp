@@ -25,6 +25,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -52,22 +53,42 @@ public:
     }
 };
 
-// Names sort in the byte order of their stored code page 949 text, as the server lists them. Each row's
-// bytes are kept beside the text they came from, so a sort encodes every name once, not at every
-// comparison; a row whose text is no longer the kept one is encoded again.
+// Names sort in the byte order of their stored code page 949 text, as the server lists them. A sort
+// ranks every row once and then compares ranks; each row's bytes are kept beside its text, so a new
+// sort encodes only the names that changed.
 class NameOrder : public QSortFilterProxyModel
 {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
+    void setSourceModel(QAbstractItemModel *source) override
+    {
+        for (const QMetaObject::Connection &c : m_watch)
+            disconnect(c);
+        m_watch.clear();
+        m_ranks.clear();
+        if (source) {
+            // Connected ahead of the proxy's own handlers, which sort again: the ranks are gone by then.
+            const auto forget = [this] { m_ranks.clear(); };
+            m_watch << connect(source, &QAbstractItemModel::modelAboutToBeReset, this, forget)
+                    << connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this, forget)
+                    << connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget)
+                    << connect(source, &QAbstractItemModel::rowsAboutToBeMoved, this, forget)
+                    << connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, forget)
+                    << connect(source, &QAbstractItemModel::dataChanged, this, forget);
+        }
+        QSortFilterProxyModel::setSourceModel(source);
+    }
+
 protected:
     bool lessThan(const QModelIndex &a, const QModelIndex &b) const override
     {
-        const QByteArray bx = key(a);
-        const QByteArray by = key(b);
-        if (bx != by)
-            return bx < by;
-        return a.row() < b.row();
+        const int rows = sourceModel()->rowCount();
+        if (m_ranks.size() != rows || m_rankColumn != a.column() || b.column() != a.column())
+            rank(a.column());
+        if (a.row() >= rows || b.row() >= rows)
+            return a.row() < b.row();
+        return m_ranks.at(a.row()) < m_ranks.at(b.row());
     }
 
 private:
@@ -75,6 +96,23 @@ private:
         QString text;
         QByteArray bytes;
     };
+
+    // Every row's place in the order of its bytes, equal names in row order.
+    void rank(int column) const
+    {
+        const int rows = sourceModel()->rowCount();
+        QVector<QByteArray> keys(rows);
+        QVector<int> order(rows);
+        for (int r = 0; r < rows; ++r) {
+            keys[r] = key(sourceModel()->index(r, column));
+            order[r] = r;
+        }
+        std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return keys.at(x) < keys.at(y); });
+        m_ranks.resize(rows);
+        for (int i = 0; i < rows; ++i)
+            m_ranks[order.at(i)] = i;
+        m_rankColumn = column;
+    }
 
     QByteArray key(const QModelIndex &index) const
     {
@@ -91,15 +129,21 @@ private:
         if (row >= m_keys.size())
             m_keys.resize(std::max(row + 1, sourceModel()->rowCount()));
         Key &k = m_keys[row];
-        // The same string data is the same text: nothing else can have changed it while it is shared.
-        if (k.text.constData() != text.constData() || k.text.size() != text.size() || k.text.isNull() != text.isNull()) {
-            k.text = text;
-            k.bytes = Cp949::tryEncode(text).value_or(text.toUtf8());
+        // A refill mostly brings the same names to the same rows: only a changed one is encoded again.
+        if (k.text != text) {
+            if (auto bytes = Cp949::tryEncode(text))
+                k.bytes = std::move(*bytes);
+            else
+                k.bytes = text.toUtf8();
         }
+        k.text = text;
         return k.bytes;
     }
 
     mutable QVector<Key> m_keys;
+    mutable QVector<int> m_ranks;
+    mutable int m_rankColumn = -1;
+    QList<QMetaObject::Connection> m_watch;
 };
 
 // The tick box in front of each row: drawn in the middle of its cell, and a click anywhere in the cell
