@@ -1,6 +1,6 @@
 // Screens with a large gym, and the start-up: prints each figure with its ratio to its goal.
 //  - diet screen with 10,000 active members: open, "전체선택", one resize (goal 100 ms each)
-//  - member list refill of 10,000 members (goal 50 ms)
+//  - member list refill of 10,000 members, as listed and sorted by name (goal 50 ms)
 //  - start to the login window against a minimal Qt dialog program in the same run (goal 2x)
 // Runs on the private database server (scripts/db start).
 #include "db/query.h"
@@ -87,7 +87,7 @@ int main(int argc, char **argv)
         }
     }
 
-    double open = 1e300, all = 1e300, resize = 1e300, refill = 1e300;
+    double open = 1e300, all = 1e300, resize = 1e300, refill = 1e300, sortedRefill = 1e300;
     for (int run = 0; run < runs; ++run) {
         std::unique_ptr<TfmFood> food;
         open = std::min(open, ms([&] {
@@ -122,11 +122,18 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "screens_bench: the member list shows %d of %d\n", list.rowCount(), members);
             return 1;
         }
+        // The same with the names sorted (a click on "성명"): the rows are sorted again at every refill.
+        list.GridListColumnTitleClick(2);
+        sortedRefill = std::min(sortedRefill, ms([&] {
+                                    list.SearchMembers();
+                                    QCoreApplication::processEvents();
+                                }));
     }
     line("diet screen, 10,000 members: open", open, 100, "ms");
     line("diet screen, 10,000 members: 전체선택", all, 100, "ms");
     line("diet screen, 10,000 members: resize", resize, 100, "ms");
     line("member list refill, 10,000 members", refill, 50, "ms");
+    line("member list refill, sorted by name", sortedRefill, 50, "ms");
 
     const QDir bin(QCoreApplication::applicationDirPath());
     double zarq = 1e300, minimal = 1e300;

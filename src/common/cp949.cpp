@@ -101,7 +101,7 @@ const PairTable &pairTable()
 bool decodeByTable(const QByteArray &bytes, QString &out)
 {
     const PairTable &t = pairTable();
-    out.resize(bytes.size());
+    out = QString(bytes.size(), Qt::Uninitialized);
     QChar *d = out.data();
     int n = 0;
     const auto *p = reinterpret_cast<const uchar *>(bytes.constData());

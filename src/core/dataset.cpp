@@ -201,6 +201,17 @@ void DataSet::setRows(QVector<QVector<QVariant>> rows)
     notifyReset();
 }
 
+QVector<QVector<QVariant>> DataSet::takeRows()
+{
+    notifyAboutToReset();
+    QVector<QVector<QVariant>> rows = std::move(m_rows);
+    m_rows = {};
+    m_current = -1;
+    m_editing = false;
+    notifyReset();
+    return rows;
+}
+
 void DataSet::setCurrentRow(int r)
 {
     if (r < -1 || r > rowCount())

@@ -68,6 +68,8 @@ public:
     void removeRow(int r);
     // Replaces every row at once (one reset for listeners).
     void setRows(QVector<QVector<QVariant>> rows);
+    // Hands every row over without copying (one reset for listeners); the fields stay.
+    QVector<QVector<QVariant>> takeRows();
 
     // Cursor
     int currentRow() const { return m_current; }

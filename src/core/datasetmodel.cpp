@@ -22,6 +22,7 @@ void DataSetModel::setDataSet(DataSet *ds)
     if (m_ds)
         m_ds->addListener(this);
     m_checks = QVector<bool>(m_ds ? m_ds->rowCount() : 0, false);
+    fieldsChanged();
     endResetModel();
 }
 
@@ -34,6 +35,7 @@ void DataSetModel::setOwnedDataSet(DataSet ds)
     m_ds = m_owned.get();
     m_ds->addListener(this);
     m_checks = QVector<bool>(m_ds->rowCount(), false);
+    fieldsChanged();
     endResetModel();
 }
 
@@ -144,7 +146,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     if (f >= m_ds->fieldCount())
         return {};
     const QVariant v = m_ds->value(index.row(), f);
-    const QString key = m_ds->fieldName(f).toLower();
+    const QString &key = keyOf(f);
     switch (role) {
     case Qt::DisplayRole: {
         auto it = m_format.find(key);
@@ -232,8 +234,27 @@ void DataSetModel::dataSetReset()
     if (!m_resetting)
         beginResetModel();
     m_checks = QVector<bool>(m_ds ? m_ds->rowCount() : 0, false);
+    fieldsChanged();
     m_resetting = false;
     endResetModel();
+}
+
+// Fields change only with a reset of the data set.
+void DataSetModel::fieldsChanged()
+{
+    m_keys.clear();
+    if (m_ds)
+        for (int f = 0; f < m_ds->fieldCount(); ++f)
+            m_keys << m_ds->fieldName(f).toLower();
+}
+
+const QString &DataSetModel::keyOf(int field) const
+{
+    if (field < m_keys.size())
+        return m_keys.at(field);
+    static thread_local QString other;
+    other = m_ds->fieldName(field).toLower();
+    return other;
 }
 
 void DataSetModel::dataSetRowsAboutToBeInserted(int first, int last)

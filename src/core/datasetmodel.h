@@ -72,4 +72,7 @@ private:
     QSet<QString> m_readOnly;                    // lower-case field names
     QHash<QString, Qt::Alignment> m_align;
     QHash<QString, std::function<QString(const QVariant &)>> m_format;
+    QStringList m_keys; // lower-case name of each field, so that drawing a cell allocates nothing
+    void fieldsChanged();
+    const QString &keyOf(int field) const;
 };

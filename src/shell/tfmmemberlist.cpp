@@ -25,6 +25,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <charconv>
 
 namespace {
 // Grid columns (the tick box is column 0 of the model).
@@ -51,23 +53,97 @@ public:
     }
 };
 
-// Names sort in the byte order of their stored code page 949 text, as the server lists them.
+// Names sort in the byte order of their stored code page 949 text, as the server lists them. A sort
+// ranks every row once and then compares ranks; each row's bytes are kept beside its text, so a new
+// sort encodes only the names that changed.
 class NameOrder : public QSortFilterProxyModel
 {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
+    void setSourceModel(QAbstractItemModel *source) override
+    {
+        for (const QMetaObject::Connection &c : m_watch)
+            disconnect(c);
+        m_watch.clear();
+        m_ranks.clear();
+        if (source) {
+            // Connected ahead of the proxy's own handlers, which sort again: the ranks are gone by then.
+            const auto forget = [this] { m_ranks.clear(); };
+            m_watch << connect(source, &QAbstractItemModel::modelAboutToBeReset, this, forget)
+                    << connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this, forget)
+                    << connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget)
+                    << connect(source, &QAbstractItemModel::rowsAboutToBeMoved, this, forget)
+                    << connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, forget)
+                    << connect(source, &QAbstractItemModel::dataChanged, this, forget);
+        }
+        QSortFilterProxyModel::setSourceModel(source);
+    }
+
 protected:
     bool lessThan(const QModelIndex &a, const QModelIndex &b) const override
     {
-        const QString x = a.data(Qt::DisplayRole).toString();
-        const QString y = b.data(Qt::DisplayRole).toString();
-        const QByteArray bx = Cp949::tryEncode(x).value_or(x.toUtf8());
-        const QByteArray by = Cp949::tryEncode(y).value_or(y.toUtf8());
-        if (bx != by)
-            return bx < by;
-        return a.row() < b.row();
+        const int rows = sourceModel()->rowCount();
+        if (m_ranks.size() != rows || m_rankColumn != a.column() || b.column() != a.column())
+            rank(a.column());
+        if (a.row() >= rows || b.row() >= rows)
+            return a.row() < b.row();
+        return m_ranks.at(a.row()) < m_ranks.at(b.row());
     }
+
+private:
+    struct Key {
+        QString text;
+        QByteArray bytes;
+    };
+
+    // Every row's place in the order of its bytes, equal names in row order.
+    void rank(int column) const
+    {
+        const int rows = sourceModel()->rowCount();
+        QVector<QByteArray> keys(rows);
+        QVector<int> order(rows);
+        for (int r = 0; r < rows; ++r) {
+            keys[r] = key(sourceModel()->index(r, column));
+            order[r] = r;
+        }
+        std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return keys.at(x) < keys.at(y); });
+        m_ranks.resize(rows);
+        for (int i = 0; i < rows; ++i)
+            m_ranks[order.at(i)] = i;
+        m_rankColumn = column;
+    }
+
+    QByteArray key(const QModelIndex &index) const
+    {
+        // The name straight from the rows (a shared copy); through the model only for another source.
+        QString text;
+        const auto *rows = qobject_cast<const DataSetModel *>(sourceModel());
+        const int field = rows ? rows->fieldOfColumn(index.column()) : -1;
+        if (rows && rows->dataSet() && field >= 0 && field < rows->dataSet()->fieldCount()
+            && rows->dataSet()->row(index.row()).at(field).typeId() == QMetaType::QString)
+            text = *static_cast<const QString *>(rows->dataSet()->row(index.row()).at(field).constData());
+        else
+            text = index.data(Qt::DisplayRole).toString();
+        const int row = index.row();
+        if (row >= m_keys.size())
+            m_keys.resize(std::max(row + 1, sourceModel()->rowCount()));
+        Key &k = m_keys[row];
+        // A refill mostly brings the same names to the same rows: only a changed one is encoded again.
+        if (k.text != text) {
+            if (auto bytes = Cp949::tryEncode(text))
+                k.bytes = std::move(*bytes);
+            else
+                k.bytes = text.toUtf8();
+        }
+        k.text = text;
+        return k.bytes;
+    }
+
+    mutable QVector<Key> m_keys;
+    mutable QVector<int> m_ranks;
+    mutable int m_rankColumn = -1;
+    QList<QMetaObject::Connection> m_watch;
 };
 
 // The tick box in front of each row: drawn in the middle of its cell, and a click anywhere in the cell
@@ -114,6 +190,30 @@ private:
 QString text(const QVariant &v)
 {
     return v.isValid() && !v.isNull() ? v.toString() : QString();
+}
+
+// A value as the grid keeps it: a text, empty for a null; a text already is left alone (no copy).
+void makeText(QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        v = text(v);
+}
+
+void appendText(QString &out, const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        out += *static_cast<const QString *>(v.constData());
+        break;
+    case QMetaType::Int: { // the year: digits straight into the text, no string of its own
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, *static_cast<const int *>(v.constData())).ptr;
+        out += QLatin1StringView(digits, end - digits);
+        break;
+    }
+    default:
+        out += text(v);
+    }
 }
 }
 
@@ -387,29 +487,47 @@ void TfmMemberList::Combo1ValueChange()
 
 void TfmMemberList::SearchMembers()
 {
-    Members->dataSet()->clearRows();
+    // The old rows and ticks go with the one reset that brings the new rows (or none): a second reset
+    // of ten thousand rows would cost as much again.
     TMember member;
     if (member.ListMembers(ClassBound(Combo1), ClassBound(Combo2), edtName->text()) == 1)
-        FillMemberGrid(member.FRows);
+        FillMemberGrid(std::move(member.FRows));
+    else
+        Members->dataSet()->clearRows();
     // The ticks went with the old rows: no screen may go on printing members that are not ticked.
     handOverSelection();
 }
 
-void TfmMemberList::FillMemberGrid(const DataSet &Rows)
+void TfmMemberList::FillMemberGrid(DataSet Rows)
 {
-    QVector<QVector<QVariant>> rows;
-    rows.reserve(Rows.rowCount());
-    for (int r = 0; r < Rows.rowCount(); ++r) {
-        const QString birth = text(Rows.value(r, 2)) + QLatin1Char('-') + text(Rows.value(r, 3)) + QLatin1Char('-')
-                              + text(Rows.value(r, 4));
-        rows.append({text(Rows.value(r, 0)), text(Rows.value(r, 1)), birth, text(Rows.value(r, 5)),
-                     text(Rows.value(r, 6))});
+    // Each result row becomes its grid row in place: uid, uname, birth, sex, chk, every one a text.
+    QVector<QVector<QVariant>> rows = Rows.takeRows();
+    for (QVector<QVariant> &r : rows) {
+        if (r.size() < 7)
+            r.resize(7);
+        QString birth;
+        birth.reserve(12);
+        appendText(birth, r[2]);
+        birth += QLatin1Char('-');
+        appendText(birth, r[3]);
+        birth += QLatin1Char('-');
+        appendText(birth, r[4]);
+        makeText(r[0]);
+        makeText(r[1]);
+        r[2] = std::move(birth);
+        r[3] = std::move(r[5]);
+        makeText(r[3]);
+        r[4] = std::move(r[6]);
+        makeText(r[4]);
+        r.resize(5);
     }
     Members->dataSet()->setRows(std::move(rows));
 }
 
 QString TfmMemberList::CheckedUidList() const
 {
+    if (Members->checkedCount() == 0)
+        return {}; // as after every refill: no walk through the sorted rows
     QStringList uids;
     for (int r = 0; r < rowCount(); ++r)
         if (isTicked(r))

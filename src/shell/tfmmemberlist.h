@@ -36,7 +36,8 @@ public:
     QDateTime FTestDate;    // test date of the score book
 
     void SearchMembers();
-    void FillMemberGrid(const DataSet &Rows);
+    // Takes the rows over: pass the result with std::move to spare a copy of every value.
+    void FillMemberGrid(DataSet Rows);
     QString CheckedUidList() const;
     void SaveMemberMessage(const QString &Uid, const QString &Mark, const QDate &Day);
 

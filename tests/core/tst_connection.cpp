@@ -57,6 +57,52 @@ private slots:
         QCOMPARE(f.bindValue("n", text).open().value(0, 0).toInt(), 1);
     }
 
+    // A result reads every cell as stored, however its texts repeat down a column: the same short text
+    // row after row, empty beside null, a column that turns into many distinct texts half way, texts
+    // that differ only in their last byte, and signed whole numbers.
+    void resultCellsAsStored_data()
+    {
+        QTest::addColumn<QString>("charset");
+        QTest::newRow("euckr") << "euckr";
+        QTest::newRow("latin1") << "latin1";
+        QTest::newRow("utf8mb4") << "utf8mb4";
+    }
+    void resultCellsAsStored()
+    {
+        QFETCH(QString, charset);
+        Scratch s(charset);
+        s.conn->execute("CREATE TABLE r (id int primary key, txt varchar(20), num int)");
+        const QStringList repeated{"05", "", QStringLiteral("남"), QStringLiteral("전체"), "abcdefg", "abcdefh",
+                                   "abcdefgh", QStringLiteral("가나다a"), QStringLiteral("가나다ab")};
+        QVector<QVariant> texts;
+        QVector<int> numbers;
+        for (int i = 0; i < 400; ++i) {
+            QVariant t;
+            if (i % 7 == 3)
+                t = QVariant(); // null
+            else if (i >= 150 && i < 300)
+                t = QStringLiteral("값%1").arg(i); // many distinct short texts
+            else
+                t = repeated.at(i % repeated.size());
+            texts << t;
+            numbers << (i == 5 ? 2147483647 : i == 7 ? -2147483647 - 1 : (i % 2 ? -1 : 1) * i * 1000003);
+            Query q(*s.conn, "insert into r values (:id, :t, :n)");
+            q.bindValue("id", i).bindValue("t", t).bindValue("n", numbers.last()).exec();
+        }
+        const DataSet ds = s.conn->select("select txt, num from r order by id");
+        QCOMPARE(ds.rowCount(), 400);
+        for (int i = 0; i < 400; ++i) {
+            const QVariant v = ds.value(i, 0);
+            QVERIFY2(v.isNull() == texts.at(i).isNull(), qPrintable(QString::number(i)));
+            if (!texts.at(i).isNull()) {
+                QCOMPARE(v.typeId(), int(QMetaType::QString));
+                QCOMPARE(v.toString(), texts.at(i).toString());
+            }
+            QCOMPARE(ds.value(i, 1).typeId(), int(QMetaType::Int));
+            QCOMPARE(ds.value(i, 1).toInt(), numbers.at(i));
+        }
+    }
+
     void euckrComparesKoreanExactly()
     {
         // E8AB B1E6 B5BF differs from 홍길동 only in its first byte; latin1's collation calls them equal.

@@ -91,6 +91,34 @@ private slots:
         QCOMPARE(model.checkedCount(), 0); // a refill clears the marks
     }
 
+    // Handing the rows over empties the data set in one reset and keeps its fields.
+    void takeRowsHandsTheRowsOver()
+    {
+        DataSet ds;
+        ds.addField("a");
+        ds.addField("b", QMetaType::Int);
+        ds.setRows({{"x", 1}, {"y", 2}});
+        DataSetModel m;
+        m.setDataSet(&ds);
+        m.setCheckColumn(true);
+        m.setChecked(1, true);
+        QSignalSpy resets(&m, &QAbstractItemModel::modelReset);
+        const QVector<QVector<QVariant>> rows = ds.takeRows();
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(1).at(0).toString(), QString("y"));
+        QCOMPARE(rows.at(1).at(1).toInt(), 2);
+        QCOMPARE(ds.rowCount(), 0);
+        QCOMPARE(ds.currentRow(), -1);
+        QCOMPARE(ds.fieldNames(), QStringList({"a", "b"}));
+        QCOMPARE(m.rowCount(), 0);
+        QCOMPARE(m.checkedCount(), 0);
+        // The rows can come back, unticked.
+        ds.setRows(rows);
+        QCOMPARE(m.rowCount(), 2);
+        QVERIFY(!m.isChecked(1));
+    }
+
     void modelSurvivesDataSetGoing()
     {
         DataSetModel model;

@@ -773,6 +773,27 @@ private slots:
         QCOMPARE(h->sortIndicatorSection(), 2);
     }
 
+    // A refill of a sorted list sorts the new rows: added and renamed members take their places.
+    void sortHoldsAcrossRefills()
+    {
+        member("a1", "Zed", "Class 1");
+        member("a2", "abe", "Class 1");
+        member("a3", QStringLiteral("김철수"), "Class 1");
+        List l;
+        l->show();
+        QVERIFY(QTest::qWaitForWindowExposed(l.form.get()));
+        l->SearchMembers();
+        clickHeader(l->GridList, 2);
+        clickHeader(l->GridList, 2);
+        QCOMPARE(uids(*l), QStringList({"a3", "a2", "a1"}));
+        member("a5", QStringLiteral("가방"), "Class 1");
+        exec(QStringLiteral("update members set uname = '나비' where uid = 'a1'"));
+        l->SearchMembers();
+        QCOMPARE(uids(*l), QStringList({"a1", "a3", "a5", "a2"}));
+        clickHeader(l->GridList, 2);
+        QCOMPARE(uids(*l), QStringList({"a2", "a5", "a3", "a1"}));
+    }
+
     void guidanceModes()
     {
         members();

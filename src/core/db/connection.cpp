@@ -5,13 +5,16 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 #include <QTime>
 #include <cmath>
 #include "blockingcall.h"
 #include <QElapsedTimer>
 #include <cctype>
+#include <charconv>
 #include <cerrno>
+#include <vector>
 #include <errmsg.h>
 #include <mysql.h>
 #ifndef Q_OS_WIN
@@ -409,6 +412,13 @@ DataSet Connection::selectRaw(const QByteArray &sql)
         types[i] = fieldType(fields[i]);
         ds.addField(decode(QByteArray(fields[i].name, int(fields[i].name_length))), types[i]);
     }
+    // Short texts repeat down a column (month, day, sex, a mark): each distinct one is decoded once and
+    // its string shared by the rows, instead of one decode and one allocation per cell. A column with
+    // many distinct short texts (identifiers) soon stops using its table.
+    constexpr unsigned long shortText = 7; // bytes that fit into the key beside the length
+    constexpr int distinctLimit = 64;
+    std::vector<QHash<quint64, QVariant>> repeated(nf);
+    std::vector<bool> varied(nf, false);
     QVector<QVector<QVariant>> rows;
     rows.reserve(int(mysql_num_rows(res)));
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
@@ -419,9 +429,13 @@ DataSet Connection::selectRaw(const QByteArray &sql)
                 continue;
             QByteArray raw = QByteArray::fromRawData(row[i], qsizetype(len[i]));
             switch (types[i]) {
-            case QMetaType::Int:
-                r[i] = raw.toInt();
+            case QMetaType::Int: {
+                // Plain digits straight, anything else as the byte array reads it.
+                int value = 0;
+                const auto [end, error] = std::from_chars(row[i], row[i] + len[i], value);
+                r[i] = error == std::errc() && end == row[i] + len[i] ? value : raw.toInt();
                 break;
+            }
             case QMetaType::LongLong:
                 if (fields[i].type == MYSQL_TYPE_BIT) {
                     qlonglong b = 0;
@@ -456,8 +470,28 @@ DataSet Connection::selectRaw(const QByteArray &sql)
             case QMetaType::QByteArray:
                 r[i] = QByteArray(raw.constData(), raw.size());
                 break;
-            default:
+            default: {
+                if (len[i] > shortText || varied[i]) {
+                    r[i] = decode(raw);
+                    break;
+                }
+                quint64 key = len[i];
+                for (unsigned long k = 0; k < len[i]; ++k)
+                    key |= quint64(uchar(row[i][k])) << (8 * (k + 1));
+                QHash<quint64, QVariant> &known = repeated[i];
+                const auto it = known.constFind(key);
+                if (it != known.constEnd()) {
+                    r[i] = *it;
+                    break;
+                }
                 r[i] = decode(raw);
+                if (known.size() < distinctLimit) {
+                    known.insert(key, r[i]);
+                } else {
+                    varied[i] = true;
+                    known.clear();
+                }
+            }
             }
         }
         rows.push_back(std::move(r));
