@@ -6,7 +6,9 @@
 #include <QPrinter>
 #include <QSaveFile>
 #ifdef ZARQ2_HAVE_CUPS
+#include <QLibrary>
 #include <cups/cups.h>
+#include <type_traits>
 #endif
 
 namespace {
@@ -47,37 +49,98 @@ ReportPrintResult toFile(const QList<ReportPage> &pages, QPrinter *printer, cons
 }
 
 #ifdef ZARQ2_HAVE_CUPS
-QString lastCupsError()
+// libcups is loaded at the first print, not at start-up: it brings some twenty libraries with it,
+// and the login window would wait for them.
+struct CupsApi
 {
-    const ipp_status_t status = cupsLastError();
+    decltype(&::cupsLastError) cupsLastError = nullptr;
+    decltype(&::cupsLastErrorString) cupsLastErrorString = nullptr;
+    decltype(&::cupsGetNamedDest) cupsGetNamedDest = nullptr;
+    decltype(&::httpConnect2) httpConnect2 = nullptr;
+    decltype(&::cupsServer) cupsServer = nullptr;
+    decltype(&::ippPort) ippPort = nullptr;
+    decltype(&::cupsEncryption) cupsEncryption = nullptr;
+    decltype(&::httpClose) httpClose = nullptr;
+    decltype(&::cupsGetOption) cupsGetOption = nullptr;
+    decltype(&::cupsFreeDests) cupsFreeDests = nullptr;
+    decltype(&::cupsAddOption) cupsAddOption = nullptr;
+    decltype(&::cupsCreateJob) cupsCreateJob = nullptr;
+    decltype(&::cupsFreeOptions) cupsFreeOptions = nullptr;
+    decltype(&::cupsStartDocument) cupsStartDocument = nullptr;
+    decltype(&::cupsWriteRequestData) cupsWriteRequestData = nullptr;
+    decltype(&::cupsFinishDocument) cupsFinishDocument = nullptr;
+    decltype(&::cupsCancelJob2) cupsCancelJob2 = nullptr;
+    bool loaded = false;
+};
+
+const CupsApi &cupsApi()
+{
+    static const CupsApi api = [] {
+        CupsApi a;
+        QLibrary lib(QStringLiteral("cups"), 2);
+        if (!lib.load())
+            return a;
+        auto get = [&lib](auto &fn, const char *name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(lib.resolve(name));
+            return fn != nullptr;
+        };
+        a.loaded =
+            get(a.cupsLastError, "cupsLastError") &&
+            get(a.cupsLastErrorString, "cupsLastErrorString") &&
+            get(a.cupsGetNamedDest, "cupsGetNamedDest") &&
+            get(a.httpConnect2, "httpConnect2") &&
+            get(a.cupsServer, "cupsServer") &&
+            get(a.ippPort, "ippPort") &&
+            get(a.cupsEncryption, "cupsEncryption") &&
+            get(a.httpClose, "httpClose") &&
+            get(a.cupsGetOption, "cupsGetOption") &&
+            get(a.cupsFreeDests, "cupsFreeDests") &&
+            get(a.cupsAddOption, "cupsAddOption") &&
+            get(a.cupsCreateJob, "cupsCreateJob") &&
+            get(a.cupsFreeOptions, "cupsFreeOptions") &&
+            get(a.cupsStartDocument, "cupsStartDocument") &&
+            get(a.cupsWriteRequestData, "cupsWriteRequestData") &&
+            get(a.cupsFinishDocument, "cupsFinishDocument") &&
+            get(a.cupsCancelJob2, "cupsCancelJob2");
+        return a;
+    }();
+    return api;
+}
+
+QString lastCupsError(const CupsApi &C)
+{
+    const ipp_status_t status = C.cupsLastError();
     if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL)
         return QStringLiteral("인쇄 시스템(스풀러)에 연결할 수 없습니다.");
-    return QStringLiteral("인쇄 시스템이 작업을 거부했습니다: %1").arg(QString::fromUtf8(cupsLastErrorString()));
+    return QStringLiteral("인쇄 시스템이 작업을 거부했습니다: %1").arg(QString::fromUtf8(C.cupsLastErrorString()));
 }
 
 ReportPrintResult cupsJob(const QList<ReportPage> &pages, QPrinter *printer, const QString &jobName, bool fit)
 {
+    const CupsApi &C = cupsApi();
+    if (!C.loaded)
+        return failed(QStringLiteral("인쇄 시스템(CUPS)을 불러올 수 없습니다."));
     const QString name = printer->printerName();
     if (name.isEmpty())
         return failed(QStringLiteral("사용할 프린터가 없습니다."));
     // Qt names a saved set of options "queue/instance"; the job goes to the queue.
     const QByteArray queue = name.section(QLatin1Char('/'), 0, 0).toUtf8();
     const QByteArray instance = name.section(QLatin1Char('/'), 1).toUtf8();
-    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
+    cups_dest_t *dest = C.cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
                                          instance.isEmpty() ? nullptr : instance.constData());
     if (!dest) {
         // The lookup says "not found" also when the spooler cannot be reached at all.
-        http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+        http_t *http = C.httpConnect2(C.cupsServer(), C.ippPort(), nullptr, AF_UNSPEC, C.cupsEncryption(), 1, 5000, nullptr);
         if (!http)
             return failed(QStringLiteral("인쇄 시스템(스풀러)에 연결할 수 없습니다."));
-        httpClose(http);
-        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+        C.httpClose(http);
+        if (C.cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
             return failed(QStringLiteral("프린터 \"%1\"을(를) 찾을 수 없습니다.").arg(name));
-        return failed(lastCupsError());
+        return failed(lastCupsError(C));
     }
-    const QByteArray state = cupsGetOption("printer-state", dest->num_options, dest->options);
-    const QByteArray accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-    cupsFreeDests(1, dest);
+    const QByteArray state = C.cupsGetOption("printer-state", dest->num_options, dest->options);
+    const QByteArray accepting = C.cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    C.cupsFreeDests(1, dest);
     // A stopped queue would keep the job without printing it; the user is told now, not later.
     if (state == "5")
         return failed(QStringLiteral("프린터 \"%1\"이(가) 멈춰 있습니다.").arg(name));
@@ -92,28 +155,28 @@ ReportPrintResult cupsJob(const QList<ReportPage> &pages, QPrinter *printer, con
 
     cups_option_t *options = nullptr;
     int n = 0;
-    n = cupsAddOption("copies", QByteArray::number(qMax(1, printer->copyCount())).constData(), n, &options);
-    n = cupsAddOption("collate", printer->collateCopies() ? "true" : "false", n, &options);
+    n = C.cupsAddOption("copies", QByteArray::number(qMax(1, printer->copyCount())).constData(), n, &options);
+    n = C.cupsAddOption("collate", printer->collateCopies() ? "true" : "false", n, &options);
     const char *sides = printer->duplex() == QPrinter::DuplexLongSide    ? "two-sided-long-edge"
                         : printer->duplex() == QPrinter::DuplexShortSide ? "two-sided-short-edge"
                                                                           : "one-sided";
-    n = cupsAddOption("sides", sides, n, &options);
+    n = C.cupsAddOption("sides", sides, n, &options);
     // A PostScript queue turns the PDF into PostScript; its default renderer redraws TrueType text
     // as glyph pictures without their characters, so a PDF printer's file loses its text.
     // pdftocairo keeps the fonts and the text.
-    n = cupsAddOption("pdftops-renderer", "pdftocairo", n, &options);
+    n = C.cupsAddOption("pdftops-renderer", "pdftocairo", n, &options);
 
     const QByteArray title = jobName.toUtf8();
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), title.constData(), n, options);
-    cupsFreeOptions(n, options);
+    const int job = C.cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), title.constData(), n, options);
+    C.cupsFreeOptions(n, options);
     if (job <= 0)
-        return failed(lastCupsError());
-    bool sent = cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1)
+        return failed(lastCupsError(C));
+    bool sent = C.cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1)
                 == HTTP_STATUS_CONTINUE;
-    sent = sent && cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.constData(), size_t(data.size())) == HTTP_STATUS_CONTINUE;
-    if (!sent || cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData()) != IPP_STATUS_OK) {
-        const ReportPrintResult r = failed(lastCupsError());
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+    sent = sent && C.cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.constData(), size_t(data.size())) == HTTP_STATUS_CONTINUE;
+    if (!sent || C.cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData()) != IPP_STATUS_OK) {
+        const ReportPrintResult r = failed(lastCupsError(C));
+        C.cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
         return r;
     }
     return {true, job, kSent};
