@@ -18,6 +18,8 @@ private slots:
         QVERIFY2(news.WebBrowser->inherits("QWebEngineView"), news.WebBrowser->metaObject()->className());
         QCOMPARE(news.WebBrowser->parentWidget(), &news);
         QCOMPARE(news.WebBrowser->property("url").toUrl(), news.url());
+        // The engine's own pages (a site that cannot be reached) come in Korean.
+        QVERIFY(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--lang=ko"));
     }
 };
 
