@@ -2,6 +2,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QVarLengthArray>
 
 namespace {
 struct InkKey
@@ -125,7 +126,7 @@ void StateFilterEngine::updateState(const QPaintEngineState &state)
         m_want.clipOn = state.isClipEnabled() && !m_want.clips.isEmpty();
 }
 
-void StateFilterEngine::flush(const QRectF *bounds)
+void StateFilterEngine::flush(const QRectF *bounds, QPointF *shift)
 {
     QPainter *t = m_target;
     State &a = m_applied;
@@ -159,9 +160,19 @@ void StateFilterEngine::flush(const QRectF *bounds)
         a.clipOn = clipOn;
         a.clips = clipOn ? w.clips : QList<QPainterPath>();
     }
+    if (shift)
+        *shift = QPointF();
     if (w.transform != a.transform) {
-        t->setWorldTransform(w.transform * m_base);
-        a.transform = w.transform;
+        // Items differ mostly by where they stand: a drawing that a move alone would give the same
+        // look is moved instead, as a new transform costs the page a whole graphics state again.
+        const QTransform &x = w.transform, &y = a.transform;
+        if (shift && x.isAffine() && y.isAffine() && x.m11() == y.m11() && x.m12() == y.m12()
+            && x.m21() == y.m21() && x.m22() == y.m22() && y.isInvertible()) {
+            *shift = y.inverted().map(x.map(QPointF()));
+        } else {
+            t->setWorldTransform(w.transform * m_base);
+            a.transform = w.transform;
+        }
     }
     if (w.pen != a.pen) {
         t->setPen(w.pen);
@@ -202,28 +213,53 @@ void StateFilterEngine::flush(const QRectF *bounds)
     }
 }
 
+bool StateFilterEngine::movable() const
+{
+    // Plain colours look the same wherever they stand; patterns and gradients are tied to the origin.
+    auto plain = [](const QBrush &b) { return b.style() == Qt::NoBrush || b.style() == Qt::SolidPattern; };
+    return plain(m_want.brush) && plain(m_want.pen.brush());
+}
+
 void StateFilterEngine::drawRects(const QRectF *rects, int rectCount)
 {
-    flush();
-    m_target->drawRects(rects, rectCount);
+    QPointF d;
+    flush(nullptr, movable() ? &d : nullptr);
+    if (d.isNull()) {
+        m_target->drawRects(rects, rectCount);
+        return;
+    }
+    QVarLengthArray<QRectF, 16> moved(rects, rects + rectCount);
+    for (QRectF &r : moved)
+        r.translate(d);
+    m_target->drawRects(moved.constData(), rectCount);
 }
 
 void StateFilterEngine::drawLines(const QLineF *lines, int lineCount)
 {
-    flush();
-    m_target->drawLines(lines, lineCount);
+    QPointF d;
+    flush(nullptr, movable() ? &d : nullptr);
+    if (d.isNull()) {
+        m_target->drawLines(lines, lineCount);
+        return;
+    }
+    QVarLengthArray<QLineF, 16> moved(lines, lines + lineCount);
+    for (QLineF &l : moved)
+        l.translate(d);
+    m_target->drawLines(moved.constData(), lineCount);
 }
 
 void StateFilterEngine::drawEllipse(const QRectF &r)
 {
-    flush();
-    m_target->drawEllipse(r);
+    QPointF d;
+    flush(nullptr, movable() ? &d : nullptr);
+    m_target->drawEllipse(r.translated(d));
 }
 
 void StateFilterEngine::drawPath(const QPainterPath &path)
 {
-    flush();
-    m_target->drawPath(path);
+    QPointF d;
+    flush(nullptr, movable() ? &d : nullptr);
+    m_target->drawPath(d.isNull() ? path : path.translated(d));
 }
 
 void StateFilterEngine::drawPoints(const QPointF *points, int pointCount)
@@ -234,7 +270,15 @@ void StateFilterEngine::drawPoints(const QPointF *points, int pointCount)
 
 void StateFilterEngine::drawPolygon(const QPointF *points, int pointCount, PolygonDrawMode mode)
 {
-    flush();
+    QPointF d;
+    flush(nullptr, movable() ? &d : nullptr);
+    QVarLengthArray<QPointF, 64> moved;
+    if (!d.isNull()) {
+        moved.append(points, pointCount);
+        for (QPointF &q : moved)
+            q += d;
+        points = moved.constData();
+    }
     if (mode == PolylineMode)
         m_target->drawPolyline(points, pointCount);
     else
@@ -265,15 +309,17 @@ void StateFilterEngine::drawTextItem(const QPointF &p, const QTextItem &textItem
     // (a label's clip leaves only a pixel beside its advance), with half a pixel to spare.
     const QRectF ink = inkRect(textItem.font(), textItem.text(), m_device);
     const QRectF box = m_want.transform.mapRect(ink.translated(p).adjusted(-0.5, -0.5, 0.5, 0.5));
-    flush(&box);
+    QPointF d;
+    flush(&box, movable() ? &d : nullptr);
+    const QPointF at = p + d;
     // This painter has filled an opaque background behind the text already.
     if (m_applied.backgroundMode == Qt::OpaqueMode) {
         m_target->setBackgroundMode(Qt::TransparentMode);
-        m_target->drawTextItem(p, textItem);
+        m_target->drawTextItem(at, textItem);
         m_target->setBackgroundMode(Qt::OpaqueMode);
         return;
     }
-    m_target->drawTextItem(p, textItem);
+    m_target->drawTextItem(at, textItem);
 }
 
 StateFilterDevice::StateFilterDevice(QPainter *target)

@@ -55,7 +55,10 @@ private:
     };
     void setClip(const QPainterPath &deviceClip, Qt::ClipOperation op);
     // bounds: where the drawing lies in device space, if known; a clip that holds it all is left off.
-    void flush(const QRectF *bounds = nullptr);
+    // shift: where the transform differs from the one set only by a move, it is left and the move
+    // (in logical units) given here, to be added to the drawing.
+    void flush(const QRectF *bounds = nullptr, QPointF *shift = nullptr);
+    bool movable() const;
 
     QPainter *m_target;
     QPaintDevice *m_device;
