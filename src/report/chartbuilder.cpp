@@ -590,6 +590,11 @@ public:
         {
             StateFilterDevice filter(painter);
             QPainter p(&filter);
+            // Starts as the page's painter is, as it would be drawn directly.
+            p.setRenderHints(painter->renderHints());
+            p.setPen(painter->pen());
+            p.setBrush(painter->brush());
+            p.setFont(painter->font());
             drawBackground(&p, source);
             // The options are unused by the scene's own drawing: each item gets its own.
             QList<QStyleOptionGraphicsItem> options(list.size());
