@@ -1,5 +1,6 @@
 #include "chartbuilder.h"
 #include "reportformat.h"
+#include "statefilterengine.h"
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -566,6 +567,8 @@ ChartSpec layoutKey(const ChartSpec &spec)
 
 // A scene that draws its items onto a page without first clipping to the chart's rectangle: the
 // chart lies inside it, and a PDF painter writes an active clip out again at every change of pen.
+// The items paint through a state filter: each saves and restores the painter, and a PDF painter
+// would write its whole state into the page at every restore.
 class ChartScene : public QGraphicsScene
 {
 public:
@@ -584,11 +587,20 @@ public:
                                        .scale(target.width() / source.width(), target.height() / source.height())
                                        .translate(-source.left(), -source.top()),
                                    true);
-        drawBackground(painter, source);
-        // The options are unused by the scene's own drawing: each item gets its own.
-        QList<QStyleOptionGraphicsItem> options(list.size());
-        drawItems(painter, int(list.size()), list.data(), options.constData());
-        drawForeground(painter, source);
+        {
+            StateFilterDevice filter(painter);
+            QPainter p(&filter);
+            // Starts as the page's painter is, as it would be drawn directly.
+            p.setRenderHints(painter->renderHints());
+            p.setPen(painter->pen());
+            p.setBrush(painter->brush());
+            p.setFont(painter->font());
+            drawBackground(&p, source);
+            // The options are unused by the scene's own drawing: each item gets its own.
+            QList<QStyleOptionGraphicsItem> options(list.size());
+            drawItems(&p, int(list.size()), list.data(), options.constData());
+            drawForeground(&p, source);
+        }
         painter->restore();
     }
 };
