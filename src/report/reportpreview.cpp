@@ -109,10 +109,9 @@ ReportPreview::ReportPreview(const QList<ReportPage> &pages, QPrinter *printer, 
     bar->addWidget(m_findEdit);
     button(QStringLiteral("찾기"), QStyle::SP_FileDialogContentsView, [this] { onFind(); });
     bar->addSeparator();
-    auto *outlineButton = button(QStringLiteral("목차"), QStyle::SP_FileDialogListView, [] {});
-    outlineButton->setObjectName("outline");
-    outlineButton->setCheckable(true);
-    outlineButton->setChecked(true);
+    m_outlineButton = button(QStringLiteral("목차"), QStyle::SP_FileDialogListView, [] {});
+    m_outlineButton->setObjectName("outline");
+    m_outlineButton->setCheckable(true);
     bar->addSeparator();
     button(QStringLiteral("닫기"), QStyle::SP_DialogCloseButton, [this] { accept(); });
 
@@ -127,9 +126,8 @@ ReportPreview::ReportPreview(const QList<ReportPage> &pages, QPrinter *printer, 
 
     connect(m_view, &ReportPageView::pageDoubleClicked, this, &ReportPreview::onPageDoubleClicked);
     m_outline = new ReportOutlineView(this);
-    m_outline->setPages(m_pages);
     connect(m_outline, &ReportOutlineView::placeChosen, this, &ReportPreview::goTo);
-    connect(outlineButton, &QToolButton::toggled, m_outline, &QWidget::setVisible);
+    connect(m_outlineButton, &QToolButton::toggled, m_outline, &QWidget::setVisible);
     m_split = new QSplitter(Qt::Horizontal, this);
     m_split->addWidget(m_outline);
     m_split->addWidget(m_scroll);
@@ -146,7 +144,7 @@ ReportPreview::ReportPreview(const QList<ReportPage> &pages, QPrinter *printer, 
     lay->addWidget(m_status);
 
     resize(980, 900);
-    setCurrentPage(0);
+    showPages(m_pages);
 }
 
 ReportPreview::~ReportPreview() = default;
@@ -406,6 +404,13 @@ void ReportPreview::showPages(const QList<ReportPage> &pages)
     m_lastSearch.clear();
     m_view->setHighlights({});
     m_outline->setPages(m_pages);
+    // The pane opens by itself where the report lists members or groups; a list of pages alone
+    // stays behind its button.
+    bool entries = false;
+    for (const auto &p : m_pages)
+        entries = entries || !p.outline.isEmpty();
+    m_outlineButton->setChecked(entries);
+    m_outline->setVisible(entries);
     m_current = -1;
     setCurrentPage(0);
 }

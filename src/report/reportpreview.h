@@ -108,6 +108,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QSplitter *m_split = nullptr;
     ReportOutlineView *m_outline = nullptr;
+    QToolButton *m_outlineButton = nullptr;
     ReportPageView *m_view = nullptr;
     QComboBox *m_zoomBox = nullptr;
     QLabel *m_pageLabel = nullptr;

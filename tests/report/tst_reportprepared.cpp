@@ -317,6 +317,18 @@ private slots:
         QVERIFY(!outline->isVisible());
         button->click();
         QVERIFY(outline->isVisible());
+
+        // Pages without entries: the pane lists the pages and waits behind its button.
+        QList<ReportPage> plain = m_report.pages();
+        for (auto &page : plain)
+            page.outline.clear();
+        ReportPreview q(plain, nullptr);
+        q.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&q));
+        QVERIFY(!q.outline()->isVisible());
+        QCOMPARE(q.outline()->lines(), (QStringList{"1쪽", "2쪽"}));
+        q.findChild<QToolButton *>("outline")->click();
+        QVERIFY(q.outline()->isVisible());
     }
 
     void doubleClickOpensTheEditor()
