@@ -69,12 +69,73 @@ void OwnServer::start()
         throw std::runtime_error("scripts/db start failed: " + p.readAll().toStdString());
 }
 
+namespace {
+
+QByteArray procStat(qint64 p)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(p));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The state letter after the command name: R, S, T (stopped), Z (gone, not yet reaped), ...
+char procState(qint64 p)
+{
+    const QByteArray s = procStat(p);
+    const int close = int(s.lastIndexOf(')'));
+    return close >= 0 && close + 2 < s.size() ? s[close + 2] : '\0';
+}
+
+// Every thread of the process stopped: a group stop reaches the threads one by one, and a thread that
+// has not stopped yet may still answer a statement.
+bool allStopped(qint64 p)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(p);
+    const QStringList ids = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (ids.isEmpty())
+        return false;
+    for (const QString &id : ids) {
+        QFile f(tasks + QLatin1Char('/') + id + QStringLiteral("/stat"));
+        if (!f.open(QIODevice::ReadOnly))
+            continue; // a thread that has just ended
+        const QByteArray s = f.readAll();
+        const int close = int(s.lastIndexOf(')'));
+        if (close < 0 || close + 2 >= s.size() || s[close + 2] != 'T')
+            return false;
+    }
+    return true;
+}
+
+bool isServerOf(qint64 p, const QString &dir)
+{
+    if (p <= 0)
+        return false;
+    QFile f(QStringLiteral("/proc/%1/cmdline").arg(p));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const char state = procState(p);
+    return state != 'Z' && state != 'X' && f.readAll().contains(QFile::encodeName(dir + QStringLiteral("/data")));
+}
+
+}
+
 qint64 OwnServer::pid() const
 {
+    // The pid file may still name a killed server (a machine whose init does not reap it, or a new
+    // server that has not written its file yet): trust it only for a live server of this folder.
     QFile f(QDir(m_dir.path()).filePath(QStringLiteral("mysqld.pid")));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    return f.readAll().trimmed().toLongLong();
+    if (f.open(QIODevice::ReadOnly)) {
+        const qint64 p = f.readAll().trimmed().toLongLong();
+        if (isServerOf(p, m_dir.path()))
+            return p;
+    }
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &e : entries) {
+        bool ok = false;
+        const qint64 p = e.toLongLong(&ok);
+        if (ok && isServerOf(p, m_dir.path()))
+            return p;
+    }
+    return 0;
 }
 
 void OwnServer::kill()
@@ -83,20 +144,22 @@ void OwnServer::kill()
     if (p <= 0)
         return;
     ::kill(pid_t(p), SIGKILL);
-    const QString stat = QStringLiteral("/proc/%1/stat").arg(p);
-    for (int i = 0; i < 400 && ::kill(pid_t(p), 0) == 0; ++i) {
-        QFile f(stat);
-        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(") Z "))
-            break; // gone, only not yet reaped
+    // A zombie is gone, only not yet reaped.
+    for (int i = 0; i < 400 && ::kill(pid_t(p), 0) == 0 && procState(p) != 'Z'; ++i)
         QThread::msleep(25);
-    }
     QFile::remove(QDir(m_dir.path()).filePath(QStringLiteral("mysqld.sock")));
 }
 
 void OwnServer::pause()
 {
-    if (const qint64 p = pid(); p > 0)
-        ::kill(pid_t(p), SIGSTOP);
+    const qint64 p = pid();
+    if (p <= 0)
+        throw std::runtime_error("no server process to stop");
+    ::kill(pid_t(p), SIGSTOP);
+        for (int i = 0; i < 1000 && !allStopped(p); ++i)
+        QThread::msleep(5);
+    if (!allStopped(p))
+        throw std::runtime_error("server did not stop");
 }
 
 void OwnServer::resume()
