@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QtTest>
 #include <errmsg.h>
+#include <qpa/qwindowsysteminterface.h>
 #include <memory>
 
 using namespace db;
@@ -99,8 +100,9 @@ private slots:
         QCOMPARE(c->select(QStringLiteral("select count(*) from t where uname = 'x'")).value(0, 0).toInt(), 0);
     }
 
-    // A stalled server: the statement ends with the timeout message instead of waiting for ever, and the
-    // window repaints meanwhile.
+    // A stalled server: the statement ends with the timeout message instead of waiting for ever, the
+    // window repaints meanwhile, and a key pressed during the stall waits until the statement has ended
+    // (it must not start other work on the connection).
     void stalledServerTimesOut()
     {
         auto c = connectTo();
@@ -109,13 +111,22 @@ private slots:
 
         struct Probe : QWidget {
             int paints = 0;
+            QString typed;
             void paintEvent(QPaintEvent *) override { ++paints; }
+            void keyPressEvent(QKeyEvent *e) override { typed += e->text(); }
         } probe;
+        probe.setFocusPolicy(Qt::StrongFocus);
         probe.show();
+        probe.activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&probe));
+        QVERIFY(QTest::qWaitForWindowActive(&probe));
+        probe.setFocus();
         QCoreApplication::processEvents();
         probe.paints = 0;
         probe.update();
+        // Queued as the window system queues a key press, to be delivered by whichever event loop runs.
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            probe.windowHandle(), QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
 
         QElapsedTimer clock;
         clock.start();
@@ -132,6 +143,8 @@ private slots:
         // Ends at the limit, not at the end of the stall (generous bound: this only catches no limit).
         QVERIFY(clock.elapsed() < 20000);
         QVERIFY(probe.paints > 0);
+        QCOMPARE(probe.typed, QString());
+        QTRY_COMPARE(probe.typed, QStringLiteral("a"));
         // After the stall the next statement connects again.
         QCOMPARE(c->select(QStringLiteral("select uname from t where id = 1")).value(0, 0).toString(),
                  QStringLiteral("홍길동"));
