@@ -46,8 +46,9 @@ CREATE TABLE IF NOT EXISTS `members` (
   KEY `members_bigo_uclass` (`bigo`, `uclass`)
 ) ENGINE=InnoDB DEFAULT CHARSET=euckr COLLATE=euckr_korean_ci;
 
--- Dated measurements. The writers keep one row per member and date themselves (count,
--- then update or insert), so (uid, setdate) is a plain index, not a unique key.
+-- Dated measurements, one row per member and date. The unique key holds that under any
+-- timing (two programs, a retry). Older databases get it from the program at login,
+-- after rows stored twice are merged.
 CREATE TABLE IF NOT EXISTS `DatebodyList` (
   `NO`      int         NOT NULL AUTO_INCREMENT,
   `uid`     varchar(30) NOT NULL,
@@ -57,7 +58,7 @@ CREATE TABLE IF NOT EXISTS `DatebodyList` (
   `bust`    double      DEFAULT NULL,
   `note`    text        DEFAULT '',
   PRIMARY KEY (`NO`),
-  KEY `DatebodyList_uid_setdate` (`uid`, `setdate`),
+  UNIQUE KEY `DatebodyList_uid_setdate` (`uid`, `setdate`),
   KEY `DatebodyList_setdate` (`setdate`)
 ) ENGINE=InnoDB DEFAULT CHARSET=euckr COLLATE=euckr_korean_ci;
 
@@ -91,15 +92,15 @@ CREATE TABLE IF NOT EXISTS `bodymsg` (
   PRIMARY KEY (`num`)
 ) ENGINE=InnoDB DEFAULT CHARSET=euckr COLLATE=euckr_korean_ci;
 
--- The guidance message of a member for a day. The writers keep one row per member and day
--- (count, then update or insert). Rows are never deleted.
+-- The guidance message of a member for a day, one row per member and day (unique key,
+-- added at login to older databases as above). Rows are never deleted.
 CREATE TABLE IF NOT EXISTS `bodymsghis` (
   `uid`     varchar(30) NOT NULL,
   `comment` text        DEFAULT NULL,
   `chk`     varchar(10) DEFAULT NULL,
   `regdate` date        NOT NULL,
   `moddate` date        DEFAULT NULL,
-  KEY `bodymsghis_uid_regdate` (`uid`, `regdate`)
+  UNIQUE KEY `bodymsghis_uid_regdate` (`uid`, `regdate`)
 ) ENGINE=InnoDB DEFAULT CHARSET=euckr COLLATE=euckr_korean_ci;
 
 -- Gym information: one row with uid 1, created outside and only updated here.

@@ -2,6 +2,8 @@
 #include "cp949.h"
 #include "db/query.h"
 #include "db/script.h"
+#include "db/transaction.h"
+#include <QSet>
 #include "programdir.h"
 #include <QFile>
 #include <QStringDecoder>
@@ -13,6 +15,7 @@ DbVersion::DbVersion(db::Connection &connection)
 
 void DbVersion::CheckDBVersions(const QStringList &Names)
 {
+    EnsureUniqueKeys();
     for (const QString &name : Names)
         if (name == QLatin1String(ProgramColumn))
             CheckProgramVersion();
@@ -99,4 +102,165 @@ void DbVersion::InitPapsData(const QString &Version)
             ShowMessage(QStringLiteral("초기화를 정상적으로 수행하였습니다."));
     }
     WriteDBVersion(QString::fromLatin1(ProgramColumn), Version);
+}
+
+bool DbVersion::hasUniqueKey(const QString &table, const QStringList &columns)
+{
+    const DataSet keys = m_con.select(QStringLiteral("Show Index From %1").arg(db::Connection::quoteIdentifier(table)));
+    QMap<QString, QStringList> unique;
+    for (int r = 0; r < keys.rowCount(); ++r)
+        if (keys.value(r, QStringLiteral("Non_unique")).toInt() == 0)
+            unique[keys.value(r, QStringLiteral("Key_name")).toString()]
+                << keys.value(r, QStringLiteral("Column_name")).toString().toLower();
+    QStringList wanted;
+    for (const QString &c : columns)
+        wanted << c.toLower();
+    for (const QStringList &cols : unique)
+        if (cols == wanted)
+            return true;
+    return false;
+}
+
+void DbVersion::addUniqueKey(const QString &table, const QStringList &columns, const std::function<void()> &merge)
+{
+    if (hasUniqueKey(table, columns))
+        return;
+    const QString name = table + QLatin1Char('_') + columns.join(QLatin1Char('_'));
+    const DataSet keys = m_con.select(QStringLiteral("Show Index From %1 Where Key_name = '%2'")
+                                          .arg(db::Connection::quoteIdentifier(table), name));
+    QStringList quoted;
+    for (const QString &c : columns)
+        quoted << db::Connection::quoteIdentifier(c);
+    const QString alter = QStringLiteral("Alter Table %1 %2Add Unique Key %3 (%4)")
+                              .arg(db::Connection::quoteIdentifier(table),
+                                   keys.isEmpty() ? QString()
+                                                  : QStringLiteral("Drop Index %1, ").arg(db::Connection::quoteIdentifier(name)),
+                                   db::Connection::quoteIdentifier(name), quoted.join(QStringLiteral(", ")));
+    // Another program may store a row twice between the merge and the key: merge again then.
+    for (int attempt = 0;; ++attempt) {
+        merge();
+        try {
+            m_con.execute(alter);
+            return;
+        } catch (const db::DbError &e) {
+            if (e.code() != 1062 || attempt == 2)
+                throw;
+        }
+    }
+}
+
+void DbVersion::EnsureUniqueKeys()
+{
+    addUniqueKey(QStringLiteral("DatebodyList"), {QStringLiteral("uid"), QStringLiteral("setdate")},
+                 [this] { mergeMeasurements(); });
+    addUniqueKey(QStringLiteral("bodymsghis"), {QStringLiteral("uid"), QStringLiteral("regdate")},
+                 [this] { mergeMessages(); });
+}
+
+namespace {
+
+bool missing(const QVariant &v)
+{
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::Double && v.toDouble() == 0)
+           || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+}
+
+void DbVersion::mergeMeasurements()
+{
+    const DataSet groups = m_con.select(QStringLiteral(
+        "Select uid, setdate From DatebodyList Group By uid, setdate Having Count(*) > 1"));
+    if (groups.isEmpty())
+        return;
+    // Outside the transactions: creating a table ends one.
+    m_con.execute(QStringLiteral("Create Table If Not Exists DatebodyList_merged Like DatebodyList"));
+    m_con.execute(QStringLiteral("Create Table If Not Exists bodyItemInfo_merged Like bodyItemInfo"));
+    for (int g = 0; g < groups.rowCount(); ++g) {
+        db::Transaction t(m_con);
+        db::Query recs(m_con, QStringLiteral("Select NO, stature, weight, bust, note From DatebodyList "
+                                             "Where uid = :uid And setdate = :d Order By NO Desc For Update"));
+        recs.bindValue(QStringLiteral("uid"), groups.value(g, 0)).bindValue(QStringLiteral("d"), groups.value(g, 1));
+        const DataSet rows = recs.open();
+        if (rows.rowCount() < 2)
+            continue;
+        // The latest record stays, with the later values; what it lacks comes from the older ones.
+        const qint64 keep = rows.value(0, 0).toLongLong();
+        const QStringList fields{QStringLiteral("stature"), QStringLiteral("weight"), QStringLiteral("bust"),
+                                 QStringLiteral("note")};
+        QMap<QString, QVariant> fill;
+        for (const QString &f : fields)
+            for (int r = 0; r < rows.rowCount() && missing(rows.value(0, f)) && !fill.contains(f); ++r)
+                if (!missing(rows.value(r, f)))
+                    fill.insert(f, rows.value(r, f));
+        for (auto it = fill.cbegin(); it != fill.cend(); ++it) {
+            db::Query u(m_con, QStringLiteral("Update DatebodyList Set %1 = :v Where NO = :no")
+                                   .arg(db::Connection::quoteIdentifier(it.key())));
+            u.bindValue(QStringLiteral("v"), it.value()).bindValue(QStringLiteral("no"), keep).exec();
+        }
+        db::Query kept(m_con, QStringLiteral("Select MeasureItem From bodyItemInfo Where bodyList_NO = :no"));
+        QSet<QString> items;
+        const DataSet keptItems = kept.bindValue(QStringLiteral("no"), keep).open();
+        for (int r = 0; r < keptItems.rowCount(); ++r)
+            items.insert(keptItems.value(r, 0).toString().toLower());
+        for (int r = 1; r < rows.rowCount(); ++r) {
+            const qint64 old = rows.value(r, 0).toLongLong();
+            db::Query values(m_con, QStringLiteral("Select MeasureItem From bodyItemInfo Where bodyList_NO = :no"));
+            const DataSet oldItems = values.bindValue(QStringLiteral("no"), old).open();
+            for (int i = 0; i < oldItems.rowCount(); ++i) {
+                const QString item = oldItems.value(i, 0).toString();
+                if (items.contains(item.toLower()))
+                    continue;
+                items.insert(item.toLower());
+                db::Query move(m_con, QStringLiteral("Update bodyItemInfo Set bodyList_NO = :keep "
+                                                     "Where bodyList_NO = :old And MeasureItem = :item Limit 1"));
+                move.bindValue(QStringLiteral("keep"), keep).bindValue(QStringLiteral("old"), old);
+                move.bindValue(QStringLiteral("item"), item).exec();
+            }
+            for (const QString &sql : {QStringLiteral("Insert Into bodyItemInfo_merged Select * From bodyItemInfo Where bodyList_NO = :no"),
+                                       QStringLiteral("Delete From bodyItemInfo Where bodyList_NO = :no"),
+                                       QStringLiteral("Insert Into DatebodyList_merged Select * From DatebodyList Where NO = :no"),
+                                       QStringLiteral("Delete From DatebodyList Where NO = :no")}) {
+                db::Query q(m_con, sql);
+                q.bindValue(QStringLiteral("no"), old).exec();
+            }
+        }
+        t.commit();
+    }
+}
+
+void DbVersion::mergeMessages()
+{
+    const DataSet groups = m_con.select(QStringLiteral(
+        "Select uid, regdate From bodymsghis Group By uid, regdate Having Count(*) > 1"));
+    if (groups.isEmpty())
+        return;
+    m_con.execute(QStringLiteral("Create Table If Not Exists bodymsghis_merged Like bodymsghis"));
+    for (int g = 0; g < groups.rowCount(); ++g) {
+        db::Transaction t(m_con);
+        auto bind = [&](db::Query &q) {
+            q.bindValue(QStringLiteral("uid"), groups.value(g, 0)).bindValue(QStringLiteral("d"), groups.value(g, 1));
+            return q;
+        };
+        // The last written message that is set stays; a cleared one only when none is set.
+        db::Query pick(m_con, QStringLiteral("Select uid, comment, chk, regdate, moddate From bodymsghis "
+                                             "Where uid = :uid And regdate = :d "
+                                             "Order By (Coalesce(chk, '') <> '') Desc, moddate Desc Limit 1 For Update"));
+        const DataSet keep = bind(pick).open();
+        if (keep.isEmpty())
+            continue;
+        for (const QString &sql : {QStringLiteral("Insert Into bodymsghis_merged Select * From bodymsghis "
+                                                  "Where uid = :uid And regdate = :d"),
+                                   QStringLiteral("Delete From bodymsghis Where uid = :uid And regdate = :d")}) {
+            db::Query q(m_con, sql);
+            bind(q).exec();
+        }
+        db::Query put(m_con, QStringLiteral("Insert Into bodymsghis (uid, comment, chk, regdate, moddate) "
+                                            "Values (:uid, :comment, :chk, :regdate, :moddate)"));
+        for (const QString &f : {QStringLiteral("uid"), QStringLiteral("comment"), QStringLiteral("chk"),
+                                 QStringLiteral("regdate"), QStringLiteral("moddate")})
+            put.bindValue(f, keep.value(0, f));
+        put.exec();
+        t.commit();
+    }
 }

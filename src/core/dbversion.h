@@ -23,7 +23,12 @@ public:
     std::function<bool(const QString &Text)> Confirm;
     std::function<void(const QString &Text)> ShowMessage;
 
+    // Also makes sure of one measurement per member and date and one message per member and day.
     void CheckDBVersions(const QStringList &Names);
+    // Merges rows stored twice (the later values win where both have one; every removed row is kept in
+    // DatebodyList_merged, bodyItemInfo_merged or bodymsghis_merged) and then adds the unique keys on
+    // DatebodyList (uid, setdate) and bodymsghis (uid, regdate). Nothing happens when they are there.
+    void EnsureUniqueKeys();
     void CheckProgramVersion();
     // Creates the table or its first row when missing. Column is a name chosen by the program.
     QString ReadDBVersion(const QString &Column);
@@ -36,5 +41,9 @@ public:
     static QString scriptText(const QByteArray &bytes);
 
 private:
+    bool hasUniqueKey(const QString &table, const QStringList &columns);
+    void mergeMeasurements();
+    void mergeMessages();
+    void addUniqueKey(const QString &table, const QStringList &columns, const std::function<void()> &merge);
     db::Connection &m_con;
 };

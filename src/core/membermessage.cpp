@@ -1,4 +1,5 @@
 #include "membermessage.h"
+#include "db/columnlimit.h"
 #include "db/query.h"
 #include "messageservice.h"
 #include "tdm.h"
@@ -8,18 +9,17 @@ void SaveMemberMessage(db::Connection &Connection, const QString &Uid, const QSt
 {
     if (!Day.isValid())
         throw db::DbError(QStringLiteral("안내문의 날짜가 올바르지 않습니다."));
-    db::Query count(Connection, QStringLiteral("Select Count(*) from bodymsghis where uid=:uid and regdate=:regdate"));
-    count.bindValue(QStringLiteral("uid"), Uid).bindValue(QStringLiteral("regdate"), Day);
-    const bool exists = count.open().value(0, 0).toLongLong() > 0;
-
-    db::Query write(Connection,
-                    exists ? QStringLiteral("Update bodymsghis set comment=:comment, chk=:chk, moddate=:moddate "
-                                            "where uid=:uid and regdate=:regdate")
-                           : QStringLiteral("Insert into bodymsghis(uid, comment, chk, regdate, moddate) "
-                                            "Values(:uid, :comment, :chk, :regdate, :moddate)"));
+    const QString comment = Mark.isEmpty() ? QString() : Text;
+    db::ColumnLimit::check(Connection, QStringLiteral("안내문 내용"), comment, db::ColumnLimit::Text);
+    // One statement: the unique key on (uid, regdate) makes a second writer of the same member and day
+    // update the row the first one made, whoever comes first.
+    db::Query write(Connection, QStringLiteral("Insert into bodymsghis(uid, comment, chk, regdate, moddate) "
+                                               "Values(:uid, :comment, :chk, :regdate, :moddate) "
+                                               "On Duplicate Key Update comment = Values(comment), chk = Values(chk), "
+                                               "moddate = Values(moddate)"));
     write.bindValue(QStringLiteral("uid"), Uid);
     write.bindValue(QStringLiteral("chk"), Mark);
-    write.bindValue(QStringLiteral("comment"), Mark.isEmpty() ? QString() : Text);
+    write.bindValue(QStringLiteral("comment"), comment);
     write.bindValue(QStringLiteral("moddate"), Day);
     write.bindValue(QStringLiteral("regdate"), Day);
     write.exec();

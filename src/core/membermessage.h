@@ -4,8 +4,8 @@
 
 namespace db { class Connection; }
 
-// Writes a member's guidance message of a day: one row per member and day in bodymsghis, found by
-// counting first, then updated or inserted. An empty mark clears the message (the comment is written
+// Writes a member's guidance message of a day: one row per member and day in bodymsghis, inserted or,
+// when the day has one, updated, in one statement. An empty mark clears the message (the comment is written
 // empty whatever text is given). Database errors, and a text code page 949 cannot hold, are thrown as
 // db::DbError; nothing is written then.
 void SaveMemberMessage(db::Connection &Connection, const QString &Uid, const QString &Mark, const QString &Text,

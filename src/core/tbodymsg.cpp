@@ -1,5 +1,12 @@
 #include "tbodymsg.h"
+#include "db/columnlimit.h"
 #include "messageservice.h"
+
+void TBodyMsg::checkLengths() const
+{
+    db::ColumnLimit::check(*FConnection, QStringLiteral("안내문 제목"), FSubject, 100);
+    db::ColumnLimit::check(*FConnection, QStringLiteral("안내문 내용"), FComment, db::ColumnLimit::Text);
+}
 
 bool TBodyMsg::SubjectExists()
 {
@@ -11,6 +18,7 @@ bool TBodyMsg::SubjectExists()
 int TBodyMsg::AddMessage()
 {
     try {
+        checkLengths();
         if (SubjectExists()) {
             MessageService::instance().warning(
                 QStringLiteral("같은 제목의 안내문이 이미 있습니다.\r\n수정하시려면 수정버튼을 눌러주십시요."),
@@ -33,6 +41,7 @@ int TBodyMsg::AddMessage()
 int TBodyMsg::UpdateMessage(int Num)
 {
     try {
+        checkLengths();
         db::Query q(*FConnection, QStringLiteral("Update bodymsg set comment=:comment, moddate=:moddate, "
                                                  "subject=:subject  where num=:num"));
         q.bindValue(QStringLiteral("comment"), FComment);

@@ -27,4 +27,8 @@ public:
     QString GetComment(int Num);
     // num and subject of every template, in table order (in FRows). Query failures reach the caller.
     void ListMessages();
+
+private:
+    // Subject and text fit their columns (counted in bytes), or a DbError says which does not.
+    void checkLengths() const;
 };

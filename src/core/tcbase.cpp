@@ -27,8 +27,11 @@ TCBase::~TCBase() = default;
 
 void TCBase::noteError(const std::exception &e)
 {
-    if (const auto *db = dynamic_cast<const db::DbError *>(&e))
+    FOutcomeUnknown = false;
+    if (const auto *db = dynamic_cast<const db::DbError *>(&e)) {
         FLastError = db->message();
-    else
+        FOutcomeUnknown = db->outcomeUnknown();
+    } else {
         FLastError = QString::fromUtf8(e.what());
+    }
 }

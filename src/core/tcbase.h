@@ -22,6 +22,8 @@ public:
     DataSet FRows;
     // Why the last operation gave its failure value (-1, 0.0 or an empty text), for the caller to show.
     QString FLastError;
+    // The last failure was a write whose answer never came: it may have been carried out.
+    bool FOutcomeUnknown = false;
 
 protected:
     void noteError(const std::exception &e);

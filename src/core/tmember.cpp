@@ -219,15 +219,13 @@ int TMember::SaveBody()
         return -1;
     try {
         const QDateTime setDate(FSetDate, QTime(0, 0));
-        db::Query count(*FConnection,
-                        QStringLiteral("Select count(*) from DatebodyList Where uid=:uid and setdate=:setdate"));
-        count.bindValue(QStringLiteral("uid"), FUid).bindValue(QStringLiteral("setdate"), setDate);
-        const bool exists = count.open().value(0, 0).toLongLong() > 0;
+        // One statement: the unique key on (uid, setdate) turns a second measurement of the day, from
+        // here or from another program at the same moment, into an update of the first.
         db::Query write(*FConnection,
-                        exists ? QStringLiteral("Update DatebodyList Set stature=:stature, weight=:weight, bust=:bust "
-                                                "where uid=:uid and setdate=:setdate")
-                               : QStringLiteral("Insert into DatebodyList(uid, stature, weight, bust,  setdate) "
-                                                "Values (:uid, :stature, :weight, :bust,  :setdate)"));
+                        QStringLiteral("Insert into DatebodyList(uid, stature, weight, bust,  setdate) "
+                                       "Values (:uid, :stature, :weight, :bust,  :setdate) "
+                                       "On Duplicate Key Update stature = Values(stature), weight = Values(weight), "
+                                       "bust = Values(bust)"));
         write.bindValue(QStringLiteral("uid"), FUid);
         write.bindValue(QStringLiteral("stature"), FStature);
         write.bindValue(QStringLiteral("weight"), FWeight);
@@ -260,9 +258,10 @@ int TMember::ListMembers(const QString &ClassFrom, const QString &ClassTo, const
 {
     FRows.clear();
     try {
+        // One mark per member, also where older data holds the day's message twice.
         QString sql = QStringLiteral("Select a.uid, uname, uyear, umonth, uday, sex, b.chk from members a left join "
-                                     "bodymsghis b on a.uid =b.uid and b.regdate=:rdate where bigo in ('입관', "
-                                     "'복관', '명예')");
+                                     "(Select uid, Max(chk) As chk From bodymsghis Where regdate=:rdate Group By uid) b "
+                                     "on a.uid =b.uid where bigo in ('입관', '복관', '명예')");
         qint64 a = 0, n = 0;
         const bool ranged = !ClassFrom.isEmpty() && !ClassTo.isEmpty();
         if (ranged) {

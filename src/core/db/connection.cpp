@@ -154,10 +154,20 @@ void Connection::disconnect()
 {
     closeHandle();
     m_wanted = false;
+    m_transaction = false;
+    m_transactionLost = false;
 }
+
+static const char *const RolledBack = "데이터베이스 서버와의 연결이 끊어져 저장하지 않았습니다. 함께 저장하던 내용도 모두 "
+                                      "되돌렸습니다.\n";
 
 void Connection::ensureConnected()
 {
+    if (m_transaction && (m_transactionLost || !m_mysql)) {
+        // Never a new session in the middle: its statements would run outside the transaction.
+        m_transactionLost = true;
+        throw DbError(QString::fromUtf8(RolledBack).trimmed(), CR_SERVER_LOST);
+    }
     if (m_mysql)
         return;
     if (m_wanted) {
@@ -301,6 +311,11 @@ bool isRead(const QByteArray &sql)
            || word == "explain";
 }
 
+bool isCommit(const QByteArray &sql)
+{
+    return sql.trimmed().toUpper().startsWith("COMMIT");
+}
+
 }
 
 st_mysql_res *Connection::send(const QByteArray &sql)
@@ -310,6 +325,7 @@ st_mysql_res *Connection::send(const QByteArray &sql)
         closeHandle();
         ensureConnected();
     }
+    const bool commit = m_transaction && isCommit(sql);
     for (int attempt = 0;; ++attempt) {
         int rc = 0;
         MYSQL_RES *res = nullptr;
@@ -324,8 +340,10 @@ st_mysql_res *Connection::send(const QByteArray &sql)
                 fields = mysql_field_count(m);
             }
         });
-        if (rc == 0 && (res || fields == 0))
+        if (rc == 0 && (res || fields == 0)) {
+            m_lastInsertId = mysql_insert_id(m);
             return res;
+        }
         const unsigned code = mysql_errno(m);
         if (!connectionLost(code))
             fail(QStringLiteral("query failed"));
@@ -333,17 +351,89 @@ st_mysql_res *Connection::send(const QByteArray &sql)
         const QString message = QString::fromUtf8(mysql_error(m));
         const QString state = QString::fromLatin1(mysql_sqlstate(m));
         closeHandle();
-        if (clock.elapsed() >= qint64(m_ioTimeout) * 1000 - 250)
+        const bool timedOut = clock.elapsed() >= qint64(m_ioTimeout) * 1000 - 250;
+        if (m_transaction) {
+            m_transactionLost = true;
+            // Before COMMIT the server throws the open transaction away with the session; the COMMIT
+            // itself may have been carried out before the answer was lost.
+            if (!commit)
+                throw DbError(timedOut ? QStringLiteral("데이터베이스 서버가 %1초 동안 응답하지 않아 저장하지 않았습니다. "
+                                                        "함께 저장하던 내용도 모두 되돌렸습니다.")
+                                             .arg(m_ioTimeout)
+                                       : QString::fromUtf8(RolledBack) + message,
+                              code, state);
+            throw DbError(unknownOutcome(timedOut, message), code, state, DbError::Kind::OutcomeUnknown);
+        }
+        if (timedOut) {
+            if (!isRead(sql))
+                throw DbError(unknownOutcome(true, message), code, state, DbError::Kind::OutcomeUnknown);
             throw DbError(QStringLiteral("데이터베이스 서버가 %1초 동안 응답하지 않아 작업을 중단했습니다.\n"
                                          "네트워크와 서버를 확인한 뒤 다시 시도하십시오.")
                               .arg(m_ioTimeout),
                           code, state);
+        }
         // Gone before the statement was sent, or a read: running it again is harmless.
         const bool again = attempt == 0 && (code == CR_SERVER_GONE_ERROR || isRead(sql));
-        if (!again)
-            throw DbError(QStringLiteral("데이터베이스 서버와의 연결이 끊어졌습니다.\n") + message, code, state);
+        if (!again) {
+            if (code == CR_SERVER_GONE_ERROR || isRead(sql))
+                throw DbError(QStringLiteral("데이터베이스 서버와의 연결이 끊어졌습니다.\n") + message, code, state);
+            throw DbError(unknownOutcome(false, message), code, state, DbError::Kind::OutcomeUnknown);
+        }
         ensureConnected();
     }
+}
+
+QString Connection::unknownOutcome(bool timedOut, const QString &message) const
+{
+    return QStringLiteral("저장되었는지 확인하지 못했습니다.\n")
+           + (timedOut ? QStringLiteral("데이터베이스 서버가 %1초 동안 응답하지 않았습니다.").arg(m_ioTimeout)
+                       : QStringLiteral("보낸 뒤 데이터베이스 서버와의 연결이 끊어졌습니다. (%1)").arg(message))
+           + QStringLiteral("\n서버에서 다시 읽은 내용을 확인한 뒤, 필요하면 다시 입력하십시오.");
+}
+
+void Connection::begin()
+{
+    if (m_transaction)
+        throw DbError(QStringLiteral("이미 진행 중인 트랜잭션이 있습니다."));
+    // Before the transaction a lost link may still be made again (nothing is pending).
+    executeRaw("START TRANSACTION");
+    m_transaction = true;
+    m_transactionLost = false;
+}
+
+void Connection::commit()
+{
+    if (!m_transaction)
+        return;
+    try {
+        executeRaw("COMMIT");
+    } catch (...) {
+        m_transaction = false;
+        m_transactionLost = false;
+        throw;
+    }
+    m_transaction = false;
+}
+
+void Connection::rollback()
+{
+    if (!m_transaction)
+        return;
+    const bool lost = m_transactionLost || !m_mysql;
+    m_transaction = false;
+    m_transactionLost = false;
+    if (lost)
+        return; // the server dropped it with the session
+    int rc = 0;
+    MYSQL *m = m_mysql;
+    try {
+        runBlocking([&] { rc = mysql_real_query(m, "ROLLBACK", 8); });
+    } catch (...) {
+        rc = 1;
+    }
+    // A failed ROLLBACK leaves a session of unknown state: it is not used again.
+    if (rc != 0)
+        closeHandle();
 }
 
 qint64 Connection::execute(const QString &sql)
@@ -499,11 +589,6 @@ DataSet Connection::selectRaw(const QByteArray &sql)
     mysql_free_result(res);
     ds.setRows(std::move(rows));
     return ds;
-}
-
-quint64 Connection::lastInsertId() const
-{
-    return m_mysql ? mysql_insert_id(m_mysql) : 0;
 }
 
 }

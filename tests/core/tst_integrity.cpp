@@ -1,0 +1,305 @@
+#include "db/columnlimit.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "dbversion.h"
+#include "membermessage.h"
+#include "ownserver.h"
+#include "testdb.h"
+#include "tmember.h"
+#include <QtTest>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+using namespace db;
+
+// Every write happens once, whole, or visibly not at all: on the real server.
+class TestIntegrity : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb::GymDatabase> gym;
+
+    std::unique_ptr<Connection> second()
+    {
+        auto c = TestDb::connect(gym->name());
+        return c;
+    }
+    int count(const QString &sql) { return second()->select(sql).value(0, 0).toInt(); }
+    // Waits for the statements still running on the server in this database (a slow trigger) to end.
+    void waitIdle()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("select count(*) from information_schema.processlist "
+                                                      "where db = '%1' and info like '%%DatebodyList%%' "
+                                                      "and id <> connection_id()")
+                                           .arg(gym->name()))
+                                     == 0,
+                                 60000);
+    }
+
+private slots:
+    void init() { gym = std::make_unique<TestDb::GymDatabase>(); }
+    void cleanup() { gym.reset(); }
+
+    // A write whose answer does not come within the connection's own timeout may have run: it says so,
+    // and the row is there once the server has finished. A read that times out changed nothing.
+    // Inside a transaction nothing is kept.
+    void timeoutOutcome_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("unknown");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::newRow("single insert") << "insert" << true << 1;
+        QTest::newRow("insert in a transaction") << "transaction" << false << 0;
+        QTest::newRow("read") << "select" << false << 0;
+    }
+    void timeoutOutcome()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, unknown);
+        QFETCH(int, rowsAfter);
+        // The trigger waits for a row that another session holds, so the insert goes on as soon as that
+        // session lets go, and not before: the server finishes it after the client has given up.
+        gym->exec(QStringLiteral("create table gate (id int primary key) engine=InnoDB"));
+        gym->exec(QStringLiteral("insert into gate values (1)"));
+        gym->exec(QStringLiteral("create trigger slow before insert on DatebodyList for each row "
+                                 "set @g = (select id from gate where id = 1 for update)"));
+        auto blocker = second();
+        blocker->execute(QStringLiteral("start transaction"));
+        blocker->select(QStringLiteral("select id from gate where id = 1 for update"));
+        auto c = TestDb::connect(gym->name());
+        c->setReadWriteTimeout(1);
+        c->connect();
+        const QString insert = QStringLiteral("insert into DatebodyList (uid, setdate, stature, weight) "
+                                              "values ('kid', '2026-12-11', 140, 35)");
+        try {
+            if (kind == QLatin1String("insert")) {
+                c->execute(insert);
+            } else if (kind == QLatin1String("transaction")) {
+                Transaction t(*c);
+                c->execute(insert);
+                t.commit();
+            } else {
+                c->select(QStringLiteral("select id from gate where id = 1 for update"));
+            }
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QCOMPARE(e.outcomeUnknown(), unknown);
+            if (unknown)
+                QVERIFY2(e.message().startsWith(QStringLiteral("저장되었는지 확인하지 못했습니다.")), qPrintable(e.message()));
+            if (kind != QLatin1String("select"))
+                QVERIFY2(!e.message().contains(QStringLiteral("중단")), qPrintable(e.message()));
+            if (kind == QLatin1String("transaction"))
+                QVERIFY2(e.message().contains(QStringLiteral("되돌렸습니다")), qPrintable(e.message()));
+        }
+        blocker->execute(QStringLiteral("commit"));
+        waitIdle();
+        QCOMPARE(count(QStringLiteral("select count(*) from DatebodyList")), rowsAfter);
+        // The connection is usable again.
+        QCOMPARE(c->select(QStringLiteral("select 7")).value(0, 0).toInt(), 7);
+    }
+
+    // Two connections write the same member and day at the same moment, many times over: one row, with
+    // the values of one of them.
+    void racingWriters_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("measurement") << "measurement";
+        QTest::newRow("day's message") << "message";
+    }
+    void racingWriters()
+    {
+        QFETCH(QString, what);
+        constexpr int Rounds = 30;
+        std::atomic<int> ready{0};
+        std::atomic<int> failures{0};
+        QString name = gym->name();
+        auto writer = [&](double value) {
+            auto c = TestDb::connect(name);
+            for (int r = 0; r < Rounds; ++r) {
+                const QDate day = QDate(2026, 1, 1).addDays(r);
+                // Both start each round together.
+                ++ready;
+                while (ready.load() < 2 * (r + 1))
+                    std::this_thread::yield();
+                try {
+                    if (what == QLatin1String("measurement")) {
+                        TMember m(*c);
+                        m.FUid = QStringLiteral("kid");
+                        m.FStature = value;
+                        m.FWeight = value / 4;
+                        m.FSetDate = day;
+                        if (m.SaveBody() != 1)
+                            ++failures;
+                    } else {
+                        SaveMemberMessage(*c, QStringLiteral("kid"), QStringLiteral("개별"),
+                                          QStringLiteral("메시지 %1").arg(value), day);
+                    }
+                } catch (...) {
+                    ++failures;
+                }
+            }
+        };
+        std::thread a(writer, 130.0);
+        std::thread b(writer, 131.0);
+        a.join();
+        b.join();
+        QCOMPARE(failures.load(), 0);
+        if (what == QLatin1String("measurement")) {
+            QCOMPARE(count(QStringLiteral("select count(*) from DatebodyList")), Rounds);
+            QCOMPARE(count(QStringLiteral("select count(*) from DatebodyList where stature not in (130, 131)")), 0);
+        } else {
+            QCOMPARE(count(QStringLiteral("select count(*) from bodymsghis")), Rounds);
+        }
+    }
+
+    // Texts longer than their column are refused before sending, in bytes of code page 949, whatever
+    // the server's sql_mode; a text that just fits is stored whole.
+    void textLimits_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("hangul");
+        QTest::addColumn<int>("ascii");
+        QTest::addColumn<bool>("fits");
+        for (const char *mode : {"STRICT_TRANS_TABLES", ""}) {
+            const QByteArray m = *mode ? "strict" : "not strict";
+            QTest::newRow(m + ", 33,000 syllables") << mode << 33000 << 0 << false;
+            QTest::newRow(m + ", exactly 65,535 bytes") << mode << 32767 << 1 << true;
+            QTest::newRow(m + ", one byte over") << mode << 32767 << 2 << false;
+        }
+    }
+    void textLimits()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, hangul);
+        QFETCH(int, ascii);
+        QFETCH(bool, fits);
+        Connection &c = gym->connection();
+        c.execute(QStringLiteral("set session sql_mode = '%1'").arg(mode));
+        const QString text = QString(hangul, QChar(0xAC00)) + QString(ascii, QLatin1Char('a'));
+        try {
+            SaveMemberMessage(c, QStringLiteral("kid"), QStringLiteral("개별"), text, QDate(2026, 12, 11));
+            QVERIFY(fits);
+        } catch (const DbError &e) {
+            QVERIFY2(!fits, qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith(QStringLiteral("안내문 내용은(는) 최대 65,535바이트")), qPrintable(e.message()));
+        }
+        const DataSet stored = c.select(QStringLiteral("select length(comment) from bodymsghis"));
+        QCOMPARE(stored.rowCount(), fits ? 1 : 0);
+        if (fits)
+            QCOMPARE(stored.value(0, 0).toInt(), 65535);
+    }
+
+    // The server dies inside a transaction: the statement after it fails without a new session, nothing
+    // of the transaction is kept, and after it the connection works again.
+    void serverKilledInTransaction()
+    {
+        OwnServer server;
+        auto open = [&] {
+            auto c = std::make_unique<Connection>();
+            c->setOptionFile(server.optionFile(), QStringLiteral("central"));
+            c->setHostName(QStringLiteral("127.0.0.1"));
+            c->setDatabase(QStringLiteral("tx"));
+            c->connect();
+            return c;
+        };
+        {
+            auto admin = std::make_unique<Connection>();
+            admin->setOptionFile(server.optionFile(), QStringLiteral("central"));
+            admin->setHostName(QStringLiteral("127.0.0.1"));
+            admin->connect();
+            admin->execute(QStringLiteral("create database tx character set euckr"));
+            auto c = open();
+            c->execute(QStringLiteral("create table r (no int auto_increment primary key, uid varchar(30)) engine=InnoDB"));
+            c->execute(QStringLiteral("create table v (r int, item varchar(30)) engine=InnoDB"));
+        }
+        auto c = open();
+        c->execute(QStringLiteral("insert into r (uid) values ('before')"));
+        const quint64 before = c->lastInsertId();
+        QVERIFY(before > 0);
+        try {
+            Transaction t(*c);
+            c->execute(QStringLiteral("insert into r (uid) values ('kid')"));
+            const quint64 key = c->lastInsertId();
+            QCOMPARE(key, before + 1);
+            server.kill();
+            server.start();
+            c->execute(QStringLiteral("insert into v (r, item) values (%1, '키')").arg(key));
+            t.commit();
+            QFAIL("the transaction went on across a lost connection");
+        } catch (const DbError &e) {
+            QVERIFY2(!e.outcomeUnknown(), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("되돌렸습니다")), qPrintable(e.message()));
+        }
+        QVERIFY(!c->inTransaction());
+        QCOMPARE(c->select(QStringLiteral("select count(*) from r where uid = 'kid'")).value(0, 0).toInt(), 0);
+        QCOMPARE(c->select(QStringLiteral("select count(*) from v")).value(0, 0).toInt(), 0);
+        // A key is only ever the one of the statement that made it.
+        c->execute(QStringLiteral("insert into r (uid) values ('after')"));
+        QCOMPARE(c->lastInsertId(),
+                 quint64(c->select(QStringLiteral("select no from r where uid = 'after'")).value(0, 0).toLongLong()));
+    }
+
+    // An older database holding measurements and messages twice: the login step merges them without
+    // losing a value (the later values win, what only the older record had moves over, every removed
+    // row is kept aside) and adds the unique keys; readers then list the member once.
+    void duplicatesMerged()
+    {
+        Connection &c = gym->connection();
+        c.execute(QStringLiteral("alter table DatebodyList drop index DatebodyList_uid_setdate, "
+                                 "add index DatebodyList_uid_setdate (uid, setdate)"));
+        c.execute(QStringLiteral("alter table bodymsghis drop index bodymsghis_uid_regdate, "
+                                 "add index bodymsghis_uid_regdate (uid, regdate)"));
+        c.execute(QStringLiteral("insert into members (uid, uname, uyear, umonth, uday, sex, bigo) values "
+                                 "('kid', '강서아', 2016, '03', '15', '여', '입관')"));
+        c.execute(QStringLiteral("insert into DatebodyList (NO, uid, setdate, stature, weight, note) values "
+                                 "(1, 'kid', '2026-12-11', 130, 30, '메모'), (2, 'kid', '2026-12-11', 131, null, ''), "
+                                 "(3, 'kid', '2026-12-12', 132, 31, '')"));
+        c.execute(QStringLiteral("insert into bodyItemInfo (bodyList_NO, MeasureItem, Measure_value) values "
+                                 "(1, '악력', 20), (1, '윗몸말아올리기', 15), (2, '악력', 22)"));
+        c.execute(QStringLiteral("insert into bodymsghis (uid, comment, chk, regdate, moddate) values "
+                                 "('kid', '첫째', '개별', curdate(), curdate()), ('kid', '', '', curdate(), curdate())"));
+        TMember list(c);
+        QCOMPARE(list.ListMembers(QString(), QString(), QString()), 1);
+        QCOMPARE(list.FRows.rowCount(), 1);
+
+        DbVersion(c).EnsureUniqueKeys();
+
+        const DataSet recs = c.select(QStringLiteral("select NO, stature, weight, note from DatebodyList "
+                                                     "where setdate = '2026-12-11'"));
+        QCOMPARE(recs.rowCount(), 1);
+        QCOMPARE(recs.value(0, 0).toInt(), 2);
+        QCOMPARE(recs.value(0, 1).toDouble(), 131.0);
+        QCOMPARE(recs.value(0, 2).toDouble(), 30.0);
+        QCOMPARE(recs.value(0, 3).toString(), QStringLiteral("메모"));
+        const DataSet values = c.select(QStringLiteral("select MeasureItem, Measure_value from bodyItemInfo "
+                                                       "where bodyList_NO = 2 order by MeasureItem"));
+        QCOMPARE(values.rowCount(), 2);
+        QCOMPARE(values.value(0, 1).toDouble(), 22.0); // 악력, of the later record
+        QCOMPARE(values.value(1, 1).toDouble(), 15.0); // moved over from the older one
+        QCOMPARE(c.select(QStringLiteral("select count(*) from DatebodyList_merged where NO = 1")).value(0, 0).toInt(), 1);
+        QCOMPARE(c.select(QStringLiteral("select Measure_value from bodyItemInfo_merged")).value(0, 0).toDouble(), 20.0);
+        const DataSet msg = c.select(QStringLiteral("select comment, chk from bodymsghis"));
+        QCOMPARE(msg.rowCount(), 1);
+        QCOMPARE(msg.value(0, 0).toString(), QStringLiteral("첫째"));
+        QCOMPARE(c.select(QStringLiteral("select count(*) from bodymsghis_merged")).value(0, 0).toInt(), 2);
+        QCOMPARE(c.select(QStringLiteral("select count(*) from DatebodyList")).value(0, 0).toInt(), 2);
+
+        // The keys hold from now on, and the step is done once.
+        QVERIFY_THROWS_EXCEPTION(DbError, c.execute(QStringLiteral("insert into DatebodyList (uid, setdate) "
+                                                                   "values ('KID', '2026-12-12')")));
+        DbVersion(c).EnsureUniqueKeys();
+        TMember again(c);
+        again.FUid = QStringLiteral("kid");
+        again.FStature = 140;
+        again.FWeight = 35;
+        again.FSetDate = QDate(2026, 12, 11);
+        QCOMPARE(again.SaveBody(), 1);
+        QCOMPARE(c.select(QStringLiteral("select stature from DatebodyList where setdate = '2026-12-11'")).value(0, 0).toDouble(),
+                 140.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIntegrity)
+#include "tst_integrity.moc"
