@@ -669,7 +669,7 @@ void TfmGrowth::FormCreate()
     btnStart->setEnabled(true);
     btnStop->setEnabled(true);
     DrawGrowthCharts(ChartMonths());
-    if (DM && DM->ZCon.isConnected())
+    if (DM && DM->ZCon.isOpen())
         LoadMessageList();
 }
 
@@ -678,7 +678,7 @@ void TfmGrowth::FormActivate()
     if (!DM)
         return;
     DM->LoadGymSettings();
-    if (DM->ZCon.isConnected())
+    if (DM->ZCon.isOpen())
         LoadMessageList();
 }
 
@@ -788,7 +788,7 @@ void TfmGrowth::DrawGrowthCharts(int Months)
         s->xAxis.max = ChartSeries::dateToX(to);
     }
 
-    if (!FUid.isEmpty() && DM && DM->ZCon.isConnected()) {
+    if (!FUid.isEmpty() && DM && DM->ZCon.isOpen()) {
         TMember m;
         if (m.LoadBodiesForMonths(FUid, Months, to) == 1) {
             const QString sex = lblGender->text();
@@ -907,8 +907,11 @@ void TfmGrowth::btnSaveClick()
         m.FWeight = edtAWeight->value();
         m.FSetDate = deAdd->date();
         if (m.SaveBody() < 0) {
-            // The panel stays open with the typed values, to try again.
+            // The panel stays open with the typed values, to try again; a write that may have run shows
+            // what the server holds first.
             WriteFailure::report(m.FLastError, QStringLiteral("측정값을 저장하지 못했습니다."));
+            if (m.FOutcomeUnknown)
+                refreshMember();
             return;
         }
     }
@@ -972,6 +975,8 @@ void TfmGrowth::btnModClick()
         m.FSetDate = d;
         if (m.SaveBody() < 0) {
             WriteFailure::report(m.FLastError, QStringLiteral("측정값을 저장하지 못했습니다."));
+            if (m.FOutcomeUnknown)
+                refreshMember();
             return;
         }
     }
@@ -1082,6 +1087,8 @@ void TfmGrowth::BitBtn1Click()
         b.FRegDate = QDateTime(today(), QTime(0, 0));
         if (b.AddMessage() < 0) {
             WriteFailure::report(b.FLastError);
+            if (b.FOutcomeUnknown)
+                LoadMessageList();
             return;
         }
     }
@@ -1100,6 +1107,8 @@ void TfmGrowth::BitBtn2Click()
         b.FModDate = QDateTime(today(), QTime(0, 0));
         if (b.UpdateMessage(num) < 0) {
             WriteFailure::report(b.FLastError);
+            if (b.FOutcomeUnknown)
+                LoadMessageList();
             return;
         }
     }
@@ -1115,6 +1124,8 @@ void TfmGrowth::BitBtn3Click()
         TBodyMsg b;
         if (b.DeleteMessage(num) < 0) {
             WriteFailure::report(b.FLastError);
+            if (b.FOutcomeUnknown)
+                LoadMessageList();
             return;
         }
     }

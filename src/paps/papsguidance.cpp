@@ -149,6 +149,8 @@ void PapsGuidance::BitBtn1Click()
         msg.FRegDate = m_owner.now();
         if (msg.AddMessage() < 0) {
             WriteFailure::report(msg.FLastError);
+            if (msg.FOutcomeUnknown)
+                LoadMessageList();
             return;
         }
     }
@@ -169,6 +171,8 @@ void PapsGuidance::BitBtn2Click()
         msg.FModDate = m_owner.now();
         if (msg.UpdateMessage(num) < 0) {
             WriteFailure::report(msg.FLastError);
+            if (msg.FOutcomeUnknown)
+                LoadMessageList();
             return;
         }
     }
@@ -185,6 +189,8 @@ void PapsGuidance::BitBtn3Click()
         TBodyMsg msg;
         if (msg.DeleteMessage(num) < 0) {
             WriteFailure::report(msg.FLastError);
+            if (msg.FOutcomeUnknown)
+                LoadMessageList();
             return;
         }
     }

@@ -71,9 +71,14 @@ db::Query entryGrid(db::Connection &c, const QDate &D, const QDate &today, const
                            id(FieldWeight));
     for (int i = 0; i < items.size(); ++i)
         sql += QStringLiteral("i%1.Measure_value As %2, ").arg(i).arg(id(items[i]));
+    // Older data may hold a member's record or message of a day twice: the member is listed once, with
+    // the latest record and one mark.
     sql += QStringLiteral("'    ' As %1 From members m "
                           "Left Join DatebodyList d On d.uid = m.uid And d.setdate = :setdate "
-                          "Left Join bodymsghis h On h.uid = m.uid And h.regdate = :today ")
+                          "And Not Exists (Select 1 From DatebodyList d2 Where d2.uid = m.uid And d2.setdate = :setdate "
+                          "And d2.NO > d.NO) "
+                          "Left Join (Select uid, Max(chk) As chk From bodymsghis Where regdate = :today Group By uid) h "
+                          "On h.uid = m.uid ")
                .arg(id(FieldChange));
     for (int i = 0; i < items.size(); ++i)
         sql += QStringLiteral("Left Join bodyItemInfo i%1 On i%1.bodyList_NO = d.NO And i%1.MeasureItem = :item%1 ").arg(i);
@@ -238,6 +243,15 @@ db::Query memberRecords(db::Connection &c, const QString &uid)
     db::Query q(c, QStringLiteral("Select NO, uid, setdate, stature, weight, note From DatebodyList "
                                   "Where uid = :uid Order By setdate Desc"));
     q.bindValue(QStringLiteral("uid"), uid);
+    return q;
+}
+
+db::Query recordOf(db::Connection &c, const QString &uid, const QDate &D)
+{
+    db::Query q(c, QStringLiteral("Select NO From DatebodyList Where uid = :uid And setdate = :setdate Order By NO Desc "
+                                  "Limit 1 For Update"));
+    q.bindValue(QStringLiteral("uid"), uid);
+    q.bindValue(QStringLiteral("setdate"), D);
     return q;
 }
 

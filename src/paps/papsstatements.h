@@ -54,7 +54,8 @@ struct ValueRow {
 // The escaped item texts of a value row, made once per item and kept for the next records of a batch.
 using TextLiterals = QHash<QString, QByteArray>;
 // One statement for all value rows of a record, in the given order: of record no, or of the record that
-// the connection's last insert made (its LAST_INSERT_ID(), so the key needs no round trip of its own).
+// the session's last insert made (LAST_INSERT_ID(); the program itself always names the key, which it
+// takes from the insert's own answer; this form is for the command-line client of the benchmark).
 QByteArray insertValues(db::Connection &c, qint64 no, const QVector<ValueRow> &rows, TextLiterals *cache = nullptr);
 QByteArray insertValuesOfLastRecord(db::Connection &c, const QVector<ValueRow> &rows, TextLiterals *cache = nullptr);
 QByteArray updateRecord(db::Connection &c, const QString &uid, const QDate &D, double stature, double weight);
@@ -68,6 +69,10 @@ QVector<db::Query> deleteRecords(db::Connection &c, const QVector<qint64> &nos);
 // Per-member view.
 db::Query activeMembers(db::Connection &c, const QString &classText);
 db::Query memberRecords(db::Connection &c, const QString &uid);
+// The record of a member and date (its NO), locked until the transaction ends.
+db::Query recordOf(db::Connection &c, const QString &uid, const QDate &D);
+// The server's error for a second row with the same unique key.
+constexpr unsigned DuplicateKey = 1062;
 db::Query recordValues(db::Connection &c, qint64 no);
 db::Query updateRecordByNo(db::Connection &c, qint64 no, double stature, double weight, const QString &note);
 

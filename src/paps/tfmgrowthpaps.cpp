@@ -1,5 +1,6 @@
 #include "tfmgrowthpaps.h"
 #include "db/query.h"
+#include "db/transaction.h"
 #include "messageservice.h"
 #include "checkmarkdelegate.h"
 #include "checksync.h"
@@ -757,7 +758,8 @@ void TfmGrowthPAPS::FormCreate()
     pcGrowthPAPS->blockSignals(true);
     pcGrowthPAPS->setCurrentWidget(tsDate);
     pcGrowthPAPS->blockSignals(false);
-    if (!DM || !DM->ZCon.isConnected())
+    // Whatever the link's state now: the statements connect again themselves, or say why they cannot.
+    if (!DM || !DM->ZCon.isOpen())
         return;
     guarded([this] {
         OpenSetDates();
@@ -768,7 +770,7 @@ void TfmGrowthPAPS::FormCreate()
 
 void TfmGrowthPAPS::FormShow()
 {
-    if (!DM || !DM->ZCon.isConnected())
+    if (!DM || !DM->ZCon.isOpen())
         return;
     const DataSet items = itemTexts(DM->ZCon).open();
     FItemMap.clear();
@@ -1197,8 +1199,8 @@ void TfmGrowthPAPS::qryDateBodyListAfterPost()
     try {
         writeRow(row);
     } catch (const db::DbError &e) {
-        throw db::DbError(QStringLiteral("%1의 측정 결과를 저장하지 못했습니다.\n%2").arg(memberText(row), e.message()),
-                          e.code(), e.sqlState());
+        rereadAfterUnknown(e);
+        throw e.prefixed(QStringLiteral("%1의 측정 결과를 저장하지 못했습니다.").arg(memberText(row)));
     }
     OpenSetDates();
 }
@@ -1213,37 +1215,63 @@ void TfmGrowthPAPS::writeRow(int Row)
     const QString uid = qryDateBodyList.value(Row, ColUid).toString();
     const double stature = NullAsZero(qryDateBodyList.value(Row, ColHeight));
     const double weight = NullAsZero(qryDateBodyList.value(Row, ColWeight));
-    if (isEmpty(qryDateBodyList.value(Row, ColNo))) {
-        run(c, insertRecord(c, uid, stature, weight, D));
-        // The key this insert generated: the connection's LAST_INSERT_ID(), which the server also hands
-        // back with the insert itself.
-        const qint64 key = qint64(c.lastInsertId());
-        // The new key goes into the row; this posting writes nothing (the guard is off).
-        qryDateBodyList.setCurrentRow(Row);
-        qryDateBodyList.edit();
-        qryDateBodyList.setValue(Row, ColNo, key);
-        qryDateBodyList.post();
+    const bool fresh = isEmpty(qryDateBodyList.value(Row, ColNo));
+    if (!fresh && qryDateBodyList.value(Row, ChangeField()).toString().trimmed() != QStringLiteral("수정"))
+        return;
+    // The record and its value rows go together or not at all.
+    db::Transaction t(c);
+    qint64 no = fresh ? 0 : qryDateBodyList.value(Row, ColNo).toLongLong();
+    bool update = !fresh;
+    if (fresh) {
+        try {
+            run(c, insertRecord(c, uid, stature, weight, D));
+            // The key of this very insert, from its own answer.
+            no = qint64(c.lastInsertId());
+        } catch (const db::DbError &e) {
+            if (e.code() != DuplicateKey)
+                throw;
+            // Someone else stored this member and date since the grid was read: that record is the one.
+            const DataSet found = recordOf(c, uid, D).open();
+            if (found.isEmpty())
+                throw;
+            no = found.value(0, 0).toLongLong();
+            update = true;
+        }
+    }
+    if (!update) {
         const QVector<ValueRow> rows = valueRows(Row);
         if (!rows.isEmpty())
-            run(c, insertValuesOfLastRecord(c, rows, &m_literals));
-        return;
+            run(c, insertValues(c, no, rows, &m_literals));
+    } else {
+        run(c, updateRecord(c, uid, D, stature, weight));
+        QVector<ValueRow> missing;
+        for (int i = 0; i < FItemNames.size(); ++i) {
+            const QVariant cell = qryDateBodyList.value(Row, ItemField(i));
+            const double v = NullAsZero(cell);
+            // The record has no row for this item yet (made by the growth screen, or before the item
+            // existed): a value in the cell is kept by adding the row; an empty cell adds nothing, since a
+            // stored 0 would be graded as a measurement.
+            if (run(c, updateValue(c, no, FItemNames[i], v, &m_literals)) == 0 && !isEmpty(cell))
+                missing.append({FItemMap.find(FItemNames[i]), FItemNames[i], v});
+        }
+        if (!missing.isEmpty())
+            run(c, insertValues(c, no, missing, &m_literals));
     }
-    if (qryDateBodyList.value(Row, ChangeField()).toString().trimmed() != QStringLiteral("수정"))
-        return;
-    run(c, updateRecord(c, uid, D, stature, weight));
-    const qint64 no = qryDateBodyList.value(Row, ColNo).toLongLong();
-    QVector<ValueRow> missing;
-    for (int i = 0; i < FItemNames.size(); ++i) {
-        const QVariant cell = qryDateBodyList.value(Row, ItemField(i));
-        const double v = NullAsZero(cell);
-        // The record has no row for this item yet (made by the growth screen, or before the item existed):
-        // a value in the cell is kept by adding the row; an empty cell adds nothing, since a stored 0
-        // would be graded as a measurement.
-        if (run(c, updateValue(c, no, FItemNames[i], v, &m_literals)) == 0 && !isEmpty(cell))
-            missing.append({FItemMap.find(FItemNames[i]), FItemNames[i], v});
+    t.commit();
+    if (fresh) {
+        // The key goes into the row once it is stored; this posting writes nothing (the guard is off).
+        qryDateBodyList.setCurrentRow(Row);
+        qryDateBodyList.edit();
+        qryDateBodyList.setValue(Row, ColNo, no);
+        qryDateBodyList.post();
     }
-    if (!missing.isEmpty())
-        run(c, insertValues(c, no, missing, &m_literals));
+}
+
+void TfmGrowthPAPS::rereadAfterUnknown(const db::DbError &e)
+{
+    if (!e.outcomeUnknown())
+        return;
+    QTimer::singleShot(0, this, [this] { guarded([this] { btnSearchClick(); }); });
 }
 
 QVector<PapsStatements::ValueRow> TfmGrowthPAPS::valueRows(int Row) const
@@ -1326,8 +1354,8 @@ void TfmGrowthPAPS::btnAllSaveClick()
         }
     } catch (const db::DbError &e) {
         finish();
-        throw db::DbError(QStringLiteral("%1의 측정 결과를 저장하지 못했습니다.\n%2").arg(memberText(row), e.message()),
-                          e.code(), e.sqlState());
+        rereadAfterUnknown(e);
+        throw e.prefixed(QStringLiteral("%1의 측정 결과를 저장하지 못했습니다.").arg(memberText(row)));
     } catch (...) {
         finish();
         throw;
@@ -1387,7 +1415,7 @@ void TfmGrowthPAPS::btnAllDeleteClick()
 
 void TfmGrowthPAPS::pcGrowthPAPSChange(int Index)
 {
-    if (!DM || !DM->ZCon.isConnected())
+    if (!DM || !DM->ZCon.isOpen())
         return;
     // The date, the class range and the tools belong to the dates tab.
     const bool dates = pcGrowthPAPS->widget(Index) == tsDate;

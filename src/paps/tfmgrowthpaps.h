@@ -255,6 +255,9 @@ private:
     void focusChanged(QWidget *Old, QWidget *Now);
     void moveEntryFocus(const QModelIndex &To);
     void writeRow(int Row);
+    // After a write whose outcome is unknown the grid is read again from the server (once the failing
+    // handler has ended), so the next try starts from what is really stored.
+    void rereadAfterUnknown(const db::DbError &e);
     QVector<PapsStatements::ValueRow> valueRows(int Row) const;
     QStringList classTexts() const;
     void setBusy(bool Busy);

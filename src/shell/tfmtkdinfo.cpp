@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include "db/columnlimit.h"
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -81,6 +82,7 @@ TfmTKDinfo::TfmTKDinfo(QWidget *parent)
         auto *lbl = new QLabel(label);
         QLineEdit *e = addEdit(name);
         lbl->setBuddy(e);
+        e->setProperty("fieldLabel", label);
         l->addWidget(lbl, row, col);
         l->addWidget(e, row, col + 1, 1, span);
         return e;
@@ -187,10 +189,14 @@ void TfmTKDinfo::btnSaveClick()
         QStringList sets;
         Query1->clearBindings();
         QList<QPair<QString, QString>> values;
+        // Every text is measured against its column before anything is sent.
+        const QMap<QString, int> limits = db::ColumnLimit::ofTable(Query1->connection(), QStringLiteral("b_tkdinfo"));
         for (QLineEdit *e : std::as_const(m_edits)) {
             const QString column = columnOf(e);
             if (column.isEmpty())
                 continue;
+            if (const auto limit = limits.constFind(column.toLower()); limit != limits.constEnd())
+                db::ColumnLimit::check(Query1->connection(), e->property("fieldLabel").toString(), e->text(), *limit);
             const QString param = QStringLiteral("v%1").arg(values.size());
             sets << db::Connection::quoteIdentifier(column) + QStringLiteral(" = :") + param;
             // An empty edit stores an empty text, never NULL.
@@ -214,6 +220,11 @@ void TfmTKDinfo::btnSaveClick()
             fmMain->SetBrandName(edtEname->text());
         }
         MessageService::instance().information(QStringLiteral("수정되었습니다."), AppTitle::get());
+    } catch (const db::DbError &e) {
+        ZApplication::showException(std::current_exception());
+        // It may have been stored: the boxes show what the server holds now.
+        if (e.outcomeUnknown())
+            guarded([this] { LoadGymInfo(FUid); });
     } catch (...) {
         ZApplication::showException(std::current_exception());
     }

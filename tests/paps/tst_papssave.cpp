@@ -114,6 +114,28 @@ private slots:
         QCOMPARE(fx->count("select count(*) from bodyItemInfo"), 8);
     }
 
+    // Another program stores the same member and date after this grid was read: saving the row updates
+    // that record (its typed values, one value row per item), and no second record appears.
+    void recordMadeElsewhereMeanwhile()
+    {
+        fx->member("a01", QStringLiteral("김가온"), QStringLiteral("Class 1"));
+        TfmGrowthPAPS s;
+        showScreen(s);
+        const QDate D = QDate::currentDate();
+        const qint64 other = fx->record("a01", D, 130.0, 30.0);
+        fx->con().execute(QStringLiteral("insert into bodyItemInfo (bodyList_NO, MeasureItem, Measure_value) "
+                                         "values (%1, '악력', 11)").arg(other));
+        enter(s, 0, 5, 131.0);
+        enter(s, 0, s.ItemField(3), 25.5); // 악력
+        focusRow(s, 0);
+        s.btnAllSaveClick();
+        QCOMPARE(records("a01", D), 1);
+        QCOMPARE(fx->rows("select stature from DatebodyList where NO = :no", {{"no", other}}).value(0, 0).toDouble(), 131.0);
+        QCOMPARE(itemValue(other, QStringLiteral("악력")), 25.5);
+        QCOMPARE(fx->count("select count(*) from bodyItemInfo where MeasureItem = '악력'"), 1);
+        QCOMPARE(s.qryDateBodyList.value(0, "NO").toLongLong(), other);
+    }
+
     // After a row of an older date is written, the dates list moves the screen to the latest date.
     void writingAnOlderDateMovesToTheLatest()
     {
@@ -359,15 +381,18 @@ private slots:
         QVERIFY(!s.dsDateBodyList->isDetached());
         QVERIFY(s.pnlTop->isEnabled());
         QVERIFY(s.cxGrid1DBTableView1->updatesEnabled());
+        // The record whose value rows failed went back with them: no record without its values.
+        QCOMPARE(fx->count("select count(*) from DatebodyList"), 0);
 
         fx->con().execute("rename table bodyItemInfo_away to bodyItemInfo");
         messages->clear();
         s.btnAllSaveClick();
         QCOMPARE(plainMessages(QStringLiteral("적용 되었습니다")), 1);
-        // a01's record was made before the failure, without value rows; the second run updated it, and its
-        // empty cells add none. a02's new record has one per item.
-        QCOMPARE(fx->count("select count(*) from bodyItemInfo"), 8);
+        // Both records are made by the second run, each with one value row per item.
         QCOMPARE(fx->count("select count(*) from DatebodyList"), 2);
+        QCOMPARE(fx->count("select count(*) from DatebodyList d where (select count(*) from bodyItemInfo i "
+                           "where i.bodyList_NO = d.NO) = 8"),
+                 2);
         enter(s, 1, 5, 133.0);
         focusRow(s, 0);
         QCOMPARE(fx->count("select count(*) from DatebodyList where stature = 133"), 1);
