@@ -17,7 +17,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -174,8 +176,12 @@ int main(int argc, char **argv)
             map.add({d.value(r, 0).toString(), d.value(r, 1).toString(), d.value(r, 2).toString(), d.value(r, 3).toString(),
                      d.value(r, 4).toString()});
     }
-    double save = 1e300, floorSave = 1e300;
-    for (int run = 0; run < Runs; ++run) {
+    // Pairs taken in turn (program, client, program, ...): the figure is the median of the per-pair
+    // ratios, with their range. Each member's record and value rows go in one transaction, on both sides.
+    constexpr int Pairs = 9;
+    constexpr double SaveGoal = 1.1;
+    std::vector<double> saves, floors, ratios;
+    for (int run = 0; run < Pairs; ++run) {
         // The newest date, as when a day's results are entered: the dates list that the save reloads keeps
         // the screen on it.
         screen.SetMeasureDate(QDate(2027, 1, 1 + run));
@@ -185,7 +191,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         screen.btnAllSaveClick();
-        save = qMin(save, double(t.nsecsElapsed()) / 1e6);
+        const double save = double(t.nsecsElapsed()) / 1e6;
         if (messages.entries.isEmpty() || messages.last().text != QStringLiteral("적용 되었습니다")) {
             std::fprintf(stderr, "paps_bench: the batch save did not finish\n");
             return 1;
@@ -194,27 +200,40 @@ int main(int argc, char **argv)
         const QDate day(2026, 12, 10 + run);
         QByteArray script;
         for (int i = 0; i < Members; ++i) {
+            script += "START TRANSACTION;\n";
             script += PapsStatements::insertRecord(DM->ZCon, uid(i), 0, 0, day) + ";\n";
             QVector<PapsStatements::ValueRow> rows;
             for (const QString &name : items)
                 rows.append({map.find(name), name, 0});
             script += PapsStatements::insertValuesOfLastRecord(DM->ZCon, rows) + ";\n";
+            script += "COMMIT;\n";
         }
         script += PapsStatements::setDates(DM->ZCon).expanded() + ";\n";
         const double ms = client(database, script);
         if (ms < 0)
             return 1;
-        floorSave = qMin(floorSave, ms - start);
-        // Every value row belongs to its record.
+        const double floor = qMax(0.001, ms - start);
+        saves.push_back(save);
+        floors.push_back(floor);
+        ratios.push_back(save / floor);
+        // Every value row belongs to its record, on both sides.
         db::Query check(DM->ZCon, QStringLiteral("select count(*) from DatebodyList d join bodyItemInfo i on i.bodyList_NO = d.NO "
-                                                 "where d.setdate = :d"));
-        check.bindValue(QStringLiteral("d"), day);
-        if (check.open().value(0, 0).toInt() != Members * items.size()) {
-            std::fprintf(stderr, "paps_bench: the client's value rows do not match its records\n");
+                                                 "where d.setdate in (:d, :p)"));
+        check.bindValue(QStringLiteral("d"), day).bindValue(QStringLiteral("p"), QDate(2027, 1, 1 + run));
+        if (check.open().value(0, 0).toInt() != 2 * Members * items.size()) {
+            std::fprintf(stderr, "paps_bench: value rows do not match their records\n");
             return 1;
         }
     }
-    std::printf("paps batch save, %d rows x %lld items: %.1f ms; mariadb client %.1f ms; ratio %.2f (goal <= 1.3)\n", Members,
-                static_cast<long long>(items.size()), save, floorSave, save / floorSave);
-    return 0;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+    const double ratio = median(ratios);
+    std::printf("paps batch save, %d rows x %lld items, %d interleaved pairs: median %.1f ms; mariadb client median %.1f ms; "
+                "ratio median %.2f (range %.2f .. %.2f, goal <= %.1f)%s\n",
+                Members, static_cast<long long>(items.size()), Pairs, median(saves), median(floors), ratio, *lo, *hi, SaveGoal,
+                ratio <= SaveGoal ? "" : "  MISSED");
+    return ratio <= SaveGoal ? 0 : 1;
 }

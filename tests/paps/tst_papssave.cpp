@@ -136,6 +136,29 @@ private slots:
         QCOMPARE(s.qryDateBodyList.value(0, "NO").toLongLong(), other);
     }
 
+    // A statement failed a moment ago and the link is down: the screen still opens with its dates and
+    // its grid, because its statements connect again.
+    void opensAfterAFailedStatement()
+    {
+        fx->member("a01", QStringLiteral("김가온"), QStringLiteral("Class 1"));
+        const QDate D(2026, 11, 1);
+        fx->record("a01", D);
+        fx->con().execute(QStringLiteral("insert into bodymsg (subject, comment) values ('칭찬', '잘했어요')"));
+        db::Connection &z = DM->ZCon;
+        const unsigned timeout = z.readWriteTimeout();
+        z.setReadWriteTimeout(1);
+        z.connect();
+        QVERIFY_THROWS_EXCEPTION(db::DbError, z.select(QStringLiteral("select sleep(3)")));
+        z.setReadWriteTimeout(timeout);
+        QVERIFY(!z.isConnected());
+        TfmGrowthPAPS s;
+        showScreen(s);
+        QCOMPARE(s.MeasureDate(), D);
+        QCOMPARE(s.qrySetDate.rowCount(), 1);
+        QCOMPARE(s.qryDateBodyList.rowCount(), 1);
+        QCOMPARE(s.qryDateBodyList.value(0, "NO").toLongLong() > 0, true);
+    }
+
     // After a row of an older date is written, the dates list moves the screen to the latest date.
     void writingAnOlderDateMovesToTheLatest()
     {
