@@ -248,6 +248,72 @@ private slots:
         QCOMPARE(main->FGymName, QStringLiteral("로그인 도장"));
     }
 
+    // A text longer than its column, counted in bytes (a syllable is 2), is refused before sending with
+    // the field and the limit named, in either sql_mode; one that just fits is stored whole.
+    void aTextLongerThanItsColumnIsRefused_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fits");
+        for (const char *mode : {"STRICT_TRANS_TABLES", ""}) {
+            const QByteArray m = *mode ? "strict" : "not strict";
+            QTest::newRow(m + ", 50 bytes") << mode << QString(25, QChar(0xD0DC)) << true;
+            QTest::newRow(m + ", 51 bytes") << mode << (QString(25, QChar(0xD0DC)) + "a") << false;
+        }
+    }
+    void aTextLongerThanItsColumnIsRefused()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, text);
+        QFETCH(bool, fits);
+        DM->ZCon.execute(QStringLiteral("set session sql_mode = '%1'").arg(mode));
+        TfmTKDinfo dlg(main.get());
+        dlg.LoadGymInfo("1");
+        dlg.edtName->setText(text); // 도장명, varchar(50)
+        RecordingMessageService rec;
+        dlg.btnSaveClick();
+        QCOMPARE(rec.entries.size(), 1);
+        if (fits) {
+            QCOMPARE(stored("name").toString(), text);
+            return;
+        }
+        QCOMPARE(rec.last().kind, MessageService::Kind::Error);
+        QVERIFY2(rec.last().text.contains(QStringLiteral("도장명은(는) 최대 50바이트")), qPrintable(rec.last().text));
+        QCOMPARE(stored("name").toString(), QStringLiteral("자르밋 태권도"));
+    }
+
+    // An update whose answer does not come in time may have been made: the box says so (never "중단"),
+    // and the edits show what the server holds once it has finished.
+    void anUpdateOfUnknownOutcomeSaysSoAndReadsAgain()
+    {
+        env->gym().exec("create table gate (id int primary key) engine=InnoDB");
+        env->gym().exec("insert into gate values (1)");
+        env->gym().exec("create trigger slow before update on b_tkdinfo for each row "
+                        "set @g = (select id from gate where id = 1 for update)");
+        auto blocker = TestDb::connect(env->gym().name());
+        blocker->execute("start transaction");
+        blocker->select("select id from gate where id = 1 for update");
+        TfmTKDinfo dlg(main.get());
+        dlg.LoadGymInfo("1");
+        dlg.edtName->setText(QStringLiteral("바뀐 이름"));
+        const unsigned timeout = DM->ZCon.readWriteTimeout();
+        DM->ZCon.setReadWriteTimeout(1);
+        DM->ZCon.connect();
+        RecordingMessageService rec;
+        dlg.btnSaveClick();
+        // Read again at once: the edit shows the stored name, not the typed one.
+        QCOMPARE(dlg.edtName->text(), QStringLiteral("자르밋 태권도"));
+        // The server finishes the update as soon as the blocker lets go, after the dialog has given up.
+        blocker->execute("commit");
+        DM->ZCon.setReadWriteTimeout(timeout);
+        QVERIFY(!rec.entries.isEmpty());
+        QCOMPARE(rec.entries.first().kind, MessageService::Kind::Error);
+        QVERIFY2(rec.entries.first().text.contains(QStringLiteral("저장되었는지 확인하지 못했습니다.")),
+                 qPrintable(rec.entries.first().text));
+        QVERIFY(!rec.entries.first().text.contains(QStringLiteral("중단")));
+        QTRY_COMPARE_WITH_TIMEOUT(stored("name").toString(), QStringLiteral("바뀐 이름"), 60000);
+    }
+
     void theDialogLooksRight()
     {
         TfmTKDinfo dlg(main.get());
