@@ -225,6 +225,30 @@ private slots:
     }
 
     // Header, indicator and check-box marks, and the selection that always returns to the marked rows.
+    // Older data holding a member's record of the date and message of the day twice (a database from
+    // before the unique keys): the grid lists the member once, with the latest record and a mark.
+    void memberListedOnceOverOldDuplicates()
+    {
+        db::Connection &c = fx->con();
+        c.execute("alter table DatebodyList drop index DatebodyList_uid_setdate, add index DatebodyList_uid_setdate (uid, setdate)");
+        c.execute("alter table bodymsghis drop index bodymsghis_uid_regdate, add index bodymsghis_uid_regdate (uid, regdate)");
+        fx->member("m1", QStringLiteral("강서아"), QStringLiteral("Class 1"));
+        fx->member("m2", QStringLiteral("권은우"), QStringLiteral("Class 1"));
+        const QDate D(2026, 12, 11);
+        fx->record("m1", D, 130.0);
+        const qint64 later = fx->record("m1", D, 131.0);
+        fx->record("m2", D, 140.0);
+        fx->mark("m1", QDate::currentDate(), QStringLiteral("개별"));
+        fx->mark("m1", QDate::currentDate(), QStringLiteral("개별"));
+        TfmGrowthPAPS s;
+        showScreen(s);
+        QCOMPARE(s.MeasureDate(), D);
+        QCOMPARE(s.qryDateBodyList.rowCount(), 2);
+        QCOMPARE(s.qryDateBodyList.value(0, "uid").toString(), QStringLiteral("m1"));
+        QCOMPARE(s.qryDateBodyList.value(0, "NO").toLongLong(), later);
+        QCOMPARE(s.qryDateBodyList.value(1, "uid").toString(), QStringLiteral("m2"));
+    }
+
     void marksAndSelection()
     {
         for (int i = 1; i <= 4; ++i)
