@@ -1,5 +1,6 @@
 #include "papsstatements.h"
 #include "tbodyitem.h"
+#include "db/columnlimit.h"
 
 namespace PapsStatements {
 
@@ -266,6 +267,7 @@ db::Query recordValues(db::Connection &c, qint64 no)
 
 db::Query updateRecordByNo(db::Connection &c, qint64 no, double stature, double weight, const QString &note)
 {
+    db::ColumnLimit::check(c, QStringLiteral("지도자 소견"), note, db::ColumnLimit::Text);
     db::Query q(c, QStringLiteral("Update DatebodyList Set stature = :stature, weight = :weight, note = :note "
                                   "Where NO = :no"));
     q.bindValue(QStringLiteral("stature"), stature);

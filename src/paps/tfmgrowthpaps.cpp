@@ -1396,8 +1396,11 @@ void TfmGrowthPAPS::btnAllDeleteClick()
     endWalk();
     setBusy(false);
     try {
+        // Records and their value rows go together.
+        db::Transaction t(DM->ZCon);
         for (db::Query &q : deleteRecords(DM->ZCon, nos))
             q.exec();
+        t.commit();
         OpenSetDates();
     } catch (...) {
         pb->hide();

@@ -27,13 +27,11 @@ class TestIntegrity : public QObject
         return c;
     }
     int count(const QString &sql) { return second()->select(sql).value(0, 0).toInt(); }
-    // Waits for the statements still running on the server in this database (a slow trigger) to end.
-    void waitIdle()
+    // Waits until a session of the server has ended (its statement finished, its closed link noticed).
+    void waitGone(qint64 session)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("select count(*) from information_schema.processlist "
-                                                      "where db = '%1' and info like '%%DatebodyList%%' "
-                                                      "and id <> connection_id()")
-                                           .arg(gym->name()))
+        QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("select count(*) from information_schema.processlist where id = %1")
+                                           .arg(session))
                                      == 0,
                                  60000);
     }
@@ -71,6 +69,7 @@ private slots:
         auto c = TestDb::connect(gym->name());
         c->setReadWriteTimeout(1);
         c->connect();
+        const qint64 session = c->select(QStringLiteral("select connection_id()")).value(0, 0).toLongLong();
         const QString insert = QStringLiteral("insert into DatebodyList (uid, setdate, stature, weight) "
                                               "values ('kid', '2026-12-11', 140, 35)");
         try {
@@ -94,7 +93,7 @@ private slots:
                 QVERIFY2(e.message().contains(QStringLiteral("되돌렸습니다")), qPrintable(e.message()));
         }
         blocker->execute(QStringLiteral("commit"));
-        waitIdle();
+        waitGone(session);
         QCOMPARE(count(QStringLiteral("select count(*) from DatebodyList")), rowsAfter);
         // The connection is usable again.
         QCOMPARE(c->select(QStringLiteral("select 7")).value(0, 0).toInt(), 7);

@@ -85,6 +85,54 @@ private slots:
         QCOMPARE(s.GridHistory->item(1, 1)->text(), QStringLiteral("141.5"));
     }
 
+    // A save whose answer does not come in time may have been stored: the box says so, never "중단";
+    // the server does finish it, and the same click again still leaves one record of the day.
+    void saveOfUnknownOutcome()
+    {
+        DM->ZCon.execute(QStringLiteral("drop table if exists gate"));
+        DM->ZCon.execute(QStringLiteral("drop trigger if exists slow"));
+        DM->ZCon.execute(QStringLiteral("create table gate (id int primary key) engine=InnoDB"));
+        DM->ZCon.execute(QStringLiteral("insert into gate values (1)"));
+        DM->ZCon.execute(QStringLiteral("create trigger slow before insert on DatebodyList for each row "
+                                        "set @g = (select id from gate where id = 1 for update)"));
+        auto blocker = std::make_unique<db::Connection>();
+        blocker->setOptionFile(server->optionFile(), QStringLiteral("central"));
+        blocker->setHostName(QStringLiteral("127.0.0.1"));
+        blocker->setDatabase(QStringLiteral("gym_demo"));
+        blocker->connect();
+        blocker->execute(QStringLiteral("start transaction"));
+        blocker->select(QStringLiteral("select id from gate where id = 1 for update"));
+
+        TfmGrowth s;
+        s.resize(1100, 760);
+        s.show();
+        // Shown and activated before the user clicks.
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
+        QTest::qWait(50);
+        s.SetUid(QStringLiteral("kim01"));
+        s.btnInsert->click();
+        s.edtAHeight->setValue(140);
+        s.edtAWeight->setValue(35);
+        DM->ZCon.setReadWriteTimeout(1);
+        s.btnSave->click();
+        DM->ZCon.setReadWriteTimeout(db::Connection::DefaultReadWriteTimeout);
+        blocker->execute(QStringLiteral("commit"));
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().kind, MessageService::Kind::Error);
+        QVERIFY2(messages->last().text.contains(QStringLiteral("저장되었는지 확인하지 못했습니다.")), qPrintable(messages->last().text));
+        QVERIFY(!messages->last().text.contains(QStringLiteral("중단")));
+        QTRY_COMPARE_WITH_TIMEOUT(bodies(), 1, 60000);
+
+        messages->clear();
+        s.edtAHeight->setValue(141);
+        s.btnSave->click();
+        QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+        QCOMPARE(bodies(), 1);
+        QCOMPARE(DM->ZCon.select(QStringLiteral("select stature from DatebodyList where uid = 'kim01'")).value(0, 0).toDouble(),
+                 141.0);
+        DM->ZCon.execute(QStringLiteral("drop trigger slow"));
+    }
+
     // A member that cannot be read shows an error, not an empty card aged "0년 0개월".
     void memberThatCannotBeRead()
     {
