@@ -360,7 +360,7 @@ QWidget *TfmGrowthPAPS::buildTopBar()
     edtMeasureDate->setObjectName(QStringLiteral("edtMeasureDate"));
     // The first date the screen puts here is always a change, so the grid is built for it.
     edtMeasureDate->setDate(edtMeasureDate->minimumDate());
-    edtMeasureDate->setMinimumWidth(104);
+    edtMeasureDate->setMinimumWidth(112);
     connect(edtMeasureDate, &QDateEdit::dateChanged, this, [this] { guarded([this] { edtMeasureDatePropertiesChange(); }); });
     bar->addWidget(edtMeasureDate);
     bar->addSpacing(4);
