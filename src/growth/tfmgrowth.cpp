@@ -21,7 +21,7 @@
 #include <QCalendarWidget>
 #include <QChart>
 #include <QChartView>
-#include <QDateEdit>
+#include "dateinput.h"
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -49,6 +49,10 @@ bool TfmGrowth::FAverageHeightValid = false;
 double TfmGrowth::FStandardWeight = 0;
 
 namespace {
+QString noMemberText()
+{
+    return QStringLiteral("선택된 회원이 없어 측정값을 저장하지 않았습니다.");
+}
 
 const QColor kCaptionBack(232, 231, 226);
 const QColor kBarBack(173, 198, 245);
@@ -213,6 +217,7 @@ TfmGrowth::TfmGrowth(QWidget *parent)
     CPort1->setObjectName(QStringLiteral("CPort1"));
     connect(CPort1, &QSerialPort::readyRead, this, [this] { CPort11RxChar(int(CPort1->bytesAvailable())); });
     buildUi();
+    ScalePort::watch(*CPort1, btnStart, btnStop, [this](const QString &t) { setStatus(t); });
     FormCreate();
 }
 
@@ -547,10 +552,8 @@ void TfmGrowth::buildPanels()
     ga->setContentsMargins(8, 4, 8, 8);
     va->addLayout(ga);
     ga->addWidget(captionLabel(QStringLiteral("측정일자"), pnlAdd), 0, 0);
-    deAdd = new QDateEdit(pnlAdd);
+    deAdd = new DateInput(pnlAdd);
     deAdd->setObjectName(QStringLiteral("deAdd"));
-    deAdd->setCalendarPopup(true);
-    deAdd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     ga->addWidget(deAdd, 0, 1);
     ga->addWidget(captionLabel(QStringLiteral("신  장"), pnlAdd), 1, 0);
     edtAHeight = decimalEdit("edtAHeight", pnlAdd);
@@ -699,6 +702,9 @@ void TfmGrowth::changeEvent(QEvent *event)
 void TfmGrowth::SetUid(const QString &Value)
 {
     TfmMemberBase::SetUid(Value);
+    // A reading refused for want of a member says nothing once a member is there.
+    if (lblStatus->text() == noMemberText())
+        setStatus(QString());
     refreshMember();
 }
 
@@ -875,7 +881,9 @@ void TfmGrowth::btnInsertClick()
 
 void TfmGrowth::deAddKeyPress()
 {
-    focusAll(edtAHeight);
+    // A refused date keeps the focus in the box, to be typed again.
+    if (deAdd->commit())
+        focusAll(edtAHeight);
 }
 
 void TfmGrowth::deAddCloseUp()
@@ -900,6 +908,8 @@ void TfmGrowth::btnSaveClick()
                                            QStringLiteral("알림"));
         return;
     }
+    if (!deAdd->commit())
+        return;
     {
         TMember m;
         m.FUid = lblUid->text();
@@ -1171,7 +1181,11 @@ void TfmGrowth::SaveDeviceReading(const QByteArray &Frame)
         return;
     }
     if (lblUid->text().isEmpty()) {
-        setStatus(QStringLiteral("선택된 회원이 없어 측정값을 저장하지 않았습니다."));
+        setStatus(noMemberText());
+        return;
+    }
+    if (!ScaleFrameAssembler::inEntryRange(reading->height) || !ScaleFrameAssembler::inEntryRange(reading->weight)) {
+        setStatus(ScaleFrameAssembler::outOfRangeText(reading->height, reading->weight));
         return;
     }
     {

@@ -5,7 +5,7 @@
 #include <QDateTime>
 
 class QChartView;
-class QDateEdit;
+class DateInput;
 class QDoubleSpinBox;
 class QFrame;
 class QLabel;
@@ -96,7 +96,7 @@ public:
     QTableWidget *GridHistory;
     QPushButton *btnInsert;
     QFrame *pnlAdd;
-    QDateEdit *deAdd;
+    DateInput *deAdd;
     QDoubleSpinBox *edtAHeight, *edtAWeight;
     QPushButton *btnSave, *dxButton4;
     QFrame *pnlMod;

@@ -69,8 +69,15 @@ void PapsNumberDelegate::setModelData(QWidget *editor, QAbstractItemModel *model
     if (e->text() == e->property(InitialText).toString())
         return;
     QVariant v;
-    if (!parse(e->text(), &v))
+    if (!parse(e->text(), &v)) {
+        emit refused(QStringLiteral("\"%1\"은(는) 숫자가 아니어서 저장하지 않았습니다.").arg(e->text()));
         return;
+    }
+    if (v.isValid() && (v.toDouble() < m_minimum || v.toDouble() > m_maximum)) {
+        emit refused(QStringLiteral("%1은(는) 입력할 수 있는 범위(%2~%3)를 벗어나 저장하지 않았습니다.")
+                         .arg(e->text(), QLocale::c().toString(m_minimum), QLocale::c().toString(m_maximum)));
+        return;
+    }
     if (v.isValid() && m_precision >= 0) {
         const double scale = std::pow(10.0, m_precision);
         v = std::round(v.toDouble() * scale) / scale;

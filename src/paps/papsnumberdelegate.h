@@ -1,5 +1,6 @@
 #pragma once
 #include <QStyledItemDelegate>
+#include <limits>
 
 // Number cells of the fitness screen: a plain text editor without spin buttons or limits, shown and
 // edited as "#,##0.##". An emptied cell becomes empty (written later as 0). Enter closes the editor and
@@ -12,6 +13,13 @@ public:
 
     // Decimals a value keeps when entered; -1 keeps all.
     void setPrecision(int decimals) { m_precision = decimals; }
+    // Values outside [minimum, maximum] are refused (refused(), the cell keeps its value); by default
+    // every number is taken.
+    void setRange(double minimum, double maximum)
+    {
+        m_minimum = minimum;
+        m_maximum = maximum;
+    }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
@@ -22,6 +30,8 @@ public:
     static bool parse(const QString &text, QVariant *value);
 
 signals:
+    // A typed text was not stored, with the reason.
+    void refused(const QString &message) const;
     // Enter was pressed in an editor (after its value has been stored).
     void enterPressed() const;
     // A changed value was stored by an editor closed some other way than by Enter.
@@ -32,5 +42,7 @@ protected:
 
 private:
     int m_precision = -1;
+    double m_minimum = -std::numeric_limits<double>::infinity();
+    double m_maximum = std::numeric_limits<double>::infinity();
     mutable bool m_enterCommit = false;
 };

@@ -11,7 +11,7 @@
 #include "tfmmain.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "dateinput.h"
 #include <QRadioButton>
 #include <QSet>
 

@@ -23,7 +23,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
+#include "dateinput.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelection>
@@ -244,6 +244,7 @@ TfmGrowthPAPS::TfmGrowthPAPS(QWidget *parent)
     FGrading = std::make_unique<PapsGrading>();
     FPrints = std::make_unique<PapsPrints>(*this, *FGrading);
     buildUi();
+    ScalePort::watch(*Cport, btnStart, btnStop, [this](const QString &t) { setStatus(t); });
 
     qryDateBodyList.beforePost = [this](DataSet &) { qryDateBodyListBeforePost(); };
     qryDateBodyList.afterPost = [this](DataSet &) { qryDateBodyListAfterPost(); };
@@ -356,16 +357,11 @@ QWidget *TfmGrowthPAPS::buildTopBar()
 
     lbMeasureDate = label(QStringLiteral("평가일자"), "lbMeasureDate", pnlTop);
     bar->addWidget(lbMeasureDate);
-    edtMeasureDate = new QDateEdit(pnlTop);
+    edtMeasureDate = new DateInput(pnlTop);
     edtMeasureDate->setObjectName(QStringLiteral("edtMeasureDate"));
-    edtMeasureDate->setCalendarPopup(true);
-    edtMeasureDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     // The first date the screen puts here is always a change, so the grid is built for it.
-    edtMeasureDate->setMinimumDate(QDate(1900, 1, 1));
-    edtMeasureDate->setSpecialValueText(QStringLiteral(" "));
     edtMeasureDate->setDate(edtMeasureDate->minimumDate());
-    edtMeasureDate->setKeyboardTracking(false);
-    edtMeasureDate->setMinimumWidth(104);
+    edtMeasureDate->setMinimumWidth(112);
     connect(edtMeasureDate, &QDateEdit::dateChanged, this, [this] { guarded([this] { edtMeasureDatePropertiesChange(); }); });
     bar->addWidget(edtMeasureDate);
     bar->addSpacing(4);
@@ -576,9 +572,16 @@ QWidget *TfmGrowthPAPS::buildDateTab()
     numberDelegate = new PapsNumberDelegate(this);
     bodyDelegate = new PapsNumberDelegate(this);
     bodyDelegate->setPrecision(4);
+    // Height and weight as the growth screen and the scale take them; the items have no limits.
+    bodyDelegate->setRange(ScaleFrameAssembler::MinValue, ScaleFrameAssembler::MaxValue);
     checkDelegate = new CheckMarkDelegate(this);
     cxGrid1DBTableView1->setItemDelegateForColumn(0, checkDelegate);
     for (auto *d : {numberDelegate, bodyDelegate}) {
+        connect(d, &PapsNumberDelegate::refused, this, [this](const QString &why) {
+            setStatus(why);
+            // Told once the editor has closed, not from inside its closing.
+            QTimer::singleShot(0, this, [why] { MessageService::instance().warning(why, QStringLiteral("입력 오류")); });
+        });
         connect(d, &PapsNumberDelegate::enterPressed, this, [this] { guarded([this] { cxGrid1DBTableView1KeyPress(); }); });
         connect(d, &PapsNumberDelegate::valueCommitted, this, [this](const QModelIndex &i) {
             // After the view has finished closing the editor, so that a move it makes itself counts.
@@ -1570,6 +1573,11 @@ bool TfmGrowthPAPS::ApplyDeviceReading(const QByteArray &Frame)
         setStatus(QStringLiteral("측정값을 읽을 수 없습니다."));
         return false;
     }
+    const auto weightField = fields.size() > 2 ? ScaleFrameAssembler::toNumber(fields[2]) : std::nullopt;
+    if (!ScaleFrameAssembler::inEntryRange(*height)) {
+        setStatus(ScaleFrameAssembler::outOfRangeText(*height, weightField.value_or(qQNaN())));
+        return false;
+    }
     if (qryDateBodyList.eof())
         qryDateBodyList.first();
     const int row = qryDateBodyList.currentRow();
@@ -1579,6 +1587,11 @@ bool TfmGrowthPAPS::ApplyDeviceReading(const QByteArray &Frame)
     const auto weight = fields.size() > 2 ? ScaleFrameAssembler::toNumber(fields[2]) : std::nullopt;
     if (!weight) {
         setStatus(QStringLiteral("측정값을 읽을 수 없습니다."));
+        return false;
+    }
+    // Like an unreadable weight: the height taken from this frame stays.
+    if (!ScaleFrameAssembler::inEntryRange(*weight)) {
+        setStatus(ScaleFrameAssembler::outOfRangeText(*height, *weight));
         return false;
     }
     qryDateBodyList.setValue(row, ColWeight, *weight);

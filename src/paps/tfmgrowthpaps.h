@@ -22,7 +22,7 @@ class PapsMemoDelegate;
 class QAbstractItemView;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateInput;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -190,7 +190,7 @@ public:
     QCheckBox *cbGaro = nullptr;
     QCheckBox *cbFormEdit = nullptr; // hidden
     QLabel *lbMeasureDate = nullptr;
-    QDateEdit *edtMeasureDate = nullptr;
+    DateInput *edtMeasureDate = nullptr;
     QLabel *lbClass = nullptr;
     QComboBox *cbClass = nullptr;
     QLabel *lbClassTo = nullptr;

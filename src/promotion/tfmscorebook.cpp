@@ -4,7 +4,7 @@
 #include "tpanel.h"
 #include "trptscorebook.h"
 #include <QCalendarWidget>
-#include <QDateEdit>
+#include "dateinput.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -30,10 +30,8 @@ TfmScorebook::TfmScorebook(QWidget *parent)
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
-    deTestDate = new QDateEdit(Panel1);
+    deTestDate = new DateInput(Panel1);
     deTestDate->setObjectName(QStringLiteral("deTestDate"));
-    deTestDate->setCalendarPopup(true);
-    deTestDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     deTestDate->setMinimumWidth(130);
     top->addWidget(Label1);
     top->addWidget(deTestDate);

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <memory>
 
-class QDateEdit;
+class DateInput;
 class QLabel;
 class QPushButton;
 class TDocManager;
@@ -21,7 +21,7 @@ public:
 
     QWidget *Panel1 = nullptr;
     QLabel *Label1 = nullptr;
-    QDateEdit *deTestDate = nullptr;
+    DateInput *deTestDate = nullptr;
     TPanel *Panel3 = nullptr;
     QWidget *Panel2 = nullptr;
     QPushButton *bStart = nullptr;

@@ -104,3 +104,9 @@ std::optional<ScaleFrameAssembler::Reading> ScaleFrameAssembler::parseReading(co
         return std::nullopt;
     return Reading{*h, *w};
 }
+
+QString ScaleFrameAssembler::outOfRangeText(double height, double weight)
+{
+    return QStringLiteral("측정값(키 %1, 몸무게 %2)이 입력할 수 있는 범위(0~999.9)를 벗어나 저장하지 않았습니다.")
+        .arg(QString::number(height, 'g', 6), QString::number(weight, 'g', 6));
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <optional>
 
 // Frames of the height and weight scale, without any port: bytes go in, completed frames come out.
@@ -36,6 +37,13 @@ public:
     // Height (field 1) and weight (field 2) of a frame; field 4 must be a number as well. nullopt for a
     // frame that has fewer than five fields or whose fields 1, 2 or 4 are not numbers.
     static std::optional<Reading> parseReading(const QByteArray &frame);
+
+    // The values manual entry accepts (cm, kg). A reading outside them is no child's: it is dropped like a
+    // malformed frame, with outOfRangeText() in the status line.
+    static constexpr double MinValue = 0.0;
+    static constexpr double MaxValue = 999.9;
+    static bool inEntryRange(double v) { return v >= MinValue && v <= MaxValue; }
+    static QString outOfRangeText(double height, double weight);
 
 private:
     QByteArray m_buffer;

@@ -100,4 +100,25 @@ bool stop(QSerialPort &port, QAbstractButton *btnStart, QAbstractButton *btnStop
     return true;
 }
 
+void watch(QSerialPort &port, QAbstractButton *btnStart, QAbstractButton *btnStop,
+           std::function<void(const QString &)> status)
+{
+    QObject::connect(&port, &QSerialPort::errorOccurred, &port,
+                     [&port, btnStart, btnStop, status](QSerialPort::SerialPortError error) {
+                         // Errors of a failed open are start()'s to report; a read timeout is no loss, and
+                         // a pty's missing modem lines (open() drops them) are none either.
+                         if (!port.isOpen() || error == QSerialPort::NoError || error == QSerialPort::TimeoutError
+                             || error == QSerialPort::UnsupportedOperationError)
+                             return;
+                         port.close();
+                         port.clearError();
+                         btnStart->setEnabled(true);
+                         btnStop->setEnabled(false);
+                         const QString text = QString::fromUtf8(LostText);
+                         if (status)
+                             status(text);
+                         MessageService::instance().error(text, QStringLiteral("연결실패"));
+                     });
+}
+
 }

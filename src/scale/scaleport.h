@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class QAbstractButton;
 class QSerialPort;
@@ -29,5 +30,15 @@ bool close(QSerialPort &port);
 // left enabled. True when the port was opened or closed.
 bool start(QSerialPort &port, const QString &name, QAbstractButton *btnStart, QAbstractButton *btnStop);
 bool stop(QSerialPort &port, QAbstractButton *btnStart, QAbstractButton *btnStop);
+
+// What a screen shows when its open port stops working.
+inline const char *const LostText = "장치 연결이 끊어졌습니다.";
+
+// Watches a screen's port for the rest of its life: when the device goes away (the cable pulled, the
+// other end of a pseudo terminal closed) or reading fails in any other way, the port is closed, Start
+// is enabled again, Stop disabled, the status line and a message box say so. A port left open in an
+// error state would be reported readable again and again and keep a core busy.
+void watch(QSerialPort &port, QAbstractButton *btnStart, QAbstractButton *btnStop,
+           std::function<void(const QString &)> status);
 
 }

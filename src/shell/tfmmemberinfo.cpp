@@ -10,7 +10,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "dateinput.h"
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -84,12 +84,10 @@ QSpinBox *makeNumber(QWidget *parent, const char *name, int min, int max, int wi
     return s;
 }
 
-QDateEdit *makeDate(QWidget *parent, const char *name)
+DateInput *makeDate(QWidget *parent, const char *name)
 {
-    auto *d = new QDateEdit(parent);
+    auto *d = new DateInput(parent);
     d->setObjectName(QLatin1String(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
     d->setMinimumDate(QDate(100, 1, 1)); // as far back as the box goes, so a stored date is shown as it is
     d->setMaximumDate(QDate(9999, 12, 31));
     d->setFixedWidth(120);
@@ -590,6 +588,12 @@ void TfmMemberInfo::btnIDClick()
 
 void TfmMemberInfo::btnSaveClick()
 {
+    // A date still being typed is taken (or refused, and nothing is saved) before the card is written.
+    for (DateInput *d : {deBirthDay, deRegdate, deDDate})
+        if (!d->commit()) {
+            d->setFocus();
+            return;
+        }
     if (FMode != 0) {
         // An edit stores the first password box, so both boxes must agree here too.
         if (passwordsDiffer()) {

@@ -5,7 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateInput;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -43,7 +43,7 @@ public:
     QLabel *lbluID = nullptr;
     QPushButton *btnID = nullptr;
     QLineEdit *edtName = nullptr;
-    QDateEdit *deBirthDay = nullptr;
+    DateInput *deBirthDay = nullptr;
     QComboBox *cmbHour = nullptr;
     QComboBox *cmbMin = nullptr;
     QWidget *rgDate = nullptr;
@@ -62,12 +62,12 @@ public:
     QLineEdit *edthobby = nullptr;
     QLineEdit *edtTalent = nullptr;
     QComboBox *cmbGClass = nullptr;
-    QDateEdit *deRegdate = nullptr;
+    DateInput *deRegdate = nullptr;
     QComboBox *cmbMotive = nullptr;
     QComboBox *cmbDone = nullptr;
     QComboBox *cmbDTwo = nullptr;
     QComboBox *cmbDThree = nullptr;
-    QDateEdit *deDDate = nullptr;
+    DateInput *deDDate = nullptr;
     QSpinBox *edtCost = nullptr;
     QComboBox *cmbCostDay = nullptr;
     QLineEdit *edtPasswd = nullptr;

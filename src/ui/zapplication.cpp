@@ -2,6 +2,7 @@
 #include "apptitle.h"
 #include "db/dberror.h"
 #include "boxmessageservice.h"
+#include "filedialoglocale.h"
 #include "qtkorean.h"
 
 namespace {
@@ -19,8 +20,9 @@ ZApplication::ZApplication(int &argc, char **argv)
 {
     static BoxMessageService boxes;
     MessageService::setDefault(&boxes);
-    // Qt's own buttons and dialogs speak Korean too.
+    // Qt's own buttons and dialogs speak Korean too, dates and calendars included.
     QtKorean::install();
+    FileDialogLocale::install();
 }
 
 QString ZApplication::describe(std::exception_ptr e)

@@ -5,7 +5,7 @@
 #include "testdb.h"
 #include "tfmgrowth.h"
 #include "uitestmain.h"
-#include <QDateEdit>
+#include "dateinput.h"
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>

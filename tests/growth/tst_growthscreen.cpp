@@ -6,10 +6,11 @@
 #include "tfmgrowth.h"
 #include "tfmmain.h"
 #include "tfrmcomset.h"
+#include "typedate.h"
 #include "uitestmain.h"
 #include <QCategoryAxis>
 #include <QChartView>
-#include <QDateEdit>
+#include "dateinput.h"
 #include <QDir>
 #include <QKeyEvent>
 #include <QDoubleSpinBox>
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSerialPort>
+#include <QSignalSpy>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -48,6 +51,43 @@ class TestGrowthScreen : public QObject
     {
         ChartSpec &spec = QByteArray(series) == "Series1" || QByteArray(series) == "Series2" ? s.Chart1Spec : s.Chart2Spec;
         return spec.seriesNamed(QLatin1String(series)).points;
+    }
+
+    // kim01 on a shown, active screen, the entry panel opened by its button; null after a failed check.
+    std::unique_ptr<TfmGrowth> entryPanelForKim()
+    {
+        fx->member("kim01", QStringLiteral("김민수"), QStringLiteral("남"), 10);
+        auto s = screen();
+        s->show();
+        QApplication::setActiveWindow(s.get());
+        if (!QTest::qWaitForWindowActive(s.get())) {
+            QTest::qFail("the screen did not become active", __FILE__, __LINE__);
+            return nullptr;
+        }
+        s->SetUid("kim01");
+        s->btnInsert->click();
+        return s;
+    }
+
+    // A screen showing kim01 whose port is started on one end of the pty pair; null after a failed check.
+    std::unique_ptr<TfmGrowth> startedOnPty(PtyPair &pty)
+    {
+        QString why;
+        if (!pty.start(&why)) {
+            QTest::qFail(qPrintable(why), __FILE__, __LINE__);
+            return nullptr;
+        }
+        fx->writeConfig("[Com]\ncport=" + pty.first.toUtf8() + "\n");
+        fx->member("kim01", QStringLiteral("김민수"), QStringLiteral("남"), 10);
+        auto s = screen();
+        s->SetUid("kim01");
+        s->btnStart->click();
+        if (!messages->entries.isEmpty() || s->btnStart->isEnabled() || !s->btnStop->isEnabled()) {
+            QTest::qFail(qPrintable(QStringLiteral("the port did not start: ") + messages->last().text), __FILE__,
+                         __LINE__);
+            return nullptr;
+        }
+        return s;
     }
 
 private slots:
@@ -302,13 +342,8 @@ private slots:
 
     void manualEntryAndSameDayReplaces()
     {
-        fx->member("kim01", QStringLiteral("김민수"), QStringLiteral("남"), 10);
-        auto s = screen();
-        s->show();
-        QApplication::setActiveWindow(s.get());
-        QVERIFY(QTest::qWaitForWindowActive(s.get()));
-        s->SetUid("kim01");
-        s->btnInsert->click();
+        auto s = entryPanelForKim();
+        QVERIFY(s);
         QVERIFY(s->pnlAdd->isVisible());
         QCOMPARE(s->pnlAdd->pos(), QPoint(200, 100));
         QCOMPARE(s->deAdd->date(), today);
@@ -557,16 +592,8 @@ private slots:
     void framesFromThePortLandAsTodaysMeasurement()
     {
         PtyPair pty;
-        QString why;
-        QVERIFY2(pty.start(&why), qPrintable(why));
-        fx->writeConfig("[Com]\ncport=" + pty.first.toUtf8() + "\n");
-        fx->member("kim01", QStringLiteral("김민수"), QStringLiteral("남"), 10);
-        auto s = screen();
-        s->SetUid("kim01");
-        s->btnStart->click();
-        QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
-        QVERIFY(!s->btnStart->isEnabled());
-        QVERIFY(s->btnStop->isEnabled());
+        auto s = startedOnPty(pty);
+        QVERIFY(s);
 
         QFile scale(pty.second);
         QVERIFY(scale.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
@@ -594,6 +621,110 @@ private slots:
         s->btnStop->click();
         QVERIFY(s->btnStart->isEnabled());
         QVERIFY(!s->btnStop->isEnabled());
+    }
+
+    // The date typed in the entry panel is the date the measurement is stored under; a text that is no
+    // date is refused, the focus stays in the box and nothing is stored.
+    void typedEntryDate_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QDate>("stored"); // invalid: refused
+        QTest::newRow("dashes") << "2026-03-05" << QDate(2026, 3, 5);
+        QTest::newRow("points") << "2026.03.05" << QDate(2026, 3, 5);
+        QTest::newRow("digits") << "20260305" << QDate(2026, 3, 5);
+        QTest::newRow("long ago") << "1949-12-31" << QDate(1949, 12, 31);
+        QTest::newRow("years ahead") << "2031-01-01" << QDate(2031, 1, 1);
+        QTest::newRow("no such day") << "2026-02-30" << QDate();
+        QTest::newRow("half a date") << "2026-03" << QDate();
+    }
+    void typedEntryDate()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QDate, stored);
+        auto s = entryPanelForKim();
+        QVERIFY(s);
+        QCOMPARE(QApplication::focusWidget(), s->deAdd);
+        typeDate(s->deAdd, keys);
+        if (!stored.isValid()) {
+            QCOMPARE(messages->entries.size(), 1);
+            QCOMPARE(messages->last().kind, MessageService::Kind::Warning);
+            QCOMPARE(s->deAdd->date(), today);
+            QCOMPARE(QApplication::focusWidget(), s->deAdd);
+            s->btnSave->click();
+            QCOMPARE(fx->bodies("kim01").rowCount(), 1);
+            QCOMPARE(fx->bodies("kim01").value(0, 0).toDate(), today);
+            return;
+        }
+        QCOMPARE(QApplication::focusWidget(), s->edtAHeight);
+        QTest::keyClicks(s->edtAHeight, "141.5");
+        QTest::keyClick(s->edtAHeight, Qt::Key_Return);
+        QTest::keyClicks(s->edtAWeight, "35.2");
+        QTest::keyClick(s->edtAWeight, Qt::Key_Return);
+        QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+        const DataSet rows = fx->bodies("kim01");
+        QCOMPARE(rows.rowCount(), 1);
+        QCOMPARE(rows.value(0, 0).toDate(), stored);
+        QCOMPARE(rows.value(0, 1).toDouble(), 141.5);
+    }
+
+    // Readings no child has are dropped like a malformed frame, and the status line says why; the
+    // bounds of manual entry themselves are taken.
+    void readingsOutsideManualEntry_data()
+    {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("below zero") << QByteArray("ID,-5.0,-3.0,X,0") << false;
+        QTest::newRow("huge") << QByteArray("ID,1e300,1E308,X,0") << false;
+        QTest::newRow("height over") << QByteArray("ID,1000,30,X,0") << false;
+        QTest::newRow("weight over") << QByteArray("ID,150,999.95,X,0") << false;
+        QTest::newRow("the bounds") << QByteArray("ID,999.9,0,X,0") << true;
+    }
+    void readingsOutsideManualEntry()
+    {
+        QFETCH(QByteArray, frame);
+        QFETCH(bool, stored);
+        fx->member("kim01", QStringLiteral("김민수"), QStringLiteral("남"), 10);
+        auto s = screen();
+        s->SetUid("kim01");
+        s->SaveDeviceReading(frame);
+        QCOMPARE(fx->bodies("kim01").rowCount(), stored ? 1 : 0);
+        QCOMPARE(s->lblStatus->text().contains(QStringLiteral("범위(0~999.9)")), !stored);
+        QVERIFY(messages->entries.isEmpty());
+    }
+
+    // "No member chosen" is about the moment of the reading: it goes once a member is chosen.
+    void noMemberStatusGoesWithTheChoice()
+    {
+        fx->member("kim01", QStringLiteral("김민수"), QStringLiteral("남"), 10);
+        auto s = screen();
+        s->SaveDeviceReading("ID,140.0,33.0,X,0");
+        QCOMPARE(s->lblStatus->text(), QStringLiteral("선택된 회원이 없어 측정값을 저장하지 않았습니다."));
+        s->SetUid("kim01");
+        QVERIFY(s->lblStatus->text().isEmpty());
+        QCOMPARE(fx->bodies("kim01").rowCount(), 0);
+    }
+
+    // The scale's other end goes away: the port is closed with a message, Start is offered again, and
+    // nothing more happens on the dead port.
+    void deviceGoneClosesThePort()
+    {
+        PtyPair pty;
+        auto s = startedOnPty(pty);
+        QVERIFY(s);
+        QVERIFY(s->CPort1->isOpen());
+
+        pty.stop();
+        QTRY_VERIFY(!s->CPort1->isOpen());
+        QVERIFY(s->btnStart->isEnabled());
+        QVERIFY(!s->btnStop->isEnabled());
+        QCOMPARE(s->lblStatus->text(), QStringLiteral("장치 연결이 끊어졌습니다."));
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().kind, MessageService::Kind::Error);
+        QCOMPARE(messages->last().text, QStringLiteral("장치 연결이 끊어졌습니다."));
+        QSignalSpy more(s->CPort1, &QSerialPort::errorOccurred);
+        QTest::qWait(200);
+        QCOMPARE(more.size(), 0);
+        QCOMPARE(messages->entries.size(), 1);
     }
 
     // The buffer outlives the screen: a frame begun before the screen closed ends in the next one.

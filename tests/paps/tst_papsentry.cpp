@@ -4,11 +4,12 @@
 #include "papsfixture.h"
 #include "papsgridview.h"
 #include "tfmmemberinfo.h"
+#include "typedate.h"
 #include "uitestmain.h"
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "dateinput.h"
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -163,6 +164,46 @@ private slots:
         s.cxGridDBTableView1CellClick(0);
         QCOMPARE(s.MeasureDate(), QDate(2026, 10, 1));
         QCOMPARE(s.ItemNames(), QStringList{QStringLiteral("악력")});
+    }
+
+    // A date typed into 평가일자 is the date the grid is built for and a typed height is stored under; a
+    // text that is no date leaves the shown date and its grid alone.
+    void typedMeasureDate_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QDate>("expected"); // invalid: refused
+        QTest::newRow("dashes") << "2025-03-15" << QDate(2025, 3, 15);
+        QTest::newRow("long ago") << "1949-12-31" << QDate(1949, 12, 31);
+        QTest::newRow("digits") << "20250315" << QDate(2025, 3, 15);
+        QTest::newRow("no such month") << "2025-13-15" << QDate();
+    }
+    void typedMeasureDate()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QDate, expected);
+        fx->member("a01", QStringLiteral("김가온"), QStringLiteral("Class 1"));
+        const qint64 no = fx->record("a01", QDate(2026, 12, 5));
+        fx->value(no, QStringLiteral("악력"), 20);
+        TfmGrowthPAPS s;
+        showScreen(s);
+        QCOMPARE(s.MeasureDate(), QDate(2026, 12, 5));
+        s.edtMeasureDate->setFocus();
+        typeDate(s.edtMeasureDate, keys);
+        if (!expected.isValid()) {
+            QCOMPARE(messages->entries.size(), 1);
+            QCOMPARE(s.MeasureDate(), QDate(2026, 12, 5));
+            QCOMPARE(s.ItemNames(), QStringList{QStringLiteral("악력")});
+            return;
+        }
+        QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+        QCOMPARE(s.MeasureDate(), expected);
+        QCOMPARE(s.ItemNames(), baseItems()); // a date without records: the current item list
+        QVERIFY(!s.qryDateBodyList.value(0, "NO").isValid());
+        enter(s, 0, 5, 150.0);
+        s.PostEntryRow();
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from DatebodyList where uid = 'a01' and setdate = '%1' "
+                                          "and stature = 150").arg(expected.toString(Qt::ISODate))),
+                 1);
     }
 
     // No measurement at all: today's date, and the grid is built for it.

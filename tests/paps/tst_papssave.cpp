@@ -2,7 +2,7 @@
 #include "papsfixture.h"
 #include "uitestmain.h"
 #include <QComboBox>
-#include <QDateEdit>
+#include "dateinput.h"
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>

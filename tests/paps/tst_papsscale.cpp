@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSerialPort>
+#include <QSignalSpy>
 #include <QToolButton>
 
 // The scale on the serial port, the BMI column and horizontal entry.
@@ -204,6 +205,93 @@ private slots:
         QVERIFY(!s.Cport->isOpen());
         QVERIFY(s.btnStart->isEnabled());
         QVERIFY(!s.btnStop->isEnabled());
+    }
+
+    // Readings no child has are dropped like a malformed frame (a height already taken from the frame
+    // stays, as with an unreadable weight) and the status line says why.
+    void readingsOutsideManualEntry_data()
+    {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<QVariant>("height");
+        QTest::addColumn<QVariant>("weight");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("below zero") << QByteArray("ID,-5.0,-3.0,X,0") << QVariant() << QVariant() << true;
+        QTest::newRow("huge") << QByteArray("ID,1e300,1E308,X,0") << QVariant() << QVariant() << true;
+        QTest::newRow("weight over") << QByteArray("ID,150,1000,X,0") << QVariant(150.0) << QVariant() << true;
+        QTest::newRow("the bounds") << QByteArray("ID,999.9,0,X,0") << QVariant(999.9) << QVariant(0.0) << false;
+    }
+    void readingsOutsideManualEntry()
+    {
+        QFETCH(QByteArray, frame);
+        QFETCH(QVariant, height);
+        QFETCH(QVariant, weight);
+        QFETCH(bool, refused);
+        TfmGrowthPAPS s;
+        focusRow(s, 0);
+        QCOMPARE(s.ApplyDeviceReading(frame), !refused);
+        QCOMPARE(cell(s, 0, Height), height);
+        QCOMPARE(cell(s, 0, Weight), weight);
+        QCOMPARE(s.lblStatus->text().contains(QStringLiteral("범위(0~999.9)")), refused);
+    }
+
+    // Typed heights and weights follow the same bounds, with a message; the items have none.
+    void typedValuesOutsideTheBounds_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("weight below zero") << Weight << "-5" << QVariant() << true;
+        QTest::newRow("huge height") << Height << "99999999999" << QVariant() << true;
+        QTest::newRow("height at the bound") << Height << "999.9" << QVariant(999.9) << false;
+        QTest::newRow("an item below zero") << 7 << "-5" << QVariant(-5.0) << false;
+    }
+    void typedValuesOutsideTheBounds()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, keys);
+        QFETCH(QVariant, stored);
+        QFETCH(bool, refused);
+        TfmGrowthPAPS s;
+        showScreen(s);
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        auto *v = s.cxGrid1DBTableView1;
+        v->setFocus();
+        v->setCurrentIndex(v->model()->index(0, field + 1));
+        typeKeys(v, keys);
+        pressEnter();
+        QCOMPARE(cell(s, 0, field), stored);
+        QTRY_COMPARE(messages->entries.size(), refused ? 1 : 0);
+        if (refused) {
+            QCOMPARE(messages->last().kind, MessageService::Kind::Warning);
+            QVERIFY(messages->last().text.contains(QStringLiteral("범위")));
+            QCOMPARE(s.lblStatus->text(), messages->last().text);
+        }
+    }
+
+    // The scale's other end goes away: the port is closed with a message, Start is offered again, and
+    // nothing more happens on the dead port.
+    void deviceGoneClosesThePort()
+    {
+        PtyPair pty;
+        QString why;
+        QVERIFY2(pty.start(&why), qPrintable(why));
+        writeConfig(pty.first);
+        TfmGrowthPAPS s;
+        s.btnStart->click();
+        QVERIFY(s.Cport->isOpen());
+
+        pty.stop();
+        QTRY_VERIFY(!s.Cport->isOpen());
+        QVERIFY(s.btnStart->isEnabled());
+        QVERIFY(!s.btnStop->isEnabled());
+        QCOMPARE(s.lblStatus->text(), QStringLiteral("장치 연결이 끊어졌습니다."));
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().kind, MessageService::Kind::Error);
+        QSignalSpy more(s.Cport, &QSerialPort::errorOccurred);
+        QTest::qWait(200);
+        QCOMPARE(more.size(), 0);
+        QCOMPARE(messages->entries.size(), 1);
     }
 };
 

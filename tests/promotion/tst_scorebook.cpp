@@ -11,7 +11,8 @@
 #include "tpanel.h"
 #include "trptscorebook.h"
 #include "uitestmain.h"
-#include <QDateEdit>
+#include "dateinput.h"
+#include "typedate.h"
 #include <QPushButton>
 
 using namespace PromotionFixture;
@@ -177,6 +178,16 @@ private slots:
         QCOMPARE(list->FTestDate.date(), QDate::currentDate());
 
         dlg.deTestDate->setDate(QDate(2026, 12, 19));
+        QCOMPARE(list->FTestDate, QDateTime(QDate(2026, 12, 19), QTime(0, 0)));
+        // Typed, the test date is the one typed, or a refused text leaves the list's date alone.
+        typeDate(dlg.deTestDate, QStringLiteral("2026.12.26"));
+        QCOMPARE(list->FTestDate, QDateTime(QDate(2026, 12, 26), QTime(0, 0)));
+        typeDate(dlg.deTestDate, QStringLiteral("2026-12-32"));
+        QCOMPARE(dlg.deTestDate->date(), QDate(2026, 12, 26));
+        QCOMPARE(list->FTestDate, QDateTime(QDate(2026, 12, 26), QTime(0, 0)));
+        QCOMPARE(messages->entries.size(), 1);
+        messages->clear();
+        typeDate(dlg.deTestDate, QStringLiteral("20261219"));
         QCOMPARE(list->FTestDate, QDateTime(QDate(2026, 12, 19), QTime(0, 0)));
 
         // "설정" with nothing ticked: the list refuses.

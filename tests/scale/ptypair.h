@@ -47,6 +47,13 @@ public:
         return false;
     }
 
+    // Ends socat: both ptys lose their other end, as when the scale's cable is pulled.
+    void stop()
+    {
+        m_socat.kill();
+        m_socat.waitForFinished(3000);
+    }
+
     QString first;
     QString second;
 

@@ -7,11 +7,12 @@
 #include "tfmmemberbase.h"
 #include "tfmmemberinfo.h"
 #include "tfmmemberlist.h"
+#include "typedate.h"
 #include "uitestmain.h"
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "dateinput.h"
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -257,6 +258,49 @@ private slots:
             QCOMPARE(card.edtPasswd->selectedText(), pw1);
         else if (!uid.isEmpty())
             QCOMPARE(card.edtuID->selectedText(), uid);
+    }
+
+    // Dates typed into the card's three date boxes are the dates written; a text that is no date is
+    // refused and the card is not saved.
+    void typedCardDates_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored"); // invalid: refused, nothing saved
+        QTest::newRow("birth date") << "deBirthDay" << "2003.04.09" << "uyear" << QVariant(2003);
+        QTest::newRow("entry date") << "deRegdate" << "20260302" << "regdate"
+                                    << QVariant(QDateTime(QDate(2026, 3, 2), QTime(0, 0), Qt::UTC).toSecsSinceEpoch());
+        QTest::newRow("issue date") << "deDDate" << "1999-12-31" << "ddate"
+                                    << QVariant(QDateTime(QDate(1999, 12, 31), QTime(0, 24, 28), Qt::UTC).toSecsSinceEpoch());
+        QTest::newRow("no such birth date") << "deBirthDay" << "2003-02-30" << "uyear" << QVariant();
+    }
+    void typedCardDates()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        RecordingMessageService rec;
+        TfmMemberInfo card;
+        card.edtuID->setText("typed01");
+        card.edtName->setText(QStringLiteral("한글날"));
+        card.edtPasswd->setText("pass");
+        card.edtPasswd1->setText("pass");
+        auto *date = card.findChild<QDateEdit *>(box);
+        QVERIFY(date);
+        typeDate(date, keys, false);
+        QTest::mouseClick(card.btnSave, Qt::LeftButton);
+        DataSet r = rows("select * from members where uid='typed01'");
+        if (!stored.isValid()) {
+            QCOMPARE(rec.entries.size(), 1);
+            QCOMPARE(rec.last().kind, MessageService::Kind::Warning);
+            QCOMPARE(r.rowCount(), 0);
+            return;
+        }
+        QVERIFY2(rec.entries.isEmpty(), qPrintable(rec.last().text));
+        QCOMPARE(r.rowCount(), 1);
+        QCOMPARE(r.value(0, column).toLongLong(), stored.toLongLong());
     }
 
     void newCardWritesEveryColumn()
