@@ -1,5 +1,6 @@
 #include "messageservice.h"
 #include "papseditfixture.h"
+#include "sortmarkprobe.h"
 #include "tdm.h"
 #include "testdb.h"
 #include "tfrmb_bodyitem_ability.h"
@@ -430,6 +431,41 @@ private slots:
         clickIndicator(e->cxGrid1DBTableView1, 0);
         e->btnDeleteClick();
         QCOMPARE(shownNames(*e, table), QStringList({"순발력", "근력"}));
+    }
+
+    // A row written while the grid is sorted takes its place in the sort, and the mark over the sorted
+    // column points the way the sort goes: up while ascending.
+    void newRowTakesItsPlaceInTheSort_data()
+    {
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("ascending") << 1 << QStringList({"근력", "민첩성", "순발력", "유연성"});
+        QTest::newRow("descending") << 2 << QStringList({"유연성", "순발력", "민첩성", "근력"});
+    }
+    void newRowTakesItsPlaceInTheSort()
+    {
+        QFETCH(int, clicks);
+        QFETCH(QStringList, names);
+        const QString table = QStringLiteral("b_bodyItem_field");
+        code(gym(), table, 1, QStringLiteral("유연성"));
+        code(gym(), table, 2, QStringLiteral("근력"));
+        code(gym(), table, 3, QStringLiteral("순발력"));
+        auto e = editorFor(table);
+        QVERIFY(showActive(*e));
+        auto *v = e->cxGrid1DBTableView1;
+        const int name = e->columnOf("field");
+        for (int i = 0; i < clicks; ++i)
+            clickHeader(v, name);
+        QCOMPARE(sortMarkPointsUp(v->horizontalHeader(), name), clicks == 1);
+
+        QTest::mouseClick(e->btnInsert, Qt::LeftButton);
+        QVERIFY(typeInto(v, e->Query->currentRow(), name, QStringLiteral("민첩성")));
+        QTest::mouseClick(e->btnSave, Qt::LeftButton);
+        QTRY_COMPARE(shownNames(*e, table), names);
+        // The new row stays the current one, wherever it went.
+        QCOMPARE(e->Query->currentRow(), int(names.indexOf(QStringLiteral("민첩성"))));
+        QCOMPARE(v->currentIndex().row(), e->Query->currentRow());
+        QCOMPARE(sortMarkPointsUp(v->horizontalHeader(), name), clicks == 1);
     }
 
     // A new row that nobody typed into: the ability editor drops it when the grid loses the focus,
