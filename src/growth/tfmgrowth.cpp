@@ -977,10 +977,13 @@ void TfmGrowth::followModPanel()
     const int c = m_modUid == lblUid->text() ? columnOfDate(m_modDate) : -1;
     const bool same = c > 0 && GridHistory->item(1, c) && GridHistory->item(2, c)
                       && GridHistory->item(1, c)->text() == m_modHeight && GridHistory->item(2, c)->text() == m_modWeight;
-    if (same)
+    if (same) {
+        // The panel and the highlighted cell follow the date to its new column.
         placeModPanel(c);
-    else
+        GridHistory->setCurrentCell(qMax(0, GridHistory->currentRow()), c);
+    } else {
         pnlMod->hide();
+    }
 }
 
 void TfmGrowth::edtHeightKeyPress()

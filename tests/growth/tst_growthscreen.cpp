@@ -455,6 +455,10 @@ private slots:
         QCOMPARE(cell(*s, 0, 3), next.toString("yy-MM-dd")); // the columns moved
 
         QVERIFY(s->pnlMod->isVisible());
+        QCOMPARE(s->pnlMod->pos(), QPoint(s->Panel2->geometry().left() + 3 * 102 - 180, 100)); // over its date, now column 2
+        QCOMPARE(s->GridHistory->currentColumn(), 2);
+        if (!qEnvironmentVariableIsEmpty("ZARQ2_GRAB_DIR"))
+            s->grab().save(QDir(qEnvironmentVariable("ZARQ2_GRAB_DIR")).filePath("growthpanel.png"));
         if (remove) {
             s->btnDel->click();
         } else {
