@@ -2,6 +2,7 @@
 #include "cp949.h"
 #include <QFile>
 #include <QSaveFile>
+#include <cmath>
 
 IniFile::IniFile(const QString &fileName)
     : m_fileName(fileName)
@@ -132,7 +133,8 @@ double IniFile::readFloat(const QString &section, const QString &key, double def
         return def;
     bool ok = false;
     double v = s.toDouble(&ok);
-    return ok ? v : def;
+    // "nan" and "inf" read as numbers, but no setting means them.
+    return ok && std::isfinite(v) ? v : def;
 }
 
 bool IniFile::writeString(const QString &section, const QString &key, const QString &value)

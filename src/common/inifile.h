@@ -17,6 +17,7 @@ public:
     int readInteger(const QString &section, const QString &key, int def) const;
     // Numbers as the Windows INI readers take them: "1"/"0"; any other text gives the default.
     bool readBool(const QString &section, const QString &key, bool def) const;
+    // Text that is not a finite number (also "nan", "inf") gives the default.
     double readFloat(const QString &section, const QString &key, double def) const;
 
     // Returns false when the file cannot be written.

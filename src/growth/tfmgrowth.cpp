@@ -729,6 +729,7 @@ void TfmGrowth::ShowMemberGrowth()
         for (int c = 1; c <= 6; ++c)
             for (int r = 0; r < 3; ++r)
                 GridHistory->setItem(r, c, nullptr);
+        followModPanel();
         WriteFailure::report(m.FLastError, QStringLiteral("회원 정보를 읽지 못했습니다."));
         return;
     }
@@ -781,6 +782,7 @@ void TfmGrowth::ShowMemberGrowth()
             GridHistory->setItem(2, col, w);
         }
     }
+    followModPanel();
 }
 
 void TfmGrowth::DrawGrowthCharts(int Months)
@@ -940,26 +942,61 @@ QDate TfmGrowth::columnDate(int column) const
     return it ? it->data(Qt::UserRole).toDate() : QDate();
 }
 
+int TfmGrowth::columnOfDate(const QDate &date) const
+{
+    for (int c = 1; date.isValid() && c <= 6; ++c)
+        if (columnDate(c) == date)
+            return c;
+    return -1;
+}
+
+void TfmGrowth::placeModPanel(int column)
+{
+    pnlMod->setParent(this);
+    const int columnEnd = GridHistory->columnViewportPosition(column) + GridHistory->columnWidth(column);
+    pnlMod->move(Panel2->geometry().left() + columnEnd - 180, 100);
+}
+
 void TfmGrowth::GridHistoryDblClick()
 {
     const int c = GridHistory->currentColumn();
     if (c < 1)
         return; // the label column holds no measurement
-    m_modColumn = c;
-    pnlMod->setParent(this);
-    const int columnEnd = GridHistory->columnViewportPosition(c) + GridHistory->columnWidth(c);
-    pnlMod->move(Panel2->geometry().left() + columnEnd - 180, 100);
+    auto cellText = [&](int row) {
+        const QTableWidgetItem *it = GridHistory->item(row, c);
+        return it ? it->text() : QString();
+    };
+    m_modUid = lblUid->text();
+    m_modDate = columnDate(c);
+    m_modHeight = cellText(1);
+    m_modWeight = cellText(2);
+    placeModPanel(c);
     pnlMod->show();
     pnlMod->raise();
-    auto cellValue = [&](int row) {
-        const QTableWidgetItem *it = GridHistory->item(row, c);
-        return it ? it->text().toDouble() : 0.0;
-    };
-    const QDate d = columnDate(c);
-    m_modTitle->setText(d.isValid() ? d.toString(QStringLiteral(" yyyy-MM-dd 측정값 수정")) : QStringLiteral(" 측정값 수정"));
-    edtHeight->setValue(cellValue(1));
-    edtWeight->setValue(cellValue(2));
+    m_modTitle->setText(m_modDate.isValid() ? m_modDate.toString(QStringLiteral(" yyyy-MM-dd 측정값 수정"))
+                                            : QStringLiteral(" 측정값 수정"));
+    edtHeight->setValue(m_modHeight.toDouble());
+    edtWeight->setValue(m_modWeight.toDouble());
     focusAll(edtHeight);
+}
+
+void TfmGrowth::followModPanel()
+{
+    if (pnlMod->isHidden())
+        return;
+    // The panel edits one member's measurement of one date. When the history is drawn anew (another
+    // member, a scale reading, a store) it stays only while that measurement stands unchanged in it;
+    // otherwise its values and date would be written over something else.
+    const int c = m_modUid == lblUid->text() ? columnOfDate(m_modDate) : -1;
+    const bool same = c > 0 && GridHistory->item(1, c) && GridHistory->item(2, c)
+                      && GridHistory->item(1, c)->text() == m_modHeight && GridHistory->item(2, c)->text() == m_modWeight;
+    if (same) {
+        // The panel and the highlighted cell follow the date to its new column.
+        placeModPanel(c);
+        GridHistory->setCurrentCell(qMax(0, GridHistory->currentRow()), c);
+    } else {
+        pnlMod->hide();
+    }
 }
 
 void TfmGrowth::edtHeightKeyPress()
@@ -974,12 +1011,12 @@ void TfmGrowth::edtWeightKeyPress()
 
 void TfmGrowth::btnModClick()
 {
-    const QDate d = columnDate(m_modColumn);
+    const QDate d = m_modDate;
     if (!d.isValid())
         throw std::runtime_error("측정일이 없는 열입니다. 측정 결과가 있는 열을 선택하십시오.");
     {
         TMember m;
-        m.FUid = lblUid->text();
+        m.FUid = m_modUid;
         m.FStature = edtHeight->value();
         m.FWeight = edtWeight->value();
         m.FSetDate = d;
@@ -996,12 +1033,12 @@ void TfmGrowth::btnModClick()
 
 void TfmGrowth::btnDelClick()
 {
-    const QDate d = columnDate(m_modColumn);
+    const QDate d = m_modDate;
     if (!d.isValid())
         throw std::runtime_error("측정일이 없는 열입니다. 측정 결과가 있는 열을 선택하십시오.");
     try {
         db::Query q(DM->ZCon, QStringLiteral("delete from DatebodyList where uid=:uid and setdate=:setdate"));
-        q.bindValue(QStringLiteral("uid"), lblUid->text());
+        q.bindValue(QStringLiteral("uid"), m_modUid);
         q.bindValue(QStringLiteral("setdate"), d.toString(QStringLiteral("yyyy-MM-dd")));
         q.exec();
     } catch (const db::DbError &e) {

@@ -141,10 +141,17 @@ private:
     void setupChartSpecs();
     void refreshMember();
     QDate columnDate(int column) const;
+    int columnOfDate(const QDate &date) const;
+    void followModPanel();
+    void placeModPanel(int column);
     int currentMessageNum() const;
     void setStatus(const QString &text);
 
     QDateTime m_now;
-    int m_modColumn = -1;
+    // What the change panel shows: the member, the date and the values it was opened with. It acts on
+    // these, never on whatever column now stands where it was opened.
+    QString m_modUid;
+    QDate m_modDate;
+    QString m_modHeight, m_modWeight;
     QLabel *m_modTitle = nullptr;
 };

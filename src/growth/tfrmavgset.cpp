@@ -66,13 +66,19 @@ TfrmAvgSet::TfrmAvgSet(QWidget *owner)
 
 void TfrmAvgSet::FormCreate()
 {
-    edtHAvg->setValue(GrowthSettings::heightStep());
-    edtWAvg->setValue(GrowthSettings::weightStep());
+    m_readH = GrowthSettings::heightStep();
+    m_readW = GrowthSettings::weightStep();
+    edtHAvg->setValue(m_readH);
+    edtWAvg->setValue(m_readW);
+    m_shownH = edtHAvg->value();
+    m_shownW = edtWAvg->value();
 }
 
 void TfrmAvgSet::bStartClick()
 {
-    GrowthSettings::setSteps(edtHAvg->value(), edtWAvg->value());
+    const double h = edtHAvg->value() == m_shownH ? m_readH : edtHAvg->value();
+    const double w = edtWAvg->value() == m_shownW ? m_readW : edtWAvg->value();
+    GrowthSettings::setSteps(h, w);
 }
 
 void TfrmAvgSet::bCancelClick()

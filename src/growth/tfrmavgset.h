@@ -20,4 +20,10 @@ public:
     void FormCreate();
     void bStartClick();
     void bCancelClick();
+
+private:
+    // What the file held and what the edits then showed: an edit the user left alone writes back the
+    // value read, not the edit's rounding or clamping of it.
+    double m_readH = 0, m_readW = 0;
+    double m_shownH = 0, m_shownW = 0;
 };

@@ -58,6 +58,12 @@ constexpr int kHeaderHeight = 46;
 // Fixed fields of an entry row by position.
 constexpr int ColClass = 0, ColName = 1, ColUid = 2, ColNo = 3, ColMark = 4, ColHeight = 5, ColWeight = 6;
 
+// The row writes are off while a row is written (its own postings must not write again).
+struct RowSaveOff {
+    RowSaveOff() { TfmGrowthPAPS::RowSaveEnabled = false; }
+    ~RowSaveOff() { TfmGrowthPAPS::RowSaveEnabled = true; }
+};
+
 bool isEmpty(const QVariant &v)
 {
     return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
@@ -821,10 +827,17 @@ void TfmGrowthPAPS::closeEvent(QCloseEvent *event)
     // focus, so the grid would not be left otherwise); when that fails the screen stays.
     try {
         QWidget *f = QApplication::focusWidget();
-        if (f && cxGrid1DBTableView1->isAncestorOf(f))
-            setFocus(); // the editor commits, the grid is left
+        if (f && cxGrid1DBTableView1->isAncestorOf(f)) {
+            // The editor commits, the grid is left; the row is posted here, so that a failure keeps
+            // the screen instead of only showing its error.
+            m_closing = true;
+            setFocus();
+            m_closing = false;
+        }
         PostEntryRow();
+        writeUnwrittenRow();
     } catch (...) {
+        m_closing = false;
         ZApplication::showException(std::current_exception());
         event->ignore();
         return;
@@ -1116,7 +1129,7 @@ void TfmGrowthPAPS::focusChanged(QWidget *Old, QWidget *Now)
     if (!Old || !Now)
         return;
     auto inside = [this](QWidget *w) { return w == cxGrid1DBTableView1 || cxGrid1DBTableView1->isAncestorOf(w); };
-    if (inside(Old) && !inside(Now))
+    if (inside(Old) && !inside(Now) && !m_closing)
         guarded([this] { cxGrid1Exit(); });
 }
 
@@ -1194,18 +1207,39 @@ void TfmGrowthPAPS::qryDateBodyListAfterPost()
 {
     if (!RowSaveEnabled)
         return;
-    RowSaveEnabled = false;
-    struct Restore {
-        ~Restore() { TfmGrowthPAPS::RowSaveEnabled = true; }
-    } restore;
-    const int row = qryDateBodyList.currentRow();
-    try {
-        writeRow(row);
-    } catch (const db::DbError &e) {
-        rereadAfterUnknown(e);
-        throw e.prefixed(QStringLiteral("%1의 측정 결과를 저장하지 못했습니다.").arg(memberText(row)));
-    }
+    const RowSaveOff off;
+    writeRowNamed(qryDateBodyList.currentRow());
     OpenSetDates();
+}
+
+void TfmGrowthPAPS::writeRowNamed(int Row)
+{
+    const QString uid = Row >= 0 && Row < qryDateBodyList.rowCount() ? qryDateBodyList.value(Row, ColUid).toString() : QString();
+    try {
+        writeRow(Row);
+    } catch (const db::DbError &e) {
+        // The posted values are only in the grid now: the screen must not go without them.
+        m_unwrittenUid = uid;
+        m_unwrittenGeneration = m_generation;
+        rereadAfterUnknown(e);
+        throw e.prefixed(QStringLiteral("%1의 측정 결과를 저장하지 못했습니다.").arg(memberText(Row)));
+    }
+    if (uid == m_unwrittenUid)
+        m_unwrittenUid.clear();
+}
+
+void TfmGrowthPAPS::writeUnwrittenRow()
+{
+    if (m_unwrittenUid.isEmpty() || m_unwrittenGeneration != m_generation)
+        return;
+    int row = -1;
+    for (int r = 0; row < 0 && r < qryDateBodyList.rowCount(); ++r)
+        if (qryDateBodyList.value(r, ColUid).toString() == m_unwrittenUid)
+            row = r;
+    if (row < 0)
+        return;
+    const RowSaveOff off;
+    writeRowNamed(row);
 }
 
 void TfmGrowthPAPS::writeRow(int Row)

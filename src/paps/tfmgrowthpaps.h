@@ -258,6 +258,10 @@ private:
     // After a write whose outcome is unknown the grid is read again from the server (once the failing
     // handler has ended), so the next try starts from what is really stored.
     void rereadAfterUnknown(const db::DbError &e);
+    // writeRow with the member named in its error; a row that fails stays marked unwritten.
+    void writeRowNamed(int Row);
+    // Writes again the row whose write failed last, while the grid still holds it.
+    void writeUnwrittenRow();
     QVector<PapsStatements::ValueRow> valueRows(int Row) const;
     QStringList classTexts() const;
     void setBusy(bool Busy);
@@ -280,6 +284,11 @@ private:
     bool m_cardLayout = false;
     bool m_copyingClass = false;
     int m_generation = 0;      // counts grid rebuilds
+    bool m_closing = false;    // the close writes the row itself, leaving the grid does not
+    // The member whose row failed to be written (its values still in the grid), in grid generation
+    // m_unwrittenGeneration; empty when every posted row was written.
+    QString m_unwrittenUid;
+    int m_unwrittenGeneration = -1;
     QString m_memberClass;     // class of the per-member list, empty for all
     QMetaObject::Connection m_focusWatch;
     QElapsedTimer m_pulse;     // paces the progress bar and the window's messages during a batch

@@ -1,8 +1,10 @@
 #include "papstableeditor.h"
+#include "sortmark.h"
 #include "apptitle.h"
 #include "checksync.h"
 #include "db/connection.h"
 #include "messageservice.h"
+#include "tdm.h"
 #include "checkmarkdelegate.h"
 #include "zapplication.h"
 #include <QApplication>
@@ -71,6 +73,9 @@ PapsTableEditor::PapsTableEditor(const Options &options, QWidget *owner)
     Query->setSql(QStringLiteral("Select * from %1 order by %2")
                       .arg(db::Connection::quoteIdentifier(m_o.table), db::Connection::quoteIdentifier(m_o.key)));
     Query->setTable(m_o.table, m_o.key, m_o.fields);
+    // Every table kept here numbers its rows largest-plus-one; a second instance may have taken the
+    // number meanwhile, so the row takes it again when it is written.
+    Query->NewKey = [this] { return QVariant(NextId(m_o.key, m_o.table)); };
     Model = new PapsEditModel(Query, this);
     Model->setCheckColumn(true, m_o.checkHeader);
 
@@ -103,6 +108,7 @@ PapsTableEditor::PapsTableEditor(const Options &options, QWidget *owner)
     cxGrid1DBTableView1->setEmptyText(QStringLiteral("검색된 정보가 없습니다."));
     cxGrid1DBTableView1->setModel(Model);
     cxGrid1DBTableView1->setItemDelegateForColumn(0, new CheckMarkDelegate(cxGrid1DBTableView1));
+    SortMark::apply(cxGrid1DBTableView1->horizontalHeader());
     cxGrid1DBTableView1->onEscape = [this] {
         if (!Query->isEditing())
             return false;
@@ -137,6 +143,12 @@ PapsTableEditor::PapsTableEditor(const Options &options, QWidget *owner)
     connect(Model, &QAbstractItemModel::modelReset, this, [this] {
         setupColumns();
         updateFooter();
+    });
+    // A written row takes its place in the sort (a new one starts at the bottom). Later, when the grid
+    // is done moving: the write may come from leaving the row for another.
+    connect(Query, &TableQuery::posted, this, [this] {
+        if (m_sortColumn >= 0)
+            QTimer::singleShot(0, this, &PapsTableEditor::resortAfterPost);
     });
     connect(Model, &QAbstractItemModel::rowsInserted, this, &PapsTableEditor::updateFooter);
     connect(Model, &QAbstractItemModel::rowsRemoved, this, &PapsTableEditor::updateFooter);
@@ -401,6 +413,17 @@ void PapsTableEditor::headerClicked(int section)
         SyncCheckSelection(cxGrid1DBTableView1);
     });
     m_moving = false;
+}
+
+void PapsTableEditor::resortAfterPost()
+{
+    if (m_sortColumn < 0 || Query->isEditing() || !Query->isOpen())
+        return;
+    m_moving = true;
+    sortRows();
+    m_moving = false;
+    focusRow(Query->currentRow());
+    SyncCheckSelection(cxGrid1DBTableView1);
 }
 
 void PapsTableEditor::sortRows()

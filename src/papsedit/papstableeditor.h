@@ -88,6 +88,7 @@ private:
     void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
     void headerClicked(int section);
     void sortRows();
+    void resortAfterPost();
     void updateFooter();
 
     Options m_o;

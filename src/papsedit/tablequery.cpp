@@ -1,4 +1,5 @@
 #include "tablequery.h"
+#include "db/dberror.h"
 #include "db/query.h"
 #include "tdm.h"
 
@@ -46,6 +47,7 @@ void TableQuery::open()
         checkState();
         if (AfterPost)
             AfterPost();
+        emit posted();
     };
     m_inserting = false;
     m_open = true;
@@ -140,6 +142,8 @@ void TableQuery::write()
 {
     const int r = m_ds.currentRow();
     if (m_inserting) {
+        if (NewKey)
+            m_ds.setValue(r, m_key, NewKey());
         QStringList cols{Connection::quoteIdentifier(m_key)};
         QStringList params{QStringLiteral(":v0")};
         for (int i = 0; i < m_fields.size(); ++i) {
@@ -152,7 +156,16 @@ void TableQuery::write()
         q.bindValue(QStringLiteral("v0"), m_ds.value(r, m_key));
         for (int i = 0; i < m_fields.size(); ++i)
             q.bindValue(QStringLiteral("v%1").arg(i + 1), m_ds.value(r, m_fields.at(i)));
-        q.exec();
+        try {
+            q.exec();
+        } catch (const db::DbError &e) {
+            if (!NewKey || e.code() != DuplicateKey)
+                throw;
+            throw db::DbError(QStringLiteral("코드 %1은(는) 방금 다른 곳에서 등록되었습니다.\n"
+                                             "다시 저장하면 다음 코드로 등록합니다.")
+                                  .arg(m_ds.value(r, m_key).toString()),
+                              e.code(), e.sqlState());
+        }
     } else {
         QStringList sets;
         for (int i = 0; i < m_fields.size(); ++i)

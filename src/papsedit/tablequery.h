@@ -54,9 +54,18 @@ public:
     std::function<void()> BeforePost;
     std::function<void()> AfterPost;
     std::function<void()> AfterDelete;
+    // When set, an inserted row takes its key from it anew as it is written (another user may have
+    // taken the key the row got when it was appended); a key taken in the very moment of the write
+    // fails the post with a message in Korean, and the next post takes a fresh one.
+    std::function<QVariant()> NewKey;
+
+    // MariaDB's "duplicate entry" error.
+    static constexpr unsigned DuplicateKey = 1062;
 
 signals:
     void stateChanged(TableQuery::State state);
+    // A row was written (inserted or updated) and left editing.
+    void posted();
 
 private:
     void dataSetValueChanged(int row, int column) override;

@@ -1,4 +1,5 @@
 #include "tfmupgraderesult.h"
+#include "sortmark.h"
 #include "datasetmodel.h"
 #include "db/query.h"
 #include "messageservice.h"
@@ -117,6 +118,7 @@ TfmUpgradeResult::TfmUpgradeResult(QWidget *parent)
     hh->setSectionsClickable(true);
     hh->setSortIndicatorShown(true);
     hh->setSortIndicator(-1, Qt::AscendingOrder);
+    SortMark::apply(hh);
     hh->setMinimumSectionSize(10);
     hh->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: #C3D3FD; border: 0px;"
                                      " border-right: 1px solid #9AA9D0; border-bottom: 1px solid #9AA9D0; padding: 0px; }"));

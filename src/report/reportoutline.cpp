@@ -25,17 +25,21 @@ QList<ReportOutlineNode> ReportOutline::build(const QList<ReportPage> &pages)
     };
     for (int i = 0; i < pages.size(); ++i) {
         const ReportPage &p = pages[i];
-        for (const auto &e : p.outline)
-            if (e.pageStart)
-                addEntry(e, i);
         ReportOutlineNode page;
         page.text = pageText(p.number > 0 ? p.number : i + 1);
         page.page = i;
         page.isPage = true;
-        (open.isEmpty() ? roots : open.last()->children) << page;
         for (const auto &e : p.outline)
-            if (!e.pageStart)
+            if (e.pageStart)
                 addEntry(e, i);
+        (open.isEmpty() ? roots : open.last()->children) << page;
+        // An entry that begins further down a page lists that page too (two sheets to a page: the
+        // second member's sheet is on the same page as the first's).
+        for (const auto &e : p.outline)
+            if (!e.pageStart) {
+                addEntry(e, i);
+                open.last()->children << page;
+            }
     }
     return roots;
 }

@@ -14,9 +14,9 @@ struct ReportOutlineNode
     QList<ReportOutlineNode> children;
 };
 
-// The outline of prepared pages: the handlers' entries nested by level, and one line per page
-// ("1쪽", ...) under the entry it belongs to (the entry open where the page starts), so a report
-// without entries lists its pages.
+// The outline of prepared pages: the handlers' entries nested by level, and a line per page ("1쪽",
+// ...) under the entry open where the page starts and under every entry that begins on the page
+// further down, so each entry lists the pages it is on and a report without entries lists its pages.
 class ReportOutline
 {
 public:

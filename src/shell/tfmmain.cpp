@@ -524,6 +524,10 @@ void TfmMain::ListAndWork(QObject *Sender, Screen Work, bool ClassFilter, std::o
     if (!has(Screen::MemberList) || !has(Work) || (Step && !has(*Step)))
         return;
     guarded([&] {
+        // The work form may refuse to go (a row it cannot save): then nothing changes, the list beside
+        // it included.
+        if (!FMainManager->CloseForm())
+            return;
         showLeftPanel();
         FLeftManager->ShowForm(registry().screens[Screen::MemberList], pnlLeft, Sender);
         if (auto *list = dynamic_cast<IMemberList *>(FLeftManager->Form()))
@@ -538,6 +542,8 @@ void TfmMain::PromotionLists(QObject *Sender)
     if (!has(Screen::UpgradeList) || !has(Screen::UpgradeResult))
         return;
     guarded([&] {
+        if (!FMainManager->CloseForm())
+            return;
         showLeftPanel();
         FLeftManager->ShowForm(registry().screens[Screen::UpgradeList], pnlLeft, Sender);
         FMainManager->ShowForm(registry().screens[Screen::UpgradeResult], pnlMain, Sender);
@@ -549,6 +555,8 @@ void TfmMain::WorkAlone(QObject *Sender, Screen Work, std::optional<SetUp> Step)
     if (!has(Work) || (Step && !has(*Step)))
         return;
     guarded([&] {
+        if (!FMainManager->CloseForm())
+            return;
         hideLeftPanel();
         if (FMainManager->ShowForm(registry().screens[Work], pnlMain, Sender) && Step)
             registry().setUps[*Step](FMainManager->Form());
@@ -569,6 +577,8 @@ QString TfmMain::WebPageAddress(const QString &Path)
 void TfmMain::WebPage(QObject *Sender, const QString &Path, const QString &Caption)
 {
     guarded([&] {
+        if (!FMainManager->CloseForm())
+            return;
         hideLeftPanel();
         if (!FMainManager->ShowForm<TfmNews>(pnlMain, Sender))
             return;

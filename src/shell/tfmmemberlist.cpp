@@ -1,4 +1,5 @@
 #include "tfmmemberlist.h"
+#include "sortmark.h"
 #include "checkmarkdelegate.h"
 #include "cp949.h"
 #include "datasetmodel.h"
@@ -358,6 +359,7 @@ TfmMemberList::TfmMemberList(QWidget *parent)
     h->setSectionsClickable(true);
     h->setHighlightSections(false);
     h->setSortIndicatorShown(false);
+    SortMark::apply(h);
     h->setStretchLastSection(false);
     h->setDefaultAlignment(Qt::AlignCenter);
     h->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: rgb(173, 198, 245); "

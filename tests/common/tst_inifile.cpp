@@ -98,6 +98,10 @@ private slots:
         QTest::newRow("float") << "0.25" << -1 << 0.25;
         QTest::newRow("exponent") << "1E-2" << -1 << 0.01;
         QTest::newRow("junk") << "abc" << -1 << -1.0;
+        QTest::newRow("nan") << "nan" << -1 << -1.0;
+        QTest::newRow("inf") << "inf" << -1 << -1.0;
+        QTest::newRow("-inf") << "-INF" << -1 << -1.0;
+        QTest::newRow("overflow") << "1e999" << -1 << -1.0;
     }
     void numbers()
     {

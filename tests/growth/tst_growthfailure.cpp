@@ -61,6 +61,8 @@ private slots:
         TfmGrowth s;
         s.resize(1100, 760);
         s.show();
+        // Activation reads the gym settings: it must be over before the server goes.
+        QVERIFY(QTest::qWaitForWindowActive(&s));
         s.SetUid(QStringLiteral("kim01"));
         QCOMPARE(s.lbluName->text(), QStringLiteral("김민수"));
         s.btnInsert->click();

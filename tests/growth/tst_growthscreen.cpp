@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSerialPort>
@@ -311,6 +312,27 @@ private slots:
         QCOMPARE(st[1].y, 45.0);
     }
 
+    // An increment that is no finite number is no increment: the screen takes the default 0.5.
+    void notFiniteIncrementTakesTheDefault_data()
+    {
+        QTest::addColumn<QByteArray>("havg");
+        QTest::newRow("nan") << QByteArray("nan");
+        QTest::newRow("inf") << QByteArray("inf");
+        QTest::newRow("-inf") << QByteArray("-inf");
+    }
+    void notFiniteIncrementTakesTheDefault()
+    {
+        QFETCH(QByteArray, havg);
+        fx->writeConfig("[Data]\nHAVG=" + havg + "\n");
+        fx->member("kim01", QStringLiteral("김민수"), QStringLiteral("남"), 10, 4);
+        fx->body("kim01", today.addDays(-200), 148.0, 40.0);
+        auto s = screen();
+        QCOMPARE(s->FHAVG, 0.5);
+        s->SetUid("kim01");
+        QCOMPARE(s->lblAHeight->text(), QStringLiteral("152.0"));
+        QCOMPARE(points(*s, "Series2")[0].y, 152.0 - 6 * 0.5);
+    }
+
     // The increment and the port are read once, when the screen is created.
     void settingsReadAtCreation()
     {
@@ -432,6 +454,116 @@ private slots:
         QCOMPARE(cell(*s, 0, 1), QStringLiteral("22-06-01"));
         QVERIFY(cell(*s, 0, 2).isEmpty());
         QVERIFY(!s->pnlMod->isVisible());
+    }
+
+    // The case through a real tty: the panel is open on a column, a scale reading of today moves
+    // the columns; "삭 제" and "수 정" still act on the date the panel shows.
+    void panelKeepsItsDateWhenAReadingArrives_data()
+    {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("삭 제") << true;
+        QTest::newRow("수 정") << false;
+    }
+    void panelKeepsItsDateWhenAReadingArrives()
+    {
+        QFETCH(bool, remove);
+        PtyPair pty;
+        QString why;
+        QVERIFY2(pty.start(&why), qPrintable(why));
+        fx->writeConfig("[Com]\ncport=" + pty.first.toUtf8() + "\n");
+        fx->member("kwon", QStringLiteral("권은우"), QStringLiteral("여"), 10);
+        const QDate first = today.addMonths(-7);
+        for (int i = 0; i < 6; ++i)
+            fx->body("kwon", first.addMonths(i), 140 + i * 0.5, 38 + i * 0.5);
+        const QDate shown = first.addMonths(2), next = first.addMonths(3);
+        auto s = screen();
+        s->show();
+        s->SetUid("kwon");
+        s->GridHistory->setCurrentCell(0, 3);
+        s->GridHistoryDblClick();
+        QCOMPARE(cell(*s, 0, 3), shown.toString("yy-MM-dd"));
+        s->btnStart->click();
+        QFile scale(pty.second);
+        QVERIFY(scale.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        scale.write("\x02" "00001,146.0,41.0,X,0\x03");
+        QTRY_COMPARE(cell(*s, 0, 6), today.toString("yy-MM-dd"));
+        QCOMPARE(cell(*s, 0, 3), next.toString("yy-MM-dd")); // the columns moved
+
+        QVERIFY(s->pnlMod->isVisible());
+        QCOMPARE(s->pnlMod->pos(), QPoint(s->Panel2->geometry().left() + 3 * 102 - 180, 100)); // over its date, now column 2
+        QCOMPARE(s->GridHistory->currentColumn(), 2);
+        if (!qEnvironmentVariableIsEmpty("ZARQ2_GRAB_DIR"))
+            s->grab().save(QDir(qEnvironmentVariable("ZARQ2_GRAB_DIR")).filePath("growthpanel.png"));
+        if (remove) {
+            s->btnDel->click();
+        } else {
+            s->edtHeight->setValue(141.2);
+            s->btnMod->click();
+        }
+        QVERIFY(!s->pnlMod->isVisible());
+        const DataSet rows = fx->bodies("kwon");
+        QMap<QDate, double> heights;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            heights[rows.value(r, 0).toDate()] = rows.value(r, 1).toDouble();
+        QCOMPARE(heights.contains(shown), !remove);
+        if (!remove)
+            QCOMPARE(heights.value(shown), 141.2);
+        QCOMPARE(heights.value(next), 141.5); // the date now in column 3 is untouched
+        QCOMPARE(heights.value(today), 146.0);
+        QCOMPARE(heights.size(), remove ? 6 : 7);
+        s->btnStop->click();
+    }
+
+    // When the history is drawn anew the panel stays only on the same member's unchanged measurement:
+    // another member or a changed value closes it, so nothing typed for one lands on the other.
+    void panelClosesWhenItsMeasurementIsNoLongerShown_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("another member") << "member" << false;
+        QTest::newRow("same member again") << "same" << true;
+        QTest::newRow("reading for the date shown") << "reading" << false;
+        QTest::newRow("date deleted elsewhere") << "deleted" << false;
+    }
+    void panelClosesWhenItsMeasurementIsNoLongerShown()
+    {
+        QFETCH(QString, then);
+        QFETCH(bool, stays);
+        fx->member("kwon", QStringLiteral("권은우"), QStringLiteral("여"), 10);
+        fx->member("kim", QStringLiteral("김민준"), QStringLiteral("남"), 11);
+        const QDate d = today.addDays(-30);
+        fx->body("kwon", d, 143.1, 41.1);
+        fx->body("kwon", today, 143.5, 41.3);
+        fx->body("kim", d, 158.7, 51.1);
+        auto s = screen();
+        s->show();
+        s->SetUid("kwon");
+        s->GridHistory->setCurrentCell(1, then == "reading" ? 2 : 1);
+        s->GridHistoryDblClick();
+        QVERIFY(s->pnlMod->isVisible());
+        if (then == "member") {
+            s->SetUid("kim");
+        } else if (then == "same") {
+            s->ShowMemberGrowth();
+        } else if (then == "reading") {
+            for (const QByteArray &f : TfmGrowth::ReceiveBuffer().feed("\x02" "00001,144.0,42.0,X,0\x03"))
+                s->SaveDeviceReading(f);
+            QCOMPARE(s->lblHeight->text(), QStringLiteral("144"));
+        } else {
+            fx->env->gym().exec("delete from DatebodyList where uid = 'kwon' and setdate = '" + d.toString("yyyy-MM-dd") + "'");
+            s->ShowMemberGrowth();
+        }
+        QCOMPARE(s->pnlMod->isVisible(), stays);
+        if (stays) {
+            s->edtWeight->setValue(41.6);
+            s->btnMod->click();
+        }
+        const DataSet kim = fx->bodies("kim");
+        QCOMPARE(kim.rowCount(), 1);
+        QCOMPARE(kim.value(0, 1).toDouble(), 158.7);
+        QCOMPARE(kim.value(0, 2).toDouble(), 51.1);
+        if (stays)
+            QCOMPARE(fx->bodies("kwon").value(0, 2).toDouble(), 41.6);
     }
 
     // "수 정" on a column without a measurement ends in the default error box; nothing is stored.

@@ -112,6 +112,40 @@ private slots:
         QTest::newRow("port beyond four chooses none") << QByteArray("[Com]\ncport=7\n") << -1 << 0.5 << 0.36;
         QTest::newRow("port zero chooses none") << QByteArray("[Com]\ncport=0\n") << -1 << 0.5 << 0.36;
         QTest::newRow("exponent") << QByteArray("[Data]\nHAVG=5E-1\nWAVG=3.6e-1\n") << 0 << 0.5 << 0.36;
+        QTest::newRow("nan and inf give defaults") << QByteArray("[Data]\nHAVG=nan\nWAVG=inf\n") << 0 << 0.5 << 0.36;
+        QTest::newRow("negative infinity gives default") << QByteArray("[Data]\nHAVG=-inf\nWAVG=NaN\n") << 0 << 0.5 << 0.36;
+    }
+
+    // "설정" with the edits as they were shown writes what was read, not the edit's rounding or its
+    // clamp to the edit's range; a value that was no number is written as the default that was shown.
+    void untouchedEditsWriteWhatWasRead_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("havg");
+        QTest::addColumn<QByteArray>("wavg");
+        QTest::newRow("beyond the edit's range") << QByteArray("[Data]\nHAVG=5000\nWAVG=-1234.5\n") << QByteArray("HAVG=5000\n")
+                                                 << QByteArray("WAVG=-1234.5\n");
+        QTest::newRow("more decimals than shown") << QByteArray("[Data]\nHAVG=0.4567\nWAVG=0.3333\n")
+                                                  << QByteArray("HAVG=0.4567\n") << QByteArray("WAVG=0.3333\n");
+        QTest::newRow("not finite") << QByteArray("[Data]\nHAVG=nan\nWAVG=inf\n") << QByteArray("HAVG=0.5\n")
+                                    << QByteArray("WAVG=0.36\n");
+    }
+    void untouchedEditsWriteWhatWasRead()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, havg);
+        QFETCH(QByteArray, wavg);
+        writeConfig(file);
+        TfrmAvgSet avg;
+        avg.bStart->click();
+        const QByteArray text = readConfig();
+        QVERIFY2(text.contains(havg) && text.contains(wavg), text);
+        QVERIFY2(!text.contains("999.999"), text);
+
+        // A value the user typed is written as typed.
+        avg.edtWAvg->setValue(0.4);
+        avg.bStart->click();
+        QVERIFY2(readConfig().contains(havg) && readConfig().contains("WAVG=0.4\n"), readConfig());
     }
     void readValues()
     {

@@ -1,8 +1,11 @@
 #include "messageservice.h"
 #include "papsfixture.h"
+#include "tdocmanager.h"
 #include "uitestmain.h"
 #include <QComboBox>
 #include "dateinput.h"
+#include <QDateEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -419,6 +422,63 @@ private slots:
         enter(s, 1, 5, 133.0);
         focusRow(s, 0);
         QCOMPARE(fx->count("select count(*) from DatebodyList where stature = 133"), 1);
+    }
+
+    // The screen asked to make room for another (as the form host does) with a 키 it cannot write: it
+    // says so and stays with the typed value, every time, until the row can be written.
+    void aRowThatCannotBeWrittenKeepsTheScreen_data()
+    {
+        QTest::addColumn<bool>("leftBefore");
+        QTest::newRow("value still in its editor") << false;
+        QTest::newRow("row left before, its write failed") << true;
+    }
+    void aRowThatCannotBeWrittenKeepsTheScreen()
+    {
+        QFETCH(bool, leftBefore);
+        fx->member("a01", QStringLiteral("김가온"), QStringLiteral("Class 1"));
+        fx->member("a02", QStringLiteral("이나래"), QStringLiteral("Class 1"));
+        TPanel panel;
+        panel.resize(1100, 700);
+        panel.show();
+        panel.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        TDocManager host(&panel);
+        QVERIFY(host.ShowForm([] { return new TfmGrowthPAPS; }, &panel, nullptr));
+        QPointer<TfmGrowthPAPS> s = qobject_cast<TfmGrowthPAPS *>(host.Form());
+        QVERIFY(s);
+        QCoreApplication::processEvents();
+        fx->con().execute("rename table DatebodyList to DatebodyList_away");
+
+        auto *v = s->cxGrid1DBTableView1;
+        const int row = gridRow(*s, "a01");
+        v->setFocus();
+        v->setCurrentIndex(v->model()->index(row, gridColumn(*s, 5)));
+        typeKeys(v, QStringLiteral("151"));
+        if (leftBefore) {
+            focusRow(*s, gridRow(*s, "a02"));
+            QCOMPARE(messages->entries.size(), 1);
+            messages->clear();
+        }
+        auto other = [] { return new QWidget; };
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QVERIFY(!host.ShowForm(other, &panel, nullptr));
+            QVERIFY(s);
+            QCOMPARE(host.Form(), s.data());
+            QCOMPARE(messages->entries.size(), 1); // one box per attempt
+            QCOMPARE(messages->last().kind, MessageService::Kind::Error);
+            QVERIFY2(messages->last().text.contains(QStringLiteral("김가온(a01)")), qPrintable(messages->last().text));
+            QCOMPARE(s->qryDateBodyList.value(row, 5).toDouble(), 151.0);
+            messages->clear();
+        }
+
+        fx->con().execute("rename table DatebodyList_away to DatebodyList");
+        QVERIFY(host.ShowForm(other, &panel, nullptr));
+        QVERIFY(!s);
+        QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+        QCOMPARE(fx->rows("select stature from DatebodyList where uid = 'a01' and setdate = :d", {{"d", QDate::currentDate()}})
+                     .value(0, 0)
+                     .toDouble(),
+                 151.0);
     }
 
     // Leaving the grid for the dates list writes the edited row before the grid is built for the date

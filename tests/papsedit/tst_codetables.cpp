@@ -1,5 +1,6 @@
 #include "messageservice.h"
 #include "papseditfixture.h"
+#include "sortmarkprobe.h"
 #include "tdm.h"
 #include "testdb.h"
 #include "tfrmb_bodyitem_ability.h"
@@ -9,6 +10,9 @@
 #include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QPushButton>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace PapsEditFixture;
 
@@ -149,6 +153,70 @@ private slots:
         QVERIFY(e->btnInsert->isEnabled() && e->btnEdit->isEnabled() && e->btnDelete->isEnabled());
         QVERIFY(!e->btnSave->isEnabled());
         QVERIFY(messages->entries.isEmpty());
+    }
+
+    // Another instance stores a code after this one appended its row: the row takes the next free
+    // code when it is written, and nothing is said.
+    void codeTakenBeforeTheSave_data() { tables(); }
+    void codeTakenBeforeTheSave()
+    {
+        QFETCH(QString, table);
+        threeCodes(table);
+        auto e = editorFor(table);
+        QVERIFY(showActive(*e));
+        QTest::mouseClick(e->btnInsert, Qt::LeftButton);
+        QCOMPARE(e->Query->key(e->Query->currentRow()).toInt(), 4);
+        auto other = TestDb::connect(gym().name());
+        other->execute(QStringLiteral("insert into %1 (code, %2) values (4, '다른')").arg(table, nameField(table)));
+        QVERIFY(typeInto(e->cxGrid1DBTableView1, e->Query->currentRow(), e->columnOf(nameField(table)),
+                         QStringLiteral("새 코드")));
+        QTest::mouseClick(e->btnSave, Qt::LeftButton);
+        QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+        QCOMPARE(e->Query->state(), TableQuery::State::Browse);
+        QCOMPARE(stored(table), QStringList({"1|가", "2|나", "3|다", "4|다른", "5|새 코드"}));
+    }
+
+    // Two instances writing the same code at the same moment: the second's insert waits for the
+    // first's transaction and then finds the code taken. It says so in Korean, keeps the row to save,
+    // and the next "저장" takes the next free code.
+    void codeTakenInTheSameMoment()
+    {
+        const QString table = QStringLiteral("b_bodyItem_field");
+        threeCodes(table);
+        auto e = editorFor(table);
+        QVERIFY(showActive(*e));
+        QTest::mouseClick(e->btnInsert, Qt::LeftButton);
+        QVERIFY(typeInto(e->cxGrid1DBTableView1, e->Query->currentRow(), e->columnOf("field"), QStringLiteral("새 코드")));
+
+        auto other = TestDb::connect(gym().name());
+        other->execute(QStringLiteral("start transaction"));
+        other->execute(QStringLiteral("insert into b_bodyItem_field (code, field) values (4, '다른')"));
+        auto watcher = TestDb::connect();
+        std::atomic<bool> committed = false;
+        // Commits the other instance's insert once this one's insert waits for its lock.
+        std::thread release([&] {
+            while (watcher->select(QStringLiteral("select count(*) from information_schema.innodb_trx "
+                                                  "where trx_state = 'LOCK WAIT'"))
+                       .value(0, 0)
+                       .toInt()
+                   == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            other->execute(QStringLiteral("commit"));
+            committed = true;
+        });
+        QTest::mouseClick(e->btnSave, Qt::LeftButton);
+        release.join();
+        QVERIFY(committed);
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().kind, MessageService::Kind::Error);
+        QVERIFY2(messages->last().text.contains(QStringLiteral("다른 곳에서 등록되었습니다")), qPrintable(messages->last().text));
+        QVERIFY2(!messages->last().text.contains(QStringLiteral("Duplicate")), qPrintable(messages->last().text));
+        QCOMPARE(e->Query->state(), TableQuery::State::Insert);
+
+        QTest::mouseClick(e->btnSave, Qt::LeftButton);
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(e->Query->state(), TableQuery::State::Browse);
+        QCOMPARE(stored(table), QStringList({"1|가", "2|나", "3|다", "4|다른", "5|새 코드"}));
     }
 
     void editChangesOnlyThatRow_data() { tables(); }
@@ -363,6 +431,41 @@ private slots:
         clickIndicator(e->cxGrid1DBTableView1, 0);
         e->btnDeleteClick();
         QCOMPARE(shownNames(*e, table), QStringList({"순발력", "근력"}));
+    }
+
+    // A row written while the grid is sorted takes its place in the sort, and the mark over the sorted
+    // column points the way the sort goes: up while ascending.
+    void newRowTakesItsPlaceInTheSort_data()
+    {
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("ascending") << 1 << QStringList({"근력", "민첩성", "순발력", "유연성"});
+        QTest::newRow("descending") << 2 << QStringList({"유연성", "순발력", "민첩성", "근력"});
+    }
+    void newRowTakesItsPlaceInTheSort()
+    {
+        QFETCH(int, clicks);
+        QFETCH(QStringList, names);
+        const QString table = QStringLiteral("b_bodyItem_field");
+        code(gym(), table, 1, QStringLiteral("유연성"));
+        code(gym(), table, 2, QStringLiteral("근력"));
+        code(gym(), table, 3, QStringLiteral("순발력"));
+        auto e = editorFor(table);
+        QVERIFY(showActive(*e));
+        auto *v = e->cxGrid1DBTableView1;
+        const int name = e->columnOf("field");
+        for (int i = 0; i < clicks; ++i)
+            clickHeader(v, name);
+        QCOMPARE(sortMarkPointsUp(v->horizontalHeader(), name), clicks == 1);
+
+        QTest::mouseClick(e->btnInsert, Qt::LeftButton);
+        QVERIFY(typeInto(v, e->Query->currentRow(), name, QStringLiteral("민첩성")));
+        QTest::mouseClick(e->btnSave, Qt::LeftButton);
+        QTRY_COMPARE(shownNames(*e, table), names);
+        // The new row stays the current one, wherever it went.
+        QCOMPARE(e->Query->currentRow(), int(names.indexOf(QStringLiteral("민첩성"))));
+        QCOMPARE(v->currentIndex().row(), e->Query->currentRow());
+        QCOMPARE(sortMarkPointsUp(v->horizontalHeader(), name), clicks == 1);
     }
 
     // A new row that nobody typed into: the ability editor drops it when the grid loses the focus,

@@ -1,6 +1,7 @@
 #include "messageservice.h"
 #include "modalwatch.h"
 #include "promotionfixture.h"
+#include "reportoutline.h"
 #include "reportpage.h"
 #include "reportpreview.h"
 #include "tdm.h"
@@ -160,6 +161,18 @@ private slots:
         QVERIFY(!p1.find(QStringLiteral("학부모님 확인                     (인)")).isEmpty());
         QVERIFY(!p1.find(QStringLiteral("승급심사채점표")).isEmpty());
         QVERIFY(r->QuickRep.warnings().isEmpty());
+
+        // The outline lists every member with the page of its sheet, the second on a page too.
+        const QList<ReportOutlineNode> outline = ReportOutline::build(r->QuickRep.pages());
+        QCOMPARE(outline.size(), 3);
+        for (const ReportOutlineNode &n : outline) {
+            const int page = texts(p1, "lblName").contains(n.text) ? 0 : 1;
+            QVERIFY2(texts(r->QuickRep.pages().at(page), "lblName").contains(n.text), qPrintable(n.text));
+            QCOMPARE(n.children.size(), 1);
+            QVERIFY(n.children[0].isPage);
+            QCOMPARE(n.children[0].page, page);
+            QCOMPARE(n.children[0].text, ReportOutline::pageText(page + 1));
+        }
     }
 
     void dialogHostsTheListAndPrintsTheTickedMembers()

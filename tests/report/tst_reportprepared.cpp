@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(text, pdfText(path("first.pdf")));
         for (int p = 1; p <= 2; ++p)
             QCOMPARE(QImage(path(QStringLiteral("second_%1.png").arg(p))), QImage(path(QStringLiteral("first_%1.png").arg(p))));
-        QCOMPARE(second.outline()->lines().size(), 5);
+        QCOMPARE(second.outline()->lines(), (QStringList{"김민준", "  1쪽", "박서연", "  1쪽", "이도윤", "  2쪽"}));
     }
 
     void damagedFileIsRefused_data()
@@ -259,7 +259,7 @@ private slots:
             << QStringList{"가@1", "  1쪽@1", "나@2", "  2쪽@2"};
         QTest::newRow("a member over two pages, two on the next")
             << QList<QList<ReportOutlineEntry>>{{entry("가", 0, 10, true)}, {}, {entry("나", 0, 10, true), entry("다", 0, 90, false)}}
-            << QStringList{"가@1", "  1쪽@1", "  2쪽@2", "나@3", "  3쪽@3", "다@3"};
+            << QStringList{"가@1", "  1쪽@1", "  2쪽@2", "나@3", "  3쪽@3", "다@3", "  3쪽@3"};
         QTest::newRow("groups and members")
             << QList<QList<ReportOutlineEntry>>{{entry("Class 1", 0, 10, true), entry("가", 1, 10, true)},
                                                 {entry("나", 1, 10, true)},
@@ -267,7 +267,15 @@ private slots:
             << QStringList{"Class 1@1", "  가@1", "    1쪽@1", "  나@2", "    2쪽@2", "Class 2@3", "  다@3", "    3쪽@3"};
         QTest::newRow("pages before the first entry")
             << QList<QList<ReportOutlineEntry>>{{}, {entry("가", 0, 50, false)}}
-            << QStringList{"1쪽@1", "2쪽@2", "가@2"};
+            << QStringList{"1쪽@1", "2쪽@2", "가@2", "  2쪽@2"};
+        QTest::newRow("two sheets to a page")
+            << QList<QList<ReportOutlineEntry>>{{entry("가", 0, 10, true), entry("나", 0, 150, false)},
+                                                {entry("다", 0, 10, true), entry("라", 0, 150, false)}}
+            << QStringList{"가@1", "  1쪽@1", "나@1", "  1쪽@1", "다@2", "  2쪽@2", "라@2", "  2쪽@2"};
+        QTest::newRow("a group beginning mid-page")
+            << QList<QList<ReportOutlineEntry>>{{entry("Class 1", 0, 10, true), entry("가", 1, 10, true),
+                                                 entry("Class 2", 0, 150, false), entry("나", 1, 150, false)}}
+            << QStringList{"Class 1@1", "  가@1", "    1쪽@1", "Class 2@1", "  1쪽@1", "  나@1", "    1쪽@1"};
     }
     void outlineTree()
     {
@@ -293,7 +301,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&p));
         ReportOutlineView *outline = p.outline();
         QVERIFY(outline->isVisible());
-        QCOMPARE(outline->lines(), (QStringList{"김민준", "  1쪽", "박서연", "이도윤", "  2쪽"}));
+        QCOMPARE(outline->lines(), (QStringList{"김민준", "  1쪽", "박서연", "  1쪽", "이도윤", "  2쪽"}));
 
         auto click = [outline](QTreeWidgetItem *item) {
             QVERIFY(item);

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QCloseEvent>
 #include <QToolButton>
 
 // The main window with stand-in screens registered in place of the screen families.
@@ -58,6 +59,16 @@ public:
         TfmMemberBase::SetTestDate(Value);
     }
     QStringList setUps;
+    bool refuse = false; // as a screen with a row it cannot save
+
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        if (refuse)
+            e->ignore();
+        else
+            TfmMemberBase::closeEvent(e);
+    }
 };
 
 // A screen that is not member-bound.
@@ -365,6 +376,39 @@ private slots:
         QVERIFY(!main->pnlLeft->isHidden());
         QCOMPARE(main->FLeftManager->Form()->objectName(), QString("fmUpgradeList"));
         QCOMPARE(workForm()->objectName(), QString("fmUpgradeResult"));
+    }
+
+    // A work form that refuses to close keeps its place, and so does everything around it: the list
+    // beside it, the left panel and the caption.
+    void aRefusingWorkFormStaysWithItsList_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("list and work") << "btn4";
+        QTest::newRow("work alone") << "btn3";
+        QTest::newRow("promotion lists") << "btn5";
+        QTest::newRow("web page") << "btn7";
+    }
+    void aRefusingWorkFormStaysWithItsList()
+    {
+        QFETCH(QString, command);
+        run("btn2");
+        QPointer<FakeWork> growth = workForm();
+        QPointer<FakeList> list = listForm();
+        QVERIFY(growth && list);
+        const int lists = FakeList::created;
+        const QString caption = main->windowTitle();
+        growth->refuse = true;
+        run(command);
+        QCOMPARE(workForm(), growth.data());
+        QVERIFY(list);
+        QCOMPARE(listForm(), list.data());
+        QCOMPARE(FakeList::created, lists);
+        QVERIFY(!main->pnlLeft->isHidden());
+        QCOMPARE(main->windowTitle(), caption);
+
+        growth->refuse = false;
+        run(command);
+        QVERIFY(!growth);
     }
 
     void commandsWaitForTheirScreens()

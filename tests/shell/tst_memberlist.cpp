@@ -1,4 +1,5 @@
 #include "datasetmodel.h"
+#include "sortmarkprobe.h"
 #include "db/query.h"
 #include "messageservice.h"
 #include "tdm.h"
@@ -801,9 +802,11 @@ private slots:
         QHeaderView *h = l->GridList->horizontalHeader();
         QVERIFY(h->isSortIndicatorShown());
         QCOMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
+        QVERIFY(sortMarkPointsUp(h, 2)); // ▲ over 성명
         QCOMPARE(uids(*l), ascending);
         clickHeader(l->GridList, 2);
         QCOMPARE(h->sortIndicatorOrder(), Qt::DescendingOrder);
+        QVERIFY(!sortMarkPointsUp(h, 2));
         QCOMPARE(uids(*l), QStringList({"a3", "a4", "a2", "a1"}));
         QVERIFY(l->isTicked(0)); // the tick went with its row
         clickCell(l->GridList, 3, 0);
