@@ -120,6 +120,8 @@ bool ReportWork::run(QWidget *parent, const QString &label, int total, const std
     });
 
     auto show = [&] {
+        if (dialog.wasCanceled())
+            state.cancelled = true;
         const int done = qMin(state.done.load(), state.total);
         if (done != dialog.value())
             dialog.setValue(done);
