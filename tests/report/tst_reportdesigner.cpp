@@ -233,11 +233,9 @@ private slots:
     void designedTemplatePrintsAsDesigned()
     {
         Report r;
-        QVERIFY(r.load(m_path).ok());
         DataSet list = memberList();
         DataSet g = growth();
-        r.setDataSet("dsDateBodyList", &list);
-        r.setDataSet("dsGrowth", &g);
+        QVERIFY(loadWithData(r, m_path, &list, &g));
         // The values of this print, as the fitness prints set them.
         r.deleteVariable("GName");
         QVERIFY(r.addVariable("VAR", "GName", Report::quote("강서 태권도")));
@@ -347,9 +345,7 @@ private slots:
 
         // Loaded again and printed with the same data, the page is the one the designer showed.
         Report again;
-        QVERIFY(again.load(m_path).ok());
-        again.setDataSet("dsDateBodyList", &list);
-        again.setDataSet("dsGrowth", &g);
+        QVERIFY(loadWithData(again, m_path, &list, &g));
         again.deleteVariable("GName");
         again.addVariable("VAR", "GName", Report::quote("강서 태권도"));
         again.deleteVariable("TEL");
@@ -605,11 +601,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, position);
         Report r;
-        QVERIFY(r.load(m_path).ok());
         DataSet list = memberList();
         DataSet g = growth();
-        r.setDataSet("dsDateBodyList", &list);
-        r.setDataSet("dsGrowth", &g);
+        QVERIFY(loadWithData(r, m_path, &list, &g));
         ReportDesigner d(&r);
         QAbstractItemModelTester tester(d.treeModel());
         const ReportLayout start = d.layout();
@@ -627,9 +621,7 @@ private slots:
         QString error;
         QVERIFY2(d.save(&error), qPrintable(error));
         Report again;
-        QVERIFY(again.load(m_path).ok());
-        again.setDataSet("dsDateBodyList", &list);
-        again.setDataSet("dsGrowth", &g);
+        QVERIFY(loadWithData(again, m_path, &list, &g));
         QCOMPARE(again.layout().bands[position].type, type);
         QCOMPARE(again.layout().bands[position].findObject(text)->text, QStringLiteral("새 밴드의 글"));
         again.prepare();
@@ -814,6 +806,16 @@ private slots:
     }
 
 private:
+    // The template with the datasets the fitness prints give it.
+    static bool loadWithData(Report &r, const QString &path, DataSet *list, DataSet *growth)
+    {
+        if (!r.load(path).ok())
+            return false;
+        r.setDataSet("dsDateBodyList", list);
+        r.setDataSet("dsGrowth", growth);
+        return true;
+    }
+
     static DataSet memberList()
     {
         DataSet list;
