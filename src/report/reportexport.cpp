@@ -88,7 +88,11 @@ private:
             const int i = m_next.fetch_add(1);
             if (i >= m_targets.size() || m_failed || ReportWork::cancelled())
                 return;
-            const QImage img = ReportRenderer::image(m_pages[i], m_dpi);
+            // A page of its own: pictures decode on first use into the item that holds them, and
+            // copies of a page share their items until one is written.
+            ReportPage page = m_pages[i];
+            page.items.detach();
+            const QImage img = ReportRenderer::image(page, m_dpi);
             QString error;
             bool ok = !img.isNull();
             if (ok && qstrcmp(m_format, "GIF") == 0) {
