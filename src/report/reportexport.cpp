@@ -1,5 +1,6 @@
 #include "reportexport.h"
 #include "reportgif.h"
+#include "reportpng.h"
 #include "reportpdftext.h"
 #include "reportrenderer.h"
 #include "reportwork.h"
@@ -97,6 +98,8 @@ private:
             bool ok = !img.isNull();
             if (ok && qstrcmp(m_format, "GIF") == 0) {
                 ok = ReportGif::save(img, m_staged[i], &error);
+            } else if (ok && qstrcmp(m_format, "PNG") == 0) {
+                ok = ReportPng::save(img, m_staged[i], &error);
             } else if (ok) {
                 QImageWriter w(m_staged[i], m_format);
                 if (qstrcmp(m_format, "JPEG") == 0)
