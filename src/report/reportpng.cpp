@@ -2,7 +2,6 @@
 #include <QFile>
 #include <cstdio>
 #include <png.h>
-#include <zlib.h>
 
 bool ReportPng::save(const QImage &image, const QString &path, QString *error)
 {
@@ -30,7 +29,6 @@ bool ReportPng::save(const QImage &image, const QString &path, QString *error)
     if (rgb.dotsPerMeterX() > 0 && rgb.dotsPerMeterY() > 0)
         png_set_pHYs(png, info, png_uint_32(rgb.dotsPerMeterX()), png_uint_32(rgb.dotsPerMeterY()), PNG_RESOLUTION_METER);
     png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, Z_RLE);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_write_info(png, info);
     for (int y = 0; y < rgb.height(); ++y)
