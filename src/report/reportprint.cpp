@@ -49,7 +49,7 @@ public:
     {
         auto *pages = findChild<QRadioButton *>(QStringLiteral("pagesRadioButton"));
         auto *list = findChild<QLineEdit *>(QStringLiteral("pagesLineEdit"));
-        if (pages && list && pages->isChecked() && pages->isEnabled()) {
+        if (pages && list && pages->isChecked()) {
             const QString text = list->text().simplified().remove(QLatin1Char(' '));
             const QPageRanges ranges = QPageRanges::fromString(text);
             if (ranges.isEmpty()) {
