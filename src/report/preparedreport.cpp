@@ -1,4 +1,5 @@
 #include "preparedreport.h"
+#include "reportwork.h"
 #include "reportxml.h"
 #include <QFile>
 #include <QHash>
@@ -77,8 +78,12 @@ public:
         while (x.readNextStartElement()) {
             if (x.name() == QLatin1String("pictures"))
                 readPictures();
-            else if (x.name() == QLatin1String("page"))
+            else if (x.name() == QLatin1String("page")) {
                 out.pages << readPage(int(out.pages.size()) + 1);
+                // Progress in KiB read; a cancelled opening keeps the pages shown before.
+                if (!ReportWork::reach(int(x.characterOffset() / 1024)))
+                    throw Fail{QStringLiteral("열기를 취소했습니다.")};
+            }
             else
                 fail(QStringLiteral("unknown element <%1> in <preparedReport>").arg(x.name()));
         }
@@ -240,6 +245,8 @@ QByteArray PreparedReport::toXml() const
                 w.writeEndElement();
             }
             w.writeEndElement();
+            if (!ReportWork::step())
+                return {};
         }
     }
     QByteArray out;
@@ -285,8 +292,14 @@ bool PreparedReport::fromXml(const QByteArray &xml, QString *error)
 
 bool PreparedReport::save(const QString &path, QString *error) const
 {
+    const QByteArray xml = toXml();
+    if (ReportWork::cancelled()) {
+        if (error)
+            *error = QStringLiteral("저장을 취소했습니다.");
+        return false;
+    }
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(toXml()) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(xml) < 0 || !f.commit()) {
         if (error)
             *error = f.errorString();
         return false;

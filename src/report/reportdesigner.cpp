@@ -12,6 +12,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QTreeWidget>
+#include <cmath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -108,6 +111,9 @@ ReportDesigner::ReportDesigner(Report *report, QWidget *parent)
         if (ReportLayout::load(file, onDisk).ok()) {
             m_fileVariables = onDisk.categories;
             m_haveFileVariables = true;
+            m_printVariables = m_layout.categories;
+            m_layout.categories = m_fileVariables;
+            m_committed = detached(m_layout);
         }
     }
 
@@ -130,11 +136,79 @@ ReportDesigner::ReportDesigner(Report *report, QWidget *parent)
                                 | QAbstractItemView::AnyKeyPressed);
     connect(m_props, &ReportPropertyModel::edited, this, &ReportDesigner::onEdited);
 
-    auto *left = new QSplitter(Qt::Vertical);
-    left->addWidget(m_treeView);
-    left->addWidget(m_propView);
-    left->setStretchFactor(0, 1);
-    left->setStretchFactor(1, 1);
+    auto *structure = new QSplitter(Qt::Vertical);
+    structure->addWidget(m_treeView);
+    structure->addWidget(m_propView);
+    structure->setStretchFactor(0, 1);
+    structure->setStretchFactor(1, 1);
+
+    // The template's variables: categories with their variables, names and values edited in place.
+    m_varTree = new QTreeWidget;
+    m_varTree->setObjectName(QStringLiteral("variables"));
+    m_varTree->setColumnCount(2);
+    m_varTree->setHeaderLabels({QStringLiteral("이름"), QStringLiteral("값(식)")});
+    m_varTree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    m_varTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    connect(m_varTree, &QTreeWidget::itemChanged, this, &ReportDesigner::onVariableItemChanged);
+    auto *addCat = new QPushButton(QStringLiteral("분류 추가"));
+    auto *addVar = new QPushButton(QStringLiteral("변수 추가"));
+    auto *delVar = new QPushButton(QStringLiteral("삭제"));
+    addVar->setObjectName(QStringLiteral("addVariable"));
+    // The category of the chosen row (a category or one of its variables).
+    auto chosenCategory = [this]() -> QString {
+        QTreeWidgetItem *i = m_varTree->currentItem();
+        if (!i)
+            return m_layout.categories.isEmpty() ? QString() : m_layout.categories.first().name;
+        return (i->parent() ? i->parent() : i)->data(0, Qt::UserRole).toString();
+    };
+    connect(addCat, &QPushButton::clicked, this, [this] {
+        for (int n = 1;; ++n) {
+            const QString name = QStringLiteral("분류%1").arg(n);
+            if (!findCategory(name)) {
+                addCategory(name);
+                return;
+            }
+        }
+    });
+    connect(addVar, &QPushButton::clicked, this, [this, chosenCategory] {
+        QString category = chosenCategory();
+        if (category.isEmpty()) {
+            category = QStringLiteral("VAR");
+            if (!addCategory(category))
+                return;
+        }
+        for (int n = 1;; ++n) {
+            const QString name = QStringLiteral("변수%1").arg(n);
+            if (!variableNameTaken(name)) {
+                addVariable(category, name, QStringLiteral("''"));
+                return;
+            }
+        }
+    });
+    connect(delVar, &QPushButton::clicked, this, [this] {
+        QTreeWidgetItem *i = m_varTree->currentItem();
+        if (!i)
+            return;
+        const QString name = i->data(0, Qt::UserRole).toString();
+        if (i->parent())
+            removeVariable(name);
+        else
+            removeCategory(name);
+    });
+    auto *varPage = new QWidget;
+    auto *varButtons = new QHBoxLayout;
+    varButtons->addWidget(addCat);
+    varButtons->addWidget(addVar);
+    varButtons->addWidget(delVar);
+    varButtons->addStretch();
+    auto *varLay = new QVBoxLayout(varPage);
+    varLay->setContentsMargins(0, 0, 0, 0);
+    varLay->addLayout(varButtons);
+    varLay->addWidget(m_varTree);
+
+    auto *left = new QTabWidget;
+    left->addTab(structure, QStringLiteral("밴드와 개체"));
+    left->addTab(varPage, QStringLiteral("변수"));
 
     m_canvas = new ReportDesignCanvas(&m_layout);
     connect(m_canvas, &ReportDesignCanvas::selectionChanged, this, &ReportDesigner::onCanvasSelection);
@@ -176,6 +250,31 @@ ReportDesigner::ReportDesigner(Report *report, QWidget *parent)
     auto *undoButton = new QPushButton(QStringLiteral("실행 취소"));
     auto *redoButton = new QPushButton(QStringLiteral("다시 실행"));
     auto *deleteButton = new QPushButton(QStringLiteral("삭제"));
+    auto *addBandButton = new QToolButton;
+    addBandButton->setText(QStringLiteral("밴드 추가"));
+    addBandButton->setObjectName(QStringLiteral("addBand"));
+    addBandButton->setPopupMode(QToolButton::InstantPopup);
+    auto *bandMenu = new QMenu(addBandButton);
+    const std::pair<ReportBand::Type, const char *> bandKinds[] = {
+        {ReportBand::Type::PageHeader, "페이지 머리글"}, {ReportBand::Type::Title, "제목"},
+        {ReportBand::Type::Detail, "데이터"},            {ReportBand::Type::Summary, "요약"},
+        {ReportBand::Type::PageFooter, "페이지 바닥글"},
+    };
+    for (const auto &[type, label] : bandKinds)
+        bandMenu->addAction(QString::fromUtf8(label), this, [this, type = type] { addBand(type); });
+    addBandButton->setMenu(bandMenu);
+    auto *removeBandButton = new QPushButton(QStringLiteral("밴드 삭제"));
+    removeBandButton->setAutoDefault(false);
+    connect(removeBandButton, &QPushButton::clicked, this, [this] {
+        if (const ReportBand *b = m_props->band())
+            removeBand(b->name);
+        else if (const ReportObject *o = m_props->object())
+            for (const ReportBand &band : std::as_const(m_layout.bands))
+                if (band.findObject(o->name)) {
+                    removeBand(band.name);
+                    break;
+                }
+    });
     auto *prev = new QPushButton(QStringLiteral("이전 페이지"));
     auto *next = new QPushButton(QStringLiteral("다음 페이지"));
     for (QPushButton *b : {saveButton, closeButton, undoButton, redoButton, deleteButton, prev, next})
@@ -189,6 +288,10 @@ ReportDesigner::ReportDesigner(Report *report, QWidget *parent)
     connect(deleteButton, &QPushButton::clicked, this, [this] { deleteSelected(); });
     connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, m_undo, &QUndoStack::undo);
     connect(new QShortcut(QKeySequence::Redo, this), &QShortcut::activated, m_undo, &QUndoStack::redo);
+    // Both redo keys, whatever the platform's own is.
+    for (const QKeySequence &k : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+        if (!QKeySequence::keyBindings(QKeySequence::Redo).contains(k))
+            connect(new QShortcut(k, this), &QShortcut::activated, m_undo, &QUndoStack::redo);
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, saveButton, &QPushButton::click);
 
     m_pageLabel = new QLabel;
@@ -205,10 +308,12 @@ ReportDesigner::ReportDesigner(Report *report, QWidget *parent)
     });
     connect(saveButton, &QPushButton::clicked, this, [this] {
         QString error;
-        if (save(&error))
+        if (save(&error)) {
             m_status->setText(QStringLiteral("저장했습니다."));
-        else
-            m_status->setText(QStringLiteral("저장하지 못했습니다: %1").arg(error));
+        } else {
+            m_status->setText(error.section(QLatin1Char('\n'), 0, 0));
+            MessageService::instance().error(error, windowTitle());
+        }
     });
     connect(closeButton, &QPushButton::clicked, this, &ReportDesigner::reject);
     connect(prev, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
@@ -221,6 +326,8 @@ ReportDesigner::ReportDesigner(Report *report, QWidget *parent)
     top->addWidget(undoButton);
     top->addWidget(redoButton);
     top->addWidget(deleteButton);
+    top->addWidget(addBandButton);
+    top->addWidget(removeBandButton);
     top->addSpacing(20);
     top->addWidget(prev);
     top->addWidget(m_pageLabel);
@@ -270,6 +377,7 @@ ReportDesigner::ReportDesigner(Report *report, QWidget *parent)
     connect(m_timer, &QTimer::timeout, this, &ReportDesigner::refreshPreview);
 
     resize(1200, 880);
+    fillVariableTree();
     refreshPreview();
 }
 
@@ -348,6 +456,9 @@ void ReportDesigner::onEdited()
 // Records the change from the last step to the layout as it is now.
 void ReportDesigner::commit(const QString &what, const QString &selectedBefore)
 {
+    // What the designer shows is what it writes: every edit lands on the file's 0.01 grid.
+    if (!m_restoring)
+        roundInPlace(m_layout);
     if (m_restoring || m_layout == m_committed) {
         m_canvas->refresh();
         return;
@@ -378,8 +489,9 @@ void ReportDesigner::afterLayoutChange(const QString &selection)
     m_tree->reset();
     m_treeView->expandAll();
     m_canvas->selectObject(QString());
-    if (!selection.isEmpty())
-        select(selection);
+    if (!selection.isEmpty() && !select(selection))
+        selectBand(selection);
+    fillVariableTree();
     m_canvas->refresh();
     m_timer->start();
 }
@@ -588,7 +700,7 @@ void ReportDesigner::refreshPreview()
     m_timer->stop();
     // A copy of the report, so the handlers' changes stay out of the layout being edited.
     Report copy(*m_report);
-    copy.setLayout(m_layout);
+    copy.setLayout(previewLayout());
     try {
         copy.prepare();
         m_pages = copy.pages();
@@ -631,13 +743,279 @@ bool ReportDesigner::save(QString *error)
             *error = QStringLiteral("이 양식은 파일에서 읽은 것이 아니어서 저장할 수 없습니다.");
         return false;
     }
-    ReportLayout out = m_layout;
-    if (m_haveFileVariables)
-        out.categories = m_fileVariables;
-    if (!out.save(m_report->fileName(), error))
+    const QFileInfo file(m_report->fileName());
+    QString why;
+    if (!roundedForFile(m_layout).save(file.filePath(), &why)) {
+        // Qt's reason names neither the file nor the folder: the user is told both, and which of
+        // them refused.
+        const QFileInfo folder(file.absolutePath());
+        if (!folder.isDir())
+            why = QStringLiteral("폴더가 없습니다.");
+        else if (file.isDir())
+            why = QStringLiteral("같은 이름의 폴더가 있습니다.");
+        else if (!folder.isWritable())
+            why = QStringLiteral("폴더에 쓸 권한이 없습니다.");
+        else if (file.exists() && !file.isWritable())
+            why = QStringLiteral("파일에 쓸 권한이 없습니다.");
+        if (error)
+            *error = QStringLiteral("양식을 저장하지 못했습니다.\n파일: %1\n폴더: %2\n%3")
+                         .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()), why);
         return false;
-    m_report->setLayout(m_layout);
+    }
+    m_report->setLayout(previewLayout());
     m_undo->setClean();
+    return true;
+}
+
+ReportLayout ReportDesigner::roundedForFile(const ReportLayout &layout)
+{
+    ReportLayout out = detached(layout);
+    roundInPlace(out);
+    return out;
+}
+
+void ReportDesigner::roundInPlace(ReportLayout &out)
+{
+    // 0.01 mm in a millimetre layout; 0.01 px (finer than 0.01 mm) in a pixel layout.
+    auto r = [](double v) { return std::round(v * 100.0) / 100.0; };
+    out.margins = QMarginsF(r(out.margins.left()), r(out.margins.top()), r(out.margins.right()), r(out.margins.bottom()));
+    out.customPaper = QSizeF(r(out.customPaper.width()), r(out.customPaper.height()));
+    for (ReportBand &b : out.bands) {
+        b.height = r(b.height);
+        for (ReportObject &o : b.objects)
+            o.rect = QRectF(r(o.rect.left()), r(o.rect.top()), r(o.rect.width()), r(o.rect.height()));
+    }
+}
+
+// The layout with the values the print that opened the designer gave its variables, where the
+// edited template still has the category they go to.
+ReportLayout ReportDesigner::previewLayout() const
+{
+    ReportLayout l = m_layout;
+    if (!m_haveFileVariables)
+        return l;
+    auto inFile = [this](const ReportVariable &v) {
+        for (const auto &c : m_fileVariables)
+            for (const auto &f : c.variables)
+                if (f.name.compare(v.name, Qt::CaseInsensitive) == 0 && f.expression == v.expression)
+                    return true;
+        return false;
+    };
+    for (const auto &c : m_printVariables) {
+        for (const auto &v : c.variables) {
+            if (inFile(v))
+                continue;
+            ReportVariableCategory *target = nullptr;
+            for (auto &cat : l.categories) {
+                if (cat.name.compare(c.name, Qt::CaseInsensitive) == 0)
+                    target = &cat;
+                cat.variables.removeIf([&v](const ReportVariable &x) { return x.name.compare(v.name, Qt::CaseInsensitive) == 0; });
+            }
+            if (target)
+                target->variables << v;
+        }
+    }
+    return l;
+}
+
+bool ReportDesigner::refuse(const QString &why)
+{
+    m_status->setText(why);
+    return false;
+}
+
+ReportVariableCategory *ReportDesigner::findCategory(const QString &name)
+{
+    for (auto &c : m_layout.categories)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+bool ReportDesigner::variableNameTaken(const QString &name, const QString &except) const
+{
+    if (!except.isEmpty() && name.compare(except, Qt::CaseInsensitive) == 0)
+        return false;
+    for (const auto &c : m_layout.categories)
+        for (const auto &v : c.variables)
+            if (v.name.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
+bool ReportDesigner::addCategory(const QString &name)
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return refuse(QStringLiteral("분류 이름이 비어 있습니다."));
+    if (findCategory(n))
+        return refuse(QStringLiteral("분류 \"%1\"이(가) 이미 있습니다.").arg(n));
+    m_layout.categories << ReportVariableCategory{n, {}};
+    fillVariableTree();
+    commit(QStringLiteral("분류 추가"));
+    return true;
+}
+
+bool ReportDesigner::renameCategory(const QString &name, const QString &newName)
+{
+    ReportVariableCategory *c = findCategory(name);
+    const QString n = newName.trimmed();
+    if (!c)
+        return refuse(QStringLiteral("분류 \"%1\"이(가) 없습니다.").arg(name));
+    if (n.isEmpty())
+        return refuse(QStringLiteral("분류 이름이 비어 있습니다."));
+    if (n.compare(name, Qt::CaseInsensitive) != 0 && findCategory(n))
+        return refuse(QStringLiteral("분류 \"%1\"이(가) 이미 있습니다.").arg(n));
+    c->name = n;
+    fillVariableTree();
+    commit(QStringLiteral("분류 이름 변경"));
+    return true;
+}
+
+bool ReportDesigner::removeCategory(const QString &name)
+{
+    if (!findCategory(name))
+        return refuse(QStringLiteral("분류 \"%1\"이(가) 없습니다.").arg(name));
+    m_layout.categories.removeIf([&name](const ReportVariableCategory &c) { return c.name.compare(name, Qt::CaseInsensitive) == 0; });
+    fillVariableTree();
+    commit(QStringLiteral("분류 삭제"));
+    return true;
+}
+
+bool ReportDesigner::addVariable(const QString &category, const QString &name, const QString &expression)
+{
+    ReportVariableCategory *c = findCategory(category);
+    const QString n = name.trimmed();
+    if (!c)
+        return refuse(QStringLiteral("분류 \"%1\"이(가) 없습니다.").arg(category));
+    if (n.isEmpty())
+        return refuse(QStringLiteral("변수 이름이 비어 있습니다."));
+    if (variableNameTaken(n))
+        return refuse(QStringLiteral("변수 \"%1\"이(가) 이미 있습니다.").arg(n));
+    c->variables << ReportVariable{n, expression};
+    fillVariableTree();
+    commit(QStringLiteral("변수 추가"));
+    return true;
+}
+
+bool ReportDesigner::setVariable(const QString &name, const QString &newName, const QString &expression)
+{
+    const QString n = newName.trimmed();
+    if (n.isEmpty())
+        return refuse(QStringLiteral("변수 이름이 비어 있습니다."));
+    if (variableNameTaken(n, name))
+        return refuse(QStringLiteral("변수 \"%1\"이(가) 이미 있습니다.").arg(n));
+    for (auto &c : m_layout.categories)
+        for (auto &v : c.variables)
+            if (v.name.compare(name, Qt::CaseInsensitive) == 0) {
+                v.name = n;
+                v.expression = expression;
+                fillVariableTree();
+                commit(QStringLiteral("변수 변경"));
+                return true;
+            }
+    return refuse(QStringLiteral("변수 \"%1\"이(가) 없습니다.").arg(name));
+}
+
+bool ReportDesigner::removeVariable(const QString &name)
+{
+    for (auto &c : m_layout.categories)
+        if (c.variables.removeIf([&name](const ReportVariable &v) { return v.name.compare(name, Qt::CaseInsensitive) == 0; })) {
+            fillVariableTree();
+            commit(QStringLiteral("변수 삭제"));
+            return true;
+        }
+    return refuse(QStringLiteral("변수 \"%1\"이(가) 없습니다.").arg(name));
+}
+
+void ReportDesigner::fillVariableTree()
+{
+    if (!m_varTree)
+        return;
+    m_fillingVariables = true;
+    m_varTree->clear();
+    for (const auto &c : std::as_const(m_layout.categories)) {
+        auto *ci = new QTreeWidgetItem(m_varTree, {c.name});
+        ci->setData(0, Qt::UserRole, c.name);
+        ci->setFlags(ci->flags() | Qt::ItemIsEditable);
+        for (const auto &v : c.variables) {
+            auto *vi = new QTreeWidgetItem(ci, {v.name, v.expression});
+            vi->setData(0, Qt::UserRole, v.name);
+            vi->setFlags(vi->flags() | Qt::ItemIsEditable);
+        }
+    }
+    m_varTree->expandAll();
+    m_fillingVariables = false;
+}
+
+void ReportDesigner::onVariableItemChanged(QTreeWidgetItem *item, int)
+{
+    if (m_fillingVariables)
+        return;
+    const QString was = item->data(0, Qt::UserRole).toString();
+    const bool ok = item->parent() ? setVariable(was, item->text(0), item->text(1))
+                                   : renameCategory(was, item->text(0));
+    if (!ok) {
+        MessageService::instance().warning(m_status->text(), windowTitle());
+        // Deferred: the tree is still inside the edit that changed the item.
+        QTimer::singleShot(0, this, [this] { fillVariableTree(); });
+    }
+}
+
+QString ReportDesigner::addBand(ReportBand::Type type)
+{
+    auto order = [](ReportBand::Type t) {
+        switch (t) {
+        case ReportBand::Type::PageHeader: return 0;
+        case ReportBand::Type::Title: return 1;
+        case ReportBand::Type::Detail: return 2;
+        case ReportBand::Type::Summary: return 3;
+        case ReportBand::Type::PageFooter: return 4;
+        }
+        return 2;
+    };
+    static const QHash<int, QString> prefix{
+        {int(ReportBand::Type::PageHeader), "PageHeader"}, {int(ReportBand::Type::Title), "Title"},
+        {int(ReportBand::Type::Detail), "Detail"},         {int(ReportBand::Type::Summary), "Summary"},
+        {int(ReportBand::Type::PageFooter), "PageFooter"},
+    };
+    ReportBand band;
+    band.type = type;
+    for (int n = 1;; ++n) {
+        band.name = prefix.value(int(type), "Band") + QString::number(n);
+        if (!m_layout.findBand(band.name))
+            break;
+    }
+    band.height = 20 / ReportUnits::mmPerUnit(m_layout.unit); // 20 mm
+    int at = 0;
+    for (int i = 0; i < m_layout.bands.size(); ++i)
+        if (order(m_layout.bands[i].type) <= order(type))
+            at = i + 1;
+    m_layout.bands.insert(at, band);
+    m_props->clear();
+    m_tree->reset();
+    m_treeView->expandAll();
+    selectBand(band.name);
+    commit(QStringLiteral("밴드 추가"), QString());
+    return band.name;
+}
+
+bool ReportDesigner::removeBand(const QString &name)
+{
+    const ReportBand *band = m_layout.findBand(name);
+    if (!band)
+        return refuse(QStringLiteral("밴드 \"%1\"이(가) 없습니다.").arg(name));
+    const QString exact = band->name;
+    m_props->clear();
+    m_layout.bands.removeIf([&exact](const ReportBand &b) { return b.name == exact; });
+    for (ReportBand &b : m_layout.bands)
+        if (b.master.compare(exact, Qt::CaseInsensitive) == 0)
+            b.master.clear();
+    m_tree->reset();
+    m_treeView->expandAll();
+    m_treeView->setCurrentIndex({});
+    m_canvas->selectBand(-1);
+    commit(QStringLiteral("밴드 삭제"), exact);
     return true;
 }
 
@@ -647,7 +1025,7 @@ void ReportDesigner::reject()
         QString error;
         if (!save(&error)) {
             // Stay open, so the edits are not lost.
-            MessageService::instance().error(QStringLiteral("양식을 저장하지 못했습니다.\n%1").arg(error), windowTitle());
+            MessageService::instance().error(error, windowTitle());
             return;
         }
     }

@@ -8,6 +8,8 @@ class QComboBox;
 class QTabWidget;
 class QTimer;
 class QTreeView;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QTableView;
 class QToolButton;
 class QUndoStack;
@@ -56,9 +58,31 @@ public:
     bool resizeSelected(double dw, double dh);
     bool deleteSelected();
     bool setBandHeight(const QString &band, double height);
+    // Adds a band of the type with a new name ("Title1", "Detail2", ...) where bands of that type
+    // print (page header, title, details, summary, page footer); selects it. Empty for no type.
+    QString addBand(ReportBand::Type type);
+    // Removes the band with its objects; a sub-detail that followed it prints on its own.
+    bool removeBand(const QString &name);
+
+    // The template's variables as its file has them (a print's values show in the preview only).
+    const QList<ReportVariableCategory> &variables() const { return m_layout.categories; }
+    // Each edit is a step that can be undone; false, with the reason in the status line, for an
+    // empty name or one that is taken (variable names are unique across categories, case ignored).
+    bool addCategory(const QString &name);
+    bool renameCategory(const QString &name, const QString &newName);
+    bool removeCategory(const QString &name);
+    bool addVariable(const QString &category, const QString &name, const QString &expression);
+    bool setVariable(const QString &name, const QString &newName, const QString &expression);
+    bool removeVariable(const QString &name);
+
+    // The layout as the designer writes it: positions, sizes, margins and band heights rounded to
+    // 0.01 mm (0.01 px in a pixel layout), so that the file does not say 30.900000000000002.
+    static ReportLayout roundedForFile(const ReportLayout &layout);
+    static void roundInPlace(ReportLayout &layout);
 
     bool isModified() const;
-    // Writes the layout to the report's file and gives it to the report.
+    // Writes the layout to the report's file and gives it to the report. A failure names the file,
+    // its folder and why.
     bool save(QString *error = nullptr);
     // Prepares the preview now (it otherwise follows edits after a short pause).
     void refreshPreview();
@@ -80,11 +104,18 @@ private:
     void showPage(int index);
     void markSelection();
     QString newName(int kind) const;
+    bool refuse(const QString &why);
+    bool variableNameTaken(const QString &name, const QString &except = QString()) const;
+    ReportVariableCategory *findCategory(const QString &name);
+    ReportLayout previewLayout() const;
+    void fillVariableTree();
+    void onVariableItemChanged(QTreeWidgetItem *item, int column);
 
     Report *m_report;
     ReportLayout m_layout;
     ReportLayout m_committed;              // the layout as of the last step on the undo list
     QList<ReportVariableCategory> m_fileVariables;
+    QList<ReportVariableCategory> m_printVariables; // as the print that opened the designer set them
     bool m_haveFileVariables = false;
     QList<ReportPage> m_pages;
     int m_page = 0;
@@ -96,6 +127,8 @@ private:
     ReportDesignCanvas *m_canvas = nullptr;
     QTreeView *m_treeView = nullptr;
     QTableView *m_propView = nullptr;
+    QTreeWidget *m_varTree = nullptr;
+    bool m_fillingVariables = false;
     ReportPageView *m_view = nullptr;
     QTabWidget *m_tabs = nullptr;
     QList<QToolButton *> m_palette;

@@ -1,21 +1,149 @@
 #include "reportexport.h"
-#include "reportpdftext.h"
 #include "reportgif.h"
+#include "reportpng.h"
+#include "reportpdftext.h"
 #include "reportrenderer.h"
-#include <QFileInfo>
-#include <QSaveFile>
+#include "reportwork.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QMutex>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+QString cannotWrite(const QString &path)
+{
+    return QStringLiteral("파일 %1에 쓸 수 없습니다.").arg(QDir::toNativeSeparators(path));
+}
+
+const QString kCancelled = QStringLiteral("취소했습니다.");
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// Pictures of pages written on every core. Each page renders on its own (nothing is carried from
+// page to page), into a folder beside the target; only when every page is there are they moved to
+// their names, in page order. A cancelled or failed export leaves the target folder as it was.
+class PageFiles
+{
+public:
+    PageFiles(const QList<ReportPage> &pages, const QStringList &targets, const char *format, double dpi)
+        : m_pages(pages)
+        , m_targets(targets)
+        , m_format(format)
+        , m_dpi(dpi)
+    {
+    }
+
+    bool write(QString *error)
+    {
+        if (m_targets.isEmpty())
+            return fail(error, QStringLiteral("내보낼 페이지가 없습니다."));
+        const QString folder = QFileInfo(m_targets.first()).absolutePath();
+        QTemporaryDir stage(QDir(folder).filePath(QStringLiteral(".zarq2-export-XXXXXX")));
+        if (!stage.isValid())
+            return fail(error, cannotWrite(m_targets.first()));
+        for (int i = 0; i < m_targets.size(); ++i)
+            m_staged << stage.filePath(QString::number(i + 1));
+
+        ReportWork::State *work = ReportWork::current();
+        const int threads = qBound(1, QThread::idealThreadCount(), int(m_targets.size()));
+        std::vector<std::thread> workers;
+        std::atomic<int> running{threads};
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back([this, work, &running] {
+                ReportWork::within(work, [this] { renderPages(); });
+                running.fetch_sub(1);
+                if (QCoreApplication::instance())
+                    QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection); // wakes wait()
+            });
+        ReportWork::wait(workers, running);
+        if (ReportWork::cancelled())
+            return fail(error, kCancelled);
+        if (!m_error.isEmpty())
+            return fail(error, m_error);
+        for (int i = 0; i < m_targets.size(); ++i) {
+            if (QFileInfo::exists(m_targets[i]))
+                QFile::remove(m_targets[i]);
+            if (!QFile::rename(m_staged[i], m_targets[i]))
+                return fail(error, cannotWrite(m_targets[i]));
+        }
+        return true;
+    }
+
+private:
+    void renderPages()
+    {
+        for (;;) {
+            const int i = m_next.fetch_add(1);
+            if (i >= m_targets.size() || m_failed || ReportWork::cancelled())
+                return;
+            // A page of its own: pictures decode on first use into the item that holds them, and
+            // copies of a page share their items until one is written.
+            ReportPage page = m_pages[i];
+            page.items.detach();
+            const QImage img = ReportRenderer::image(page, m_dpi);
+            QString error;
+            bool ok = !img.isNull();
+            if (ok && qstrcmp(m_format, "GIF") == 0) {
+                ok = ReportGif::save(img, m_staged[i], &error);
+            } else if (ok && qstrcmp(m_format, "PNG") == 0) {
+                ok = ReportPng::save(img, m_staged[i], &error);
+            } else if (ok) {
+                QImageWriter w(m_staged[i], m_format);
+                if (qstrcmp(m_format, "JPEG") == 0)
+                    w.setQuality(90);
+                ok = w.write(img);
+            }
+            if (!ok) {
+                QMutexLocker lock(&m_errorLock);
+                if (m_error.isEmpty())
+                    m_error = img.isNull() ? QStringLiteral("%1쪽을 그릴 수 없습니다.").arg(i + 1) : cannotWrite(m_targets[i]);
+                m_failed = true;
+                return;
+            }
+            ReportWork::step();
+        }
+    }
+
+    const QList<ReportPage> &m_pages;
+    const QStringList m_targets;
+    const char *m_format;
+    const double m_dpi;
+    QStringList m_staged;
+    std::atomic<int> m_next{0};
+    std::atomic<bool> m_failed{false};
+    QMutex m_errorLock;
+    QString m_error;
+};
+
+} // namespace
 
 bool ReportExport::pdf(const QList<ReportPage> &pages, const QString &path, const QString &title, QString *error)
 {
+    if (pages.isEmpty())
+        return fail(error, QStringLiteral("내보낼 페이지가 없습니다."));
     // Written whole in memory first: the text layer is mended before the file is made.
-    const QByteArray data = ReportPdfText::write(pages, title, nullptr, error);
+    QString why;
+    const QByteArray data = ReportPdfText::write(pages, title, nullptr, &why);
+    if (ReportWork::cancelled())
+        return fail(error, kCancelled);
+    if (data.isEmpty())
+        return fail(error, why.isEmpty() ? cannotWrite(path) : why);
     QSaveFile f(path);
-    if (data.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be written").arg(path);
-        return false;
-    }
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+        return fail(error, cannotWrite(path));
     return true;
 }
 
@@ -32,57 +160,37 @@ QStringList ReportExport::images(const QList<ReportPage> &pages, const QString &
                                  double dpi, QString *error)
 {
     QStringList files;
-    for (int i = 0; i < pages.size(); ++i) {
-        QString file = pageFileName(path, i + 1, int(pages.size()));
-        QImage img = ReportRenderer::image(pages[i], dpi);
-        if (qstrcmp(format, "GIF") == 0) {
-            if (!ReportGif::save(img, file, error))
-                return {};
-        } else if (!img.save(file, format, qstrcmp(format, "JPEG") == 0 || qstrcmp(format, "JPG") == 0 ? 90 : -1)) {
-            if (error)
-                *error = QStringLiteral("%1 cannot be written").arg(file);
-            return {};
-        }
-        files << file;
-    }
-    return files;
+    for (int i = 0; i < pages.size(); ++i)
+        files << pageFileName(path, i + 1, int(pages.size()));
+    PageFiles writer(pages, files, format, dpi);
+    return writer.write(error) ? files : QStringList();
 }
 
 bool ReportExport::html(const QList<ReportPage> &pages, const QString &path, const QString &title, double dpi,
                         QString *error)
 {
+    QStringList files;
     QString body;
     for (int i = 0; i < pages.size(); ++i) {
-        QString file = pageFileName(path, i + 1, int(pages.size()), QStringLiteral("png"));
-        QImage img = ReportRenderer::image(pages[i], dpi);
-        if (!img.save(file, "PNG")) {
-            if (error)
-                *error = QStringLiteral("%1 cannot be written").arg(file);
-            return false;
-        }
-        QSizeF mm = pages[i].sizeMm();
+        files << pageFileName(path, i + 1, int(pages.size()), QStringLiteral("png"));
+        const QSizeF mm = pages[i].sizeMm();
         body += QStringLiteral("<div class=\"page\"><img src=\"%1\" alt=\"%2\" style=\"width:%3mm;height:%4mm\"></div>\n")
-                    .arg(QFileInfo(file).fileName().toHtmlEscaped())
+                    .arg(QFileInfo(files.last()).fileName().toHtmlEscaped())
                     .arg(i + 1)
                     .arg(mm.width())
                     .arg(mm.height());
     }
+    PageFiles writer(pages, files, "PNG", dpi);
+    if (!writer.write(error))
+        return false;
     QString html = QStringLiteral("<!DOCTYPE html>\n<html lang=\"ko\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
                                   "<style>body{background:#808080;margin:0;padding:8px}"
                                   ".page{margin:8px auto;width:max-content;box-shadow:0 0 6px #333}"
                                   ".page img{display:block;background:#fff}</style>\n</head>\n<body>\n%2</body>\n</html>\n")
                        .arg(title.toHtmlEscaped(), body);
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    f.write(html.toUtf8());
-    if (!f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
+    const QByteArray bytes = html.toUtf8();
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        return fail(error, cannotWrite(path));
     return true;
 }

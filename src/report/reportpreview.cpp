@@ -6,6 +6,7 @@
 #include "reportprint.h"
 #include "messageservice.h"
 #include "reportrenderer.h"
+#include "reportwork.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +30,7 @@
 
 namespace {
 const int percents[] = {25, 50, 75, 100, 125, 150, 200, 300};
+const QString kExportCancelled = QStringLiteral("내보내기를 취소했습니다.");
 }
 
 ReportPreview::ReportPreview(const QList<ReportPage> &pages, QPrinter *printer, QWidget *parent)
@@ -321,17 +323,29 @@ void ReportPreview::onFind()
 bool ReportPreview::exportTo(const QString &path, const QString &format, QString *error)
 {
     const QString f = format.toLower();
-    if (f == "pdf")
-        return ReportExport::pdf(m_pages, path, windowTitle(), error);
-    if (f == "html" || f == "htm")
-        return ReportExport::html(m_pages, path, windowTitle(), 110, error);
-    QByteArray fmt = f == "jpg" ? QByteArray("JPEG") : f.toUpper().toLatin1();
-    if (fmt != "PNG" && fmt != "JPEG" && fmt != "GIF" && fmt != "BMP") {
+    const QByteArray fmt = f == "jpg" ? QByteArray("JPEG") : f.toUpper().toLatin1();
+    if (f != "pdf" && f != "html" && f != "htm" && fmt != "PNG" && fmt != "JPEG" && fmt != "GIF" && fmt != "BMP") {
         if (error)
-            *error = QStringLiteral("unknown export format %1").arg(format);
+            *error = QStringLiteral("%1 형식으로는 내보낼 수 없습니다.").arg(format);
         return false;
     }
-    return !ReportExport::images(m_pages, path, fmt.constData(), 150, error).isEmpty();
+    bool ok = false;
+    QString why;
+    const bool finished = ReportWork::run(this, QStringLiteral("내보내는 중입니다 (%1쪽)...").arg(pageCount()), pageCount(), [&] {
+        if (f == "pdf")
+            ok = ReportExport::pdf(m_pages, path, windowTitle(), &why);
+        else if (f == "html" || f == "htm")
+            ok = ReportExport::html(m_pages, path, windowTitle(), 110, &why);
+        else
+            ok = !ReportExport::images(m_pages, path, fmt.constData(), 150, &why).isEmpty();
+    });
+    if (!finished) {
+        ok = false;
+        why = kExportCancelled;
+    }
+    if (!ok && error)
+        *error = why;
+    return ok;
 }
 
 void ReportPreview::onExport(const QString &format)
@@ -354,6 +368,8 @@ void ReportPreview::onExport(const QString &format)
     QString error;
     if (exportTo(path, format, &error))
         m_status->setText(QStringLiteral("저장했습니다: %1").arg(QDir::toNativeSeparators(path)));
+    else if (error == kExportCancelled)
+        m_status->setText(error);
     else
         m_status->setText(QStringLiteral("저장하지 못했습니다: %1").arg(error));
 }
@@ -365,7 +381,15 @@ bool ReportPreview::printPages()
 
 bool ReportPreview::sendToPrinter(const QList<ReportPage> &pages)
 {
-    const ReportPrintResult r = ReportPrint::print(pages, m_printer, jobName(), m_fitToPrinter);
+    ReportPrintResult r;
+    const QString name = jobName();
+    const bool finished = ReportWork::run(this, QStringLiteral("인쇄하는 중입니다 (%1쪽)...").arg(pages.size()),
+                                          int(pages.size()),
+                                          [&] { r = ReportPrint::print(pages, m_printer, name, m_fitToPrinter); });
+    if (!finished && !r.ok) {
+        m_status->setText(QStringLiteral("인쇄를 취소했습니다."));
+        return false;
+    }
     m_status->setText(r.message);
     if (!r.ok)
         MessageService::instance().warning(r.message, jobName());
@@ -374,8 +398,11 @@ bool ReportPreview::sendToPrinter(const QList<ReportPage> &pages)
 
 void ReportPreview::print()
 {
-    if (!ReportPrint::askPrinter(m_printer, pageCount(), this))
+    QString why;
+    if (!ReportPrint::choosePrinter(m_printer, pageCount(), this, jobName(), &why)) {
+        m_status->setText(why);
         return;
+    }
     sendToPrinter(ReportPrint::chosenPages(m_pages, *m_printer, m_current));
 }
 
@@ -430,13 +457,20 @@ bool ReportPreview::savePrepared(const QString &path, QString *error)
     PreparedReport r;
     r.title = windowTitle();
     r.pages = m_pages;
-    return r.save(path, error);
+    bool ok = false;
+    ReportWork::run(this, QStringLiteral("저장하는 중입니다 (%1쪽)...").arg(pageCount()), pageCount(),
+                    [&] { ok = r.save(path, error); });
+    return ok;
 }
 
 bool ReportPreview::openPrepared(const QString &path, QString *error)
 {
     PreparedReport r;
-    if (!r.load(path, error))
+    bool ok = false;
+    const int kib = int(qMin<qint64>(QFileInfo(path).size() / 1024, INT_MAX - 1));
+    ReportWork::run(this, QStringLiteral("여는 중입니다: %1").arg(QFileInfo(path).fileName()), kib + 1,
+                    [&] { ok = r.load(path, error); });
+    if (!ok)
         return false;
     if (!r.title.isEmpty())
         setWindowTitle(r.title);
@@ -469,6 +503,8 @@ void ReportPreview::onOpen()
     QString error;
     if (openPrepared(path, &error))
         m_status->setText(QStringLiteral("열었습니다: %1").arg(QDir::toNativeSeparators(path)));
+    else if (error.endsWith(QStringLiteral("취소했습니다.")))
+        m_status->setText(error);
     else
         m_status->setText(QStringLiteral("열지 못했습니다: %1").arg(error));
 }

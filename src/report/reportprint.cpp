@@ -1,10 +1,16 @@
 #include "reportprint.h"
+#include "messageservice.h"
 #include "reportpdftext.h"
 #include "reportrenderer.h"
+#include <QLineEdit>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QRadioButton>
 #include <QSaveFile>
+#include <memory>
 #ifdef ZARQ2_HAVE_CUPS
 #include <QLibrary>
 #include <cups/cups.h>
@@ -20,6 +26,56 @@ ReportPrint::DialogHook &dialogHook()
 }
 
 const QString kSent = QStringLiteral("인쇄를 보냈습니다.");
+const QString kSpoolerDown = QStringLiteral("인쇄 시스템(스풀러)에 연결할 수 없습니다.");
+
+QString printerMissing(const QString &name)
+{
+    return QStringLiteral("프린터 \"%1\"을(를) 찾을 수 없습니다.").arg(name);
+}
+
+// Qt's dialog checks the typed page list against the printer's list before it takes the text
+// over, so it refuses every entry. The list is read here first; a good one is handed to the
+// printer, after which the dialog's own check passes.
+class PageListDialog : public QPrintDialog
+{
+public:
+    PageListDialog(QPrinter *printer, int pageCount, QWidget *parent)
+        : QPrintDialog(printer, parent)
+        , m_pageCount(pageCount)
+    {
+    }
+
+    void accept() override
+    {
+        auto *pages = findChild<QRadioButton *>(QStringLiteral("pagesRadioButton"));
+        auto *list = findChild<QLineEdit *>(QStringLiteral("pagesLineEdit"));
+        if (pages && list && pages->isChecked()) {
+            const QString text = list->text().simplified().remove(QLatin1Char(' '));
+            const QPageRanges ranges = QPageRanges::fromString(text);
+            if (ranges.isEmpty()) {
+                MessageService::instance().warning(
+                    QStringLiteral("쪽 목록 \"%1\"을(를) 읽을 수 없습니다.\n쉼표로 쪽과 범위를 나누어 적으십시오 (예: 1,3-5).")
+                        .arg(list->text()),
+                    windowTitle());
+                return;
+            }
+            if (ranges.lastPage() > m_pageCount) {
+                MessageService::instance().warning(
+                    QStringLiteral("쪽 목록 \"%1\"에 없는 쪽이 있습니다. 이 문서는 %2쪽까지 있습니다.")
+                        .arg(list->text())
+                        .arg(m_pageCount),
+                    windowTitle());
+                return;
+            }
+            printer()->setPageRanges(ranges);
+            printer()->setPrintRange(QPrinter::PageRange);
+        }
+        QPrintDialog::accept();
+    }
+
+private:
+    int m_pageCount;
+};
 
 ReportPrintResult failed(const QString &why)
 {
@@ -111,7 +167,7 @@ QString lastCupsError(const CupsApi &C)
 {
     const ipp_status_t status = C.cupsLastError();
     if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL)
-        return QStringLiteral("인쇄 시스템(스풀러)에 연결할 수 없습니다.");
+        return kSpoolerDown;
     return QStringLiteral("인쇄 시스템이 작업을 거부했습니다: %1").arg(QString::fromUtf8(C.cupsLastErrorString()));
 }
 
@@ -132,10 +188,10 @@ ReportPrintResult cupsJob(const QList<ReportPage> &pages, QPrinter *printer, con
         // The lookup says "not found" also when the spooler cannot be reached at all.
         http_t *http = C.httpConnect2(C.cupsServer(), C.ippPort(), nullptr, AF_UNSPEC, C.cupsEncryption(), 1, 5000, nullptr);
         if (!http)
-            return failed(QStringLiteral("인쇄 시스템(스풀러)에 연결할 수 없습니다."));
+            return failed(kSpoolerDown);
         C.httpClose(http);
         if (C.cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
-            return failed(QStringLiteral("프린터 \"%1\"을(를) 찾을 수 없습니다.").arg(name));
+            return failed(printerMissing(name));
         return failed(lastCupsError(C));
     }
     const QByteArray state = C.cupsGetOption("printer-state", dest->num_options, dest->options);
@@ -190,17 +246,84 @@ void ReportPrint::setDialogHook(DialogHook hook)
     dialogHook() = std::move(hook);
 }
 
+QPrintDialog *ReportPrint::makeDialog(QPrinter *printer, int pageCount, QWidget *parent)
+{
+    auto *dlg = new PageListDialog(printer, qMax(1, pageCount), parent);
+    dlg->setMinMax(1, qMax(1, pageCount));
+    dlg->setOption(QAbstractPrintDialog::PrintToFile, true);
+    dlg->setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dlg->setOption(QAbstractPrintDialog::PrintCurrentPage, true);
+    dlg->setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+    return dlg;
+}
+
 bool ReportPrint::askPrinter(QPrinter *printer, int pageCount, QWidget *parent)
 {
     if (dialogHook())
         return dialogHook()(printer, pageCount, parent);
-    QPrintDialog dlg(printer, parent);
-    dlg.setMinMax(1, qMax(1, pageCount));
-    dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
-    dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dlg.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
-    dlg.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
-    return dlg.exec() == QDialog::Accepted;
+    std::unique_ptr<QPrintDialog> dlg(makeDialog(printer, pageCount, parent));
+    return dlg->exec() == QDialog::Accepted;
+}
+
+QString ReportPrint::checkPrinter(const QPrinter &printer, bool *offerFile)
+{
+    if (offerFile)
+        *offerFile = false;
+    const QString name = printer.printerName();
+#ifdef ZARQ2_HAVE_CUPS
+    const CupsApi &C = cupsApi();
+    if (!C.loaded) {
+        if (offerFile)
+            *offerFile = true;
+        return QStringLiteral("인쇄 시스템(CUPS)을 불러올 수 없습니다.");
+    }
+    http_t *http = C.httpConnect2(C.cupsServer(), C.ippPort(), nullptr, AF_UNSPEC, C.cupsEncryption(), 1, 5000, nullptr);
+    if (!http) {
+        if (offerFile)
+            *offerFile = true;
+        return kSpoolerDown;
+    }
+    C.httpClose(http);
+    const QByteArray queue = name.section(QLatin1Char('/'), 0, 0).toUtf8();
+    const QByteArray instance = name.section(QLatin1Char('/'), 1).toUtf8();
+    cups_dest_t *dest = C.cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.isEmpty() ? nullptr : queue.constData(),
+                                         instance.isEmpty() ? nullptr : instance.constData());
+    if (dest) {
+        C.cupsFreeDests(1, dest);
+        return {};
+    }
+#else
+    if (!name.isEmpty() && !QPrinterInfo::printerInfo(name).isNull())
+        return {};
+    if (name.isEmpty() && !QPrinterInfo::defaultPrinter().isNull())
+        return {};
+#endif
+    if (name.isEmpty()) {
+        if (offerFile)
+            *offerFile = true;
+        return QStringLiteral("사용할 프린터가 없습니다.");
+    }
+    return printerMissing(name);
+}
+
+bool ReportPrint::choosePrinter(QPrinter *printer, int pageCount, QWidget *parent, const QString &title, QString *why)
+{
+    // Every print starts at a printer; a file is written only when the user picks one this time.
+    if (printer->outputFormat() != QPrinter::NativeFormat)
+        printer->setOutputFormat(QPrinter::NativeFormat);
+    bool offerFile = false;
+    const QString problem = checkPrinter(*printer, &offerFile);
+    if (!problem.isEmpty()) {
+        if (why)
+            *why = problem;
+        const QString ask = offerFile ? QStringLiteral("%1\nPDF 파일로 인쇄할까요?").arg(problem)
+                                      : QStringLiteral("%1\n다른 프린터를 고를까요?").arg(problem);
+        if (!MessageService::instance().question(ask, title))
+            return false;
+        if (offerFile)
+            printer->setOutputFormat(QPrinter::PdfFormat);
+    }
+    return askPrinter(printer, pageCount, parent);
 }
 
 QString ReportPrint::jobName(const QString &title, int members, const QString &memberName)
@@ -213,6 +336,14 @@ QList<ReportPage> ReportPrint::chosenPages(const QList<ReportPage> &pages, const
 {
     switch (printer.printRange()) {
     case QPrinter::PageRange: {
+        const QPageRanges ranges = printer.pageRanges();
+        if (!ranges.isEmpty()) {
+            QList<ReportPage> chosen;
+            for (const QPageRanges::Range &r : ranges.toRangeList())
+                for (int p = qMax(1, r.from); p <= r.to && p <= pages.size(); ++p)
+                    chosen << pages[p - 1];
+            return chosen;
+        }
         const int from = qMax(1, printer.fromPage());
         const int to = printer.toPage() > 0 ? qMin(printer.toPage(), int(pages.size())) : int(pages.size());
         return from <= to ? pages.mid(from - 1, to - from + 1) : QList<ReportPage>{};

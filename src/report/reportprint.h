@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -29,12 +30,28 @@ public:
     using DialogHook = std::function<bool(QPrinter *printer, int pageCount, QWidget *parent)>;
     static void setDialogHook(DialogHook hook);
     static bool askPrinter(QPrinter *printer, int pageCount, QWidget *parent);
+    // Qt's print dialog for pageCount pages whose page list ("1,3-5") is taken as typed; an entry
+    // that is no list of pages, or names a page beyond the last, is refused with a message and the
+    // dialog stays open. The caller owns it.
+    static QPrintDialog *makeDialog(QPrinter *printer, int pageCount, QWidget *parent);
+
+    // Before the print dialog: whether the print system answers and the printer chosen last exists.
+    // Empty when both hold; otherwise what is wrong, for the user ("인쇄 시스템(스풀러)에 연결할 수
+    // 없습니다.", "프린터 "X"을(를) 찾을 수 없습니다."). spoolerDown tells the first case.
+    static QString checkPrinter(const QPrinter &printer, bool *spoolerDown = nullptr);
+    // The print command up to the chosen printer: the checks above, where they fail a question
+    // whether to print to a PDF file instead (spooler down) or to choose another printer (printer
+    // gone), then the print dialog. True when the user chose where to print; a file only when the
+    // user agreed to one.
+    static bool choosePrinter(QPrinter *printer, int pageCount, QWidget *parent, const QString &title,
+                              QString *why = nullptr);
 
     // A job's name: the report's title, and for a print of one member the member's name after it
     // ("성장발육진단표 - 강서아").
     static QString jobName(const QString &title, int members, const QString &memberName);
 
-    // The pages the printer's range chose: all, from-to (counted from 1) or the current one.
+    // The pages the printer's range chose: all, the page list or from-to (counted from 1, in the
+    // list's order), or the current one.
     static QList<ReportPage> chosenPages(const QList<ReportPage> &pages, const QPrinter &printer, int current);
 
     // Sends the pages as one job named jobName with the printer's copies, collation and duplex.

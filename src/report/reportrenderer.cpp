@@ -1,4 +1,5 @@
 #include "reportrenderer.h"
+#include "reportwork.h"
 #include "chartbuilder.h"
 #include "reportcrosstab.h"
 #include "reportrichtext.h"
@@ -169,7 +170,9 @@ void ReportRenderer::paintItem(QPainter &p, const ReportObject &o)
     case ReportObject::Kind::Chart: {
         // The chart is laid out at the object's size in screen pixels, then scaled onto the page.
         QSizeF px(r.width() * 96.0 / ReportUnits::DotsPerInch, r.height() * 96.0 / ReportUnits::DotsPerInch);
-        ChartBuilder::render(o.chart, &p, r, px);
+        // Qt Charts keeps objects of the application's thread: pages painted on other threads hand
+        // their painter over for the chart.
+        ReportWork::onGuiThread([&] { ChartBuilder::render(o.chart, &p, r, px); });
         break;
     }
     case ReportObject::Kind::CrossTab:
@@ -265,6 +268,11 @@ bool ReportRenderer::print(const QList<ReportPage> &pages, QPagedPaintDevice *de
             target = QRectF(area.topLeft() + QPointF((area.width() - s.width()) / 2, 0), s);
         }
         paint(p, page, target);
+        // A cancelled export or print stops here; the caller throws the unfinished document away.
+        if (!ReportWork::step()) {
+            p.end();
+            return false;
+        }
     }
     return p.end();
 }

@@ -14,6 +14,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <unistd.h>
 #include <QtTest>
 
 using namespace ReportTestData;
@@ -228,11 +233,9 @@ private slots:
     void designedTemplatePrintsAsDesigned()
     {
         Report r;
-        QVERIFY(r.load(m_path).ok());
         DataSet list = memberList();
         DataSet g = growth();
-        r.setDataSet("dsDateBodyList", &list);
-        r.setDataSet("dsGrowth", &g);
+        QVERIFY(loadWithData(r, m_path, &list, &g));
         // The values of this print, as the fitness prints set them.
         r.deleteVariable("GName");
         QVERIFY(r.addVariable("VAR", "GName", Report::quote("강서 태권도")));
@@ -342,9 +345,7 @@ private slots:
 
         // Loaded again and printed with the same data, the page is the one the designer showed.
         Report again;
-        QVERIFY(again.load(m_path).ok());
-        again.setDataSet("dsDateBodyList", &list);
-        again.setDataSet("dsGrowth", &g);
+        QVERIFY(loadWithData(again, m_path, &list, &g));
         again.deleteVariable("GName");
         again.addVariable("VAR", "GName", Report::quote("강서 태권도"));
         again.deleteVariable("TEL");
@@ -555,7 +556,266 @@ private slots:
         QCOMPARE(r.showDesigner(), int(QDialog::Rejected));
     }
 
+    // Both redo keys redo, whichever the platform calls its own.
+    void redoKeys_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::newRow("Ctrl+Y") << QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+        QTest::newRow("Ctrl+Shift+Z") << QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+    }
+    void redoKeys()
+    {
+        QFETCH(QKeyCombination, key);
+        Report r;
+        QVERIFY(r.load(m_path).ok());
+        ReportDesigner d(&r);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QVERIFY(d.select("memBox"));
+        QVERIFY(d.moveSelected(7, 0));
+        const ReportLayout moved = d.layout();
+        QTest::keyClick(&d, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!(d.layout() == moved));
+        QTest::keyClick(&d, key.key(), key.keyboardModifiers());
+        QVERIFY(d.layout() == moved);
+        QVERIFY(!d.undoStack()->canRedo());
+    }
+
+    // A band of each kind the format has: added where that kind prints, printed with what is put
+    // in it, saved and read back, removed with its objects, and every step undone.
+    void bandsOfEveryKind_data()
+    {
+        QTest::addColumn<ReportBand::Type>("type");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("position"); // among ReportTitle1, MasterData1, DetailData1, PageFooter1
+        QTest::newRow("page header") << ReportBand::Type::PageHeader << "PageHeader1" << 0;
+        QTest::newRow("title") << ReportBand::Type::Title << "Title1" << 1;
+        QTest::newRow("detail") << ReportBand::Type::Detail << "Detail1" << 3;
+        QTest::newRow("summary") << ReportBand::Type::Summary << "Summary1" << 3;
+        QTest::newRow("page footer") << ReportBand::Type::PageFooter << "PageFooter2" << 4;
+    }
+    void bandsOfEveryKind()
+    {
+        QFETCH(ReportBand::Type, type);
+        QFETCH(QString, name);
+        QFETCH(int, position);
+        Report r;
+        DataSet list = memberList();
+        DataSet g = growth();
+        QVERIFY(loadWithData(r, m_path, &list, &g));
+        ReportDesigner d(&r);
+        QAbstractItemModelTester tester(d.treeModel());
+        const ReportLayout start = d.layout();
+
+        QCOMPARE(d.addBand(type), name);
+        QCOMPARE(d.layout().bands.size(), start.bands.size() + 1);
+        QCOMPARE(d.layout().bands[position].name, name);
+        QCOMPARE(d.layout().bands[position].type, type);
+        QCOMPARE(d.treeModel()->index(position, 0).data().toString(), name);
+        const QString text = d.addObject(int(ReportObject::Kind::Text), name, QPointF(10, 2));
+        QVERIFY(d.select(text));
+        QVERIFY(d.propertyModel()->setProperty("text", QStringLiteral("새 밴드의 글")));
+        d.refreshPreview();
+        QVERIFY(d.previewPageCount() > 0);
+        QString error;
+        QVERIFY2(d.save(&error), qPrintable(error));
+        Report again;
+        QVERIFY(loadWithData(again, m_path, &list, &g));
+        QCOMPARE(again.layout().bands[position].type, type);
+        QCOMPARE(again.layout().bands[position].findObject(text)->text, QStringLiteral("새 밴드의 글"));
+        again.prepare();
+        bool printed = false;
+        for (const ReportPage &p : again.pages())
+            printed = printed || p.texts().contains(QStringLiteral("새 밴드의 글"));
+        QVERIFY(printed);
+
+        const ReportLayout withBand = d.layout();
+        QVERIFY(d.removeBand(name));
+        QVERIFY(!d.layout().findBand(name));
+        QVERIFY(!d.layout().findObject(text));
+        QVERIFY(!d.removeBand(name));
+        d.undoStack()->undo();
+        QVERIFY(d.layout() == withBand);
+        while (d.undoStack()->canUndo())
+            d.undoStack()->undo();
+        QVERIFY(d.layout() == start);
+    }
+
+    // Removing a master band leaves its sub-detail printing on its own, not pointing at nothing.
+    void removingAMasterFreesItsDetail()
+    {
+        Report r;
+        QVERIFY(r.load(m_path).ok());
+        ReportDesigner d(&r);
+        QVERIFY(d.removeBand("MasterData1"));
+        QCOMPARE(d.layout().findBand("DetailData1")->master, QString());
+        QString error;
+        QVERIFY2(d.save(&error), qPrintable(error));
+        ReportLayout back;
+        QVERIFY2(ReportLayout::load(m_path, back).ok(), qPrintable(ReportLayout::load(m_path, back).text()));
+    }
+
+    // The template's own variables are edited (categories, names, expressions) with undo, saved as
+    // edited, while the preview keeps showing the values of the print that opened the designer.
+    void variablesEditedWithUndo()
+    {
+        Report r;
+        QVERIFY(r.load(m_path).ok());
+        r.deleteVariable("GName");
+        QVERIFY(r.addVariable("VAR", "GName", Report::quote("강서 태권도")));
+        ReportDesigner d(&r);
+        QCOMPARE(d.variables().size(), 1);
+        QCOMPARE(d.variables().first().variables.first().expression, QStringLiteral("'샘플 체육관'"));
+        QList<QList<ReportVariableCategory>> states{d.variables()};
+
+        QVERIFY(d.addCategory(QStringLiteral("학교")));
+        states << d.variables();
+        QVERIFY(d.addVariable(QStringLiteral("학교"), QStringLiteral("School"), QStringLiteral("'한빛초'")));
+        states << d.variables();
+        QVERIFY(d.setVariable(QStringLiteral("count"), QStringLiteral("Count"), QStringLiteral("12")));
+        states << d.variables();
+        QVERIFY(d.setVariable(QStringLiteral("TEL"), QStringLiteral("Phone"), QStringLiteral("'02-1'")));
+        states << d.variables();
+        QVERIFY(d.removeVariable(QStringLiteral("MeasureDate")));
+        states << d.variables();
+        QVERIFY(d.renameCategory(QStringLiteral("학교"), QStringLiteral("소속")));
+        states << d.variables();
+
+        // Refused: names taken (case ignored), empty names, unknown ones; nothing changes.
+        const int steps = d.undoStack()->count();
+        QVERIFY(!d.addVariable(QStringLiteral("소속"), QStringLiteral("gname"), QStringLiteral("1")));
+        QCOMPARE(d.statusText(), QStringLiteral("변수 \"gname\"이(가) 이미 있습니다."));
+        QVERIFY(!d.setVariable(QStringLiteral("School"), QStringLiteral("  "), QStringLiteral("1")));
+        QVERIFY(!d.addCategory(QStringLiteral("var")));
+        QVERIFY(!d.removeVariable(QStringLiteral("NoSuch")));
+        QCOMPARE(d.undoStack()->count(), steps);
+        QCOMPARE(d.variables(), states.last());
+
+        // An edit in the variable table goes the same way.
+        auto *tree = d.findChild<QTreeWidget *>(QStringLiteral("variables"));
+        QVERIFY(tree);
+        QTreeWidgetItem *school = tree->findItems(QStringLiteral("School"), Qt::MatchRecursive).value(0);
+        QVERIFY(school);
+        school->setText(1, QStringLiteral("'새빛초'"));
+        states << d.variables();
+        QCOMPARE(states.last()[1].variables.first().expression, QStringLiteral("'새빛초'"));
+
+        d.refreshPreview();
+        QVERIFY(d.pageView()->page().item("ttlGym")->text.contains(QStringLiteral("강서 태권도")));
+        for (auto *tabs : d.findChildren<QTabWidget *>())
+            if (tabs->count() == 2 && tabs->tabText(1) == QStringLiteral("변수"))
+                tabs->setCurrentIndex(1);
+        d.show();
+        d.grab().save(QCoreApplication::applicationDirPath() + "/report-designer-variables.png");
+        QString error;
+        QVERIFY2(d.save(&error), qPrintable(error));
+        ReportLayout saved;
+        QVERIFY(ReportLayout::load(m_path, saved).ok());
+        QCOMPARE(saved.categories, states.last());
+        QVERIFY(!readFile(m_path).contains("강서 태권도"));
+
+        for (int i = int(states.size()) - 2; i >= 0; --i) {
+            d.undoStack()->undo();
+            QCOMPARE(d.variables(), states[i]);
+            QCOMPARE(tree->topLevelItemCount(), int(states[i].size()));
+        }
+        d.undoStack()->redo();
+        QCOMPARE(d.variables(), states[1]);
+    }
+
+    // Numbers are written on a 0.01 grid of the layout's unit, however the edits added up.
+    void numbersRoundedToHundredths_data()
+    {
+        QTest::addColumn<QList<double>>("moves");
+        QTest::addColumn<double>("left");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("tenths that do not add up in binary") << QList<double>{0.1, 0.1, 0.1} << 30.6 << "30.9";
+        QTest::newRow("more places than kept") << QList<double>{0.0049} << 12.3456 << "12.35";
+        QTest::newRow("whole") << QList<double>{-0.004} << 40.0 << "40";
+    }
+    void numbersRoundedToHundredths()
+    {
+        QFETCH(QList<double>, moves);
+        QFETCH(double, left);
+        QFETCH(QString, written);
+        Report r;
+        QVERIFY(r.load(m_path).ok());
+        ReportDesigner d(&r);
+        QVERIFY(d.select("memBox"));
+        QVERIFY(d.propertyModel()->setProperty("left", left));
+        for (double dx : moves)
+            QVERIFY(d.moveSelected(dx, 0));
+        // The designer shows what it will write.
+        QCOMPARE(QString::number(d.layout().findObject("memBox")->rect.left(), 'g', QLocale::FloatingPointShortest), written);
+        QString error;
+        QVERIFY2(d.save(&error), qPrintable(error));
+        const QByteArray file = readFile(m_path);
+        const int at = file.indexOf("name=\"memBox\"");
+        QVERIFY(at > 0);
+        const QByteArray element = file.mid(at, file.indexOf('>', at) - at);
+        QVERIFY2(element.contains("left=\"" + written.toUtf8() + "\""), element.constData());
+        QVERIFY2(!QRegularExpression(QStringLiteral("\"-?\\d+\\.\\d{3,}\"")).match(QString::fromUtf8(file)).hasMatch(),
+                 "a number with more than two places");
+    }
+
+    // A save that fails says so in a box naming the file and its folder, and why.
+    void saveFailureNamesFileAndFolder_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("folder gone") << "gone" << QStringLiteral("폴더가 없습니다.");
+        QTest::newRow("a folder in the file's place") << "dir" << QStringLiteral("같은 이름의 폴더가 있습니다.");
+        if (geteuid() != 0) // root writes anywhere
+            QTest::newRow("folder not writable") << "readonly" << QStringLiteral("폴더에 쓸 권한이 없습니다.");
+    }
+    void saveFailureNamesFileAndFolder()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, why);
+        RecordingMessageService boxes;
+        const QString folder = m_dir.filePath("forms-" + how);
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + "/신체발달카드표.fr3";
+        QVERIFY(QFile::copy(m_path, file));
+        Report r;
+        QVERIFY(r.load(file).ok());
+        ReportDesigner d(&r);
+        d.show();
+        QVERIFY(d.select("memBox"));
+        QVERIFY(d.moveSelected(3, 0));
+        if (how == "gone")
+            QVERIFY(QDir(folder).removeRecursively());
+        else if (how == "dir")
+            QVERIFY(QFile::remove(file) && QDir().mkpath(file));
+        else
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        QPushButton *save = nullptr;
+        for (auto *b : d.findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("저장"))
+                save = b;
+        QVERIFY(save);
+        save->click();
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(boxes.entries.size(), 1);
+        QCOMPARE(boxes.last().kind, MessageService::Kind::Error);
+        QCOMPARE(boxes.last().text, QStringLiteral("양식을 저장하지 못했습니다.\n파일: 신체발달카드표.fr3\n폴더: %1\n%2")
+                                        .arg(QDir::toNativeSeparators(folder), why));
+        QCOMPARE(d.statusText(), QStringLiteral("양식을 저장하지 못했습니다."));
+        QVERIFY(d.isModified());
+    }
+
 private:
+    // The template with the datasets the fitness prints give it.
+    static bool loadWithData(Report &r, const QString &path, DataSet *list, DataSet *growth)
+    {
+        if (!r.load(path).ok())
+            return false;
+        r.setDataSet("dsDateBodyList", list);
+        r.setDataSet("dsGrowth", growth);
+        return true;
+    }
+
     static DataSet memberList()
     {
         DataSet list;

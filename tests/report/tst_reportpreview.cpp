@@ -1,7 +1,12 @@
 #include "report.h"
 #include "reportfonts.h"
 #include "reportpageview.h"
+#include "preparedreport.h"
 #include "reportpreview.h"
+#include "reportrenderer.h"
+#include "reportwork.h"
+#include <QProgressDialog>
+#include <QPushButton>
 #include "reporttestdata.h"
 #include <QApplication>
 #include <QPrinter>
@@ -171,7 +176,155 @@ private slots:
         QCOMPARE(seen, (QList<int>{2, 2}));
     }
 
+    // Pages rendered on every core are the pages rendered one at a time, pixel for pixel.
+    void exportedPagesEqualPagesRenderedOneByOne_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("png") << "png";
+        QTest::newRow("bmp") << "bmp";
+    }
+    void exportedPagesEqualPagesRenderedOneByOne()
+    {
+        QFETCH(QString, format);
+        // Two members with different histories and charts, taking turns.
+        const QList<ReportPage> pages = m_report.pages() + m_report.pages() + m_report.pages();
+        QTemporaryDir dir;
+        ReportPreview p(pages, nullptr);
+        QString error;
+        QVERIFY2(p.exportTo(dir.filePath("a." + format), format, &error), qPrintable(error));
+        for (int i = 0; i < pages.size(); ++i) {
+            const QImage written(dir.filePath(QStringLiteral("a_%1.%2").arg(i + 1).arg(format)));
+            QVERIFY(!written.isNull());
+            QCOMPARE(written.convertToFormat(QImage::Format_RGB32),
+                     ReportRenderer::image(pages[i], 150).convertToFormat(QImage::Format_RGB32));
+        }
+    }
+
+    // Cancelled, the work stops and leaves the folder as it was: no part of a file, nothing
+    // claimed as saved. The cancel reaches the work through the window's event loop, which goes
+    // on running meanwhile.
+    void cancelledWorkLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("pdf") << "pdf" << "a.pdf";
+        QTest::newRow("png") << "png" << "a.png";
+        QTest::newRow("gif") << "gif" << "a.gif";
+        QTest::newRow("html") << "html" << "a.html";
+        QTest::newRow("print to a file") << "print" << "a.pdf";
+        QTest::newRow("save a prepared report") << "zpr" << "a.zpr";
+    }
+    void cancelledWorkLeavesNothing()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, file);
+        QList<ReportPage> pages;
+        for (int i = 0; i < 20; ++i)
+            pages += m_report.pages();
+        QTemporaryDir dir;
+        // A file of an earlier export under a name this one would write.
+        const QString earlier = dir.filePath(format == "png" ? "a_1.png" : format == "html" ? "a_1.png" : file);
+        {
+            QFile f(earlier);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier");
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(file));
+        ReportPreview p(pages, &printer);
+        int calls = 0, shownMaximum = 0;
+        ReportWork::setObserver([&](QProgressDialog *d, int) {
+            if (calls++ == 0)
+                QTimer::singleShot(0, d, [d] { clickCancel(d); });
+            shownMaximum = d->maximum();
+        });
+        QString error;
+        bool ok = true;
+        if (format == "print")
+            ok = p.printPages();
+        else if (format == "zpr")
+            ok = p.savePrepared(dir.filePath(file), &error);
+        else
+            ok = p.exportTo(dir.filePath(file), format, &error);
+        ReportWork::setObserver({});
+        QVERIFY(!ok);
+        QVERIFY(calls >= 1);
+        QCOMPARE(shownMaximum, int(pages.size()));
+        if (format == "print")
+            QCOMPARE(p.statusText(), QStringLiteral("인쇄를 취소했습니다."));
+        else if (format == "zpr")
+            QCOMPARE(error, QStringLiteral("저장을 취소했습니다."));
+        else
+            QCOMPARE(error, QStringLiteral("내보내기를 취소했습니다."));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(earlier).fileName()});
+        QFile f(earlier);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("earlier"));
+    }
+
+    // A prepared report of 10,000 pages opens with a progress bar over the bytes read, and a
+    // cancelled opening keeps the pages shown before.
+    void opensALongPreparedReportWithProgress()
+    {
+        ReportPage page;
+        page.number = 1;
+        page.size = QSizeF(210, 297);
+        ReportObject text;
+        text.name = "lbl";
+        text.rect = QRectF(10, 10, 100, 8);
+        text.text = QStringLiteral("한 쪽");
+        page.items << text;
+        PreparedReport long_;
+        long_.title = QStringLiteral("긴 보고서");
+        for (int i = 0; i < 10000; ++i) {
+            page.number = i + 1;
+            long_.pages << page;
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath("long.zpr");
+        QVERIFY(long_.save(path));
+        const int kib = int(QFileInfo(path).size() / 1024);
+
+        ReportPreview p(m_report.pages(), nullptr);
+        QList<int> seen;
+        int maximum = 0;
+        ReportWork::setObserver([&](QProgressDialog *d, int done) {
+            if (seen.isEmpty())
+                QTimer::singleShot(0, d, [d] { clickCancel(d); });
+            seen << done;
+            maximum = d->maximum();
+        });
+        QString error;
+        QVERIFY(!p.openPrepared(path, &error));
+        QCOMPARE(error, QStringLiteral("열기를 취소했습니다."));
+        QCOMPARE(p.pageCount(), 2);
+        QCOMPARE(maximum, kib + 1);
+
+        seen.clear();
+        bool grabbed = false;
+        ReportWork::setObserver([&](QProgressDialog *d, int done) {
+            seen << done;
+            if (!grabbed && d->isVisible()) // to look at
+                grabbed = d->grab().save(QCoreApplication::applicationDirPath() + "/report-progress.png");
+        });
+        QVERIFY2(p.openPrepared(path, &error), qPrintable(error));
+        ReportWork::setObserver({});
+        QCOMPARE(p.pageCount(), 10000);
+        QCOMPARE(p.windowTitle(), QStringLiteral("긴 보고서"));
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+    }
+
 private:
+    // As the user does: the dialog's 취소 button.
+    static void clickCancel(QProgressDialog *d)
+    {
+        for (auto *b : d->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("취소"))
+                b->click();
+    }
+
     Report m_report;
     DataSet m_members = members();
     DataSet m_growth = growth();

@@ -12,6 +12,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <memory>
 #include <QtTest>
 #include <cups/cups.h>
 #include <unistd.h>
@@ -26,6 +35,12 @@ private slots:
     void cleanupTestCase();
     void printsOneNamedJobWithTheSheetsText();
     void printsTheChosenPagesAndCopies();
+    void pageListWithCopiesAndCollation_data();
+    void pageListWithCopiesAndCollation();
+    void pageListRefused_data();
+    void pageListRefused();
+    void checkedBeforeTheDialog_data();
+    void checkedBeforeTheDialog();
     void refusedJobsAreReported_data();
     void refusedJobsAreReported();
 
@@ -36,6 +51,9 @@ private:
     QStringList outputFiles() const;
     QString waitForOutput(int count);
     cups_job_t job(int id);
+    static QList<ReportPage> markedPages();
+    static QStringList marks(const QString &pdf);
+    static QString jobAttribute(int id, const char *name);
 
     QTemporaryDir m_dir{QDir::tempPath() + "/zarq2-cups-XXXXXX"};
     QString m_socket, m_queue, m_queueConf;
@@ -258,6 +276,214 @@ void TestReportPrint::printsTheChosenPagesAndCopies()
     QCOMPARE(text.count(QStringLiteral("강서아")), 2);
 }
 
+// Five pages, each marked with its number, as the page list tests print them.
+QList<ReportPage> TestReportPrint::markedPages()
+{
+    QList<ReportPage> pages;
+    for (int i = 1; i <= 5; ++i) {
+        ReportPage page;
+        page.number = i;
+        page.size = QSizeF(210, 297);
+        ReportObject text;
+        text.name = "mark";
+        text.rect = QRectF(20, 20, 120, 20);
+        text.font.size = 20;
+        text.text = QStringLiteral("PAGEMARK%1").arg(i);
+        page.items << text;
+        pages << page;
+    }
+    return pages;
+}
+
+QString TestReportPrint::jobAttribute(int id, const char *name)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = QStringLiteral("ipp://localhost/jobs/%1").arg(id).toUtf8();
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    QString value;
+    if (ipp_attribute_t *a = response ? ippFindAttribute(response, name, IPP_TAG_ZERO) : nullptr) {
+        char buffer[256];
+        ippAttributeString(a, buffer, sizeof buffer);
+        value = QString::fromUtf8(buffer);
+    }
+    ippDelete(response);
+    return value;
+}
+
+QStringList TestReportPrint::marks(const QString &pdf)
+{
+    QString error;
+    const QString text = PdfToText::read(pdf, &error);
+    QStringList found;
+    QRegularExpression re(QStringLiteral("PAGEMARK(\\d)"));
+    for (auto it = re.globalMatch(text); it.hasNext();)
+        found << it.next().captured(1);
+    return found;
+}
+
+// The page list typed in Qt's own print dialog ("쪽") reaches the printer, with copies and
+// collation: the print system receives exactly those pages in that order.
+void TestReportPrint::pageListWithCopiesAndCollation_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<QStringList>("printed");
+    QTest::newRow("1,3-5") << "1,3-5" << 1 << true << QStringList{"1", "3", "4", "5"};
+    QTest::newRow("one page") << "1" << 1 << true << QStringList{"1"};
+    QTest::newRow("blanks, two copies collated") << " 5, 1-2 " << 2 << true << QStringList{"1", "2", "5", "1", "2", "5"};
+    // Uncollated copies are the printer's own business (its driver says it makes them): the
+    // queue's file holds each page once, and the job asks for two.
+    QTest::newRow("two copies not collated") << "2-3" << 2 << false << QStringList{"2", "3"};
+}
+
+void TestReportPrint::pageListWithCopiesAndCollation()
+{
+    QFETCH(QString, list);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(QStringList, printed);
+    const QList<ReportPage> pages = markedPages();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(m_queue);
+    std::unique_ptr<QPrintDialog> dlg(ReportPrint::makeDialog(&printer, int(pages.size()), nullptr));
+    dlg->open();
+    auto *pagesButton = dlg->findChild<QRadioButton *>("pagesRadioButton");
+    auto *pagesEdit = dlg->findChild<QLineEdit *>("pagesLineEdit");
+    auto *copiesBox = dlg->findChild<QSpinBox *>("copies");
+    auto *collateBox = dlg->findChild<QCheckBox *>("collate");
+    auto *buttons = dlg->findChild<QDialogButtonBox *>();
+    QVERIFY(pagesButton && pagesEdit && copiesBox && collateBox && buttons);
+    QVERIFY(pagesButton->isEnabled());
+    pagesButton->setChecked(true);
+    pagesEdit->setText(list);
+    copiesBox->setValue(copies);
+    collateBox->setChecked(collate);
+    m_messages.clear();
+    buttons->button(QDialogButtonBox::Ok)->click();
+    QVERIFY2(m_messages.entries.isEmpty(), qPrintable(m_messages.last().text));
+    QCOMPARE(dlg->result(), int(QDialog::Accepted));
+
+    const int before = int(outputFiles().size());
+    const ReportPrintResult r = ReportPrint::print(ReportPrint::chosenPages(pages, printer, 0), &printer, "쪽 목록");
+    QVERIFY2(r.ok, qPrintable(r.message));
+    const QString out = waitForOutput(before + 1);
+    QVERIFY(!out.isEmpty());
+    QCOMPARE(marks(out), printed);
+    QCOMPARE(jobAttribute(r.jobId, "copies"), QString::number(copies));
+}
+
+// A page list that is no list, or names a page the document does not have, is refused with a
+// message and the dialog stays open.
+void TestReportPrint::pageListRefused_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("letters") << "1,a" << QStringLiteral("쪽 목록 \"1,a\"을(를) 읽을 수 없습니다.\n쉼표로 쪽과 범위를 나누어 적으십시오 (예: 1,3-5).");
+    QTest::newRow("beyond the last page") << "2-9" << QStringLiteral("쪽 목록 \"2-9\"에 없는 쪽이 있습니다. 이 문서는 5쪽까지 있습니다.");
+}
+
+void TestReportPrint::pageListRefused()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, message);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(m_queue);
+    std::unique_ptr<QPrintDialog> dlg(ReportPrint::makeDialog(&printer, 5, nullptr));
+    dlg->open();
+    dlg->findChild<QRadioButton *>("pagesRadioButton")->setChecked(true);
+    dlg->findChild<QLineEdit *>("pagesLineEdit")->setText(list);
+    m_messages.clear();
+    dlg->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(m_messages.entries.size(), 1);
+    QCOMPARE(m_messages.last().kind, MessageService::Kind::Warning);
+    QCOMPARE(m_messages.last().text, message);
+    QVERIFY(dlg->isVisible());
+    dlg->reject();
+}
+
+// Before the dialog the print path asks the print system whether it answers and whether the
+// printer chosen last is still there; if not, the user is told and chooses. A file is written only
+// when the user agreed to one.
+void TestReportPrint::checkedBeforeTheDialog_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("status");
+    const QString gone = QStringLiteral("프린터 \"%1\"을(를) 찾을 수 없습니다.").arg(m_queue + "old");
+    const QString down = QStringLiteral("인쇄 시스템(스풀러)에 연결할 수 없습니다.");
+    QTest::newRow("printer gone, user stops") << "gone" << false << gone + "\n다른 프린터를 고를까요?" << gone;
+    QTest::newRow("printer gone, user picks another") << "gone" << true << gone + "\n다른 프린터를 고를까요?"
+                                                      << QStringLiteral("인쇄를 보냈습니다.");
+    QTest::newRow("spooler down, user stops") << "down" << false << down + "\nPDF 파일로 인쇄할까요?" << down;
+    QTest::newRow("spooler down, user takes a file") << "down" << true << down + "\nPDF 파일로 인쇄할까요?"
+                                                     << QStringLiteral("파일로 인쇄했습니다: %1").arg(m_dir.filePath("chosen.pdf"));
+    QTest::newRow("a file last time, a printer now") << "file" << true << QString() << QStringLiteral("인쇄를 보냈습니다.");
+}
+
+void TestReportPrint::checkedBeforeTheDialog()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, answer);
+    QFETCH(QString, question);
+    QFETCH(QString, status);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(m_queue);
+    if (how == "gone") {
+        const QString old = m_queue + "old";
+        QCOMPARE(run("lpadmin", {"-h", m_socket, "-p", old, "-E", "-v", "cups-pdf:/" + old, "-P", kPpd}), QString());
+        printer.setPrinterName(old);
+        QCOMPARE(run("lpadmin", {"-h", m_socket, "-x", old}), QString());
+    } else if (how == "file") {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_dir.filePath("earlier.pdf"));
+    }
+    // An unreachable print system: the daemon's socket is not where the program looks.
+    const QByteArray server = how == "down" ? m_dir.filePath("nothing-here.sock").toLocal8Bit() : m_socket.toLocal8Bit();
+    cupsSetServer(server.constData());
+
+    QList<QPrinter::OutputFormat> offered;
+    ReportPrint::setDialogHook([&](QPrinter *p, int, QWidget *) {
+        offered << p->outputFormat();
+        if (p->outputFormat() == QPrinter::PdfFormat)
+            p->setOutputFileName(m_dir.filePath("chosen.pdf"));
+        else
+            p->setPrinterName(m_queue);
+        return true;
+    });
+    ReportPreview preview(m_report.pages(), &printer);
+    preview.setJobName(kJobName);
+    m_messages.clear();
+    m_messages.answers = {answer};
+    preview.print();
+    cupsSetServer(m_socket.toLocal8Bit().constData());
+    ReportPrint::setDialogHook([this](QPrinter *p, int, QWidget *) {
+        p->setPrinterName(m_queue);
+        return true;
+    });
+
+    if (question.isEmpty()) {
+        QVERIFY(m_messages.entries.isEmpty());
+    } else {
+        QVERIFY(!m_messages.entries.isEmpty());
+        QCOMPARE(m_messages.entries.first().kind, MessageService::Kind::Question);
+        QCOMPARE(m_messages.entries.first().text, question);
+    }
+    QCOMPARE(preview.statusText(), status);
+    if (!answer) {
+        QVERIFY(offered.isEmpty()); // no dialog
+    } else {
+        QCOMPARE(offered.size(), 1);
+        // The dialog opens on a file only when the user said so this time.
+        QCOMPARE(offered.first(), how == "down" ? QPrinter::PdfFormat : QPrinter::NativeFormat);
+    }
+    QCOMPARE(QFile::exists(m_dir.filePath("chosen.pdf")), how == "down" && answer);
+    QVERIFY(!QFile::exists(m_dir.filePath("earlier.pdf")));
+    QFile::remove(m_dir.filePath("chosen.pdf"));
+}
+
 void TestReportPrint::refusedJobsAreReported_data()
 {
     QTest::addColumn<QString>("how");
@@ -274,6 +500,7 @@ void TestReportPrint::refusedJobsAreReported()
     QFETCH(QString, how);
     QFETCH(QString, expected);
     QString printerName = m_queue;
+    m_printer.setPrinterName(m_queue); // the printer chosen last is there
     if (how == "removed") {
         // Chosen in the dialog, gone by the time the job is sent.
         printerName = m_queue + "gone";
@@ -282,8 +509,6 @@ void TestReportPrint::refusedJobsAreReported()
         QCOMPARE(run("cupsdisable", {"-h", m_socket, m_queue}), QString());
     else if (how == "rejecting")
         QCOMPARE(run("cupsreject", {"-h", m_socket, m_queue}), QString());
-    else if (how == "down")
-        stopCups();
 
     cups_job_t *jobs = nullptr;
     const int before = how == "down" ? 0 : cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
@@ -296,6 +521,8 @@ void TestReportPrint::refusedJobsAreReported()
         printer->setPrinterName(printerName);
         if (how == "removed")
             run("lpadmin", {"-h", m_socket, "-x", printerName});
+        else if (how == "down")
+            stopCups(); // after the checks before the dialog
         return printer->printerName() == printerName;
     });
     m_messages.clear();
