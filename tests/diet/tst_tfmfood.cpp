@@ -423,6 +423,12 @@ void TestTfmFood::manyMembers()
     QCOMPARE(f->checkBox(2399)->objectName(), QString("Mcheck2399"));
     QCOMPARE(model->index(5).data(DietChecklistModel::UidRole).toString(), f->checkBox(5)->FUid);
     QCOMPARE(model->index(5).data().toString(), f->checkBox(5)->text());
+    if (const QString grab = qEnvironmentVariable("ZARQ2_GRAB_DIR"); !grab.isEmpty()) {
+        f->checkBox(1)->setChecked(true);
+        f->SBox->verticalScrollBar()->setValue(f->checkBox(171)->pos().y() - 60); // where 가 ends and 나 starts
+        f->grab().save(grab + QStringLiteral("/diet-many.png"));
+        f->checkBox(1)->setChecked(false);
+    }
 
     f->dxButton2->click();
     QCOMPARE(SplitUidList(f->CheckedUidList()).size(), 2400);
