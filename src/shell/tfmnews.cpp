@@ -1,5 +1,5 @@
 #include "tfmnews.h"
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QLibrary>
 #include <QOpenGLContext>
@@ -124,6 +124,13 @@ void TfmNews::makeBrowser()
         module.load();
         return;
     }
+    // The browser turns the window into one drawn by the graphics stack, which makes the window anew and
+    // would put it over a question standing in front of it: the browser waits until that is answered.
+    if (module.state() == BrowserModule::State::Ready && QApplication::activeModalWidget()
+        && QApplication::activeModalWidget() != window()) {
+        window()->installEventFilter(this);
+        return;
+    }
     if (module.state() == BrowserModule::State::Ready) {
         m_setUrl = module.setUrl;
         WebBrowser = module.create(this);
@@ -139,6 +146,15 @@ void TfmNews::makeBrowser()
     WebBrowser->show();
     if (!m_url.isEmpty())
         showPage();
+}
+
+bool TfmNews::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::WindowUnblocked && watched == window()) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, &TfmNews::makeBrowser);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfmNews::paintEvent(QPaintEvent *event)

@@ -1,5 +1,6 @@
 #include "tfmnews.h"
 #include "uitestmain.h"
+#include <QDialog>
 #include <QOpenGLContext>
 
 // The notices page makes its browser only after it is first drawn, from the module beside the program.
@@ -34,6 +35,24 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(other.WebBrowser, 120000);
         QVERIFY(other.WebBrowser->inherits("QWebEngineView"));
         QCOMPARE(other.WebBrowser->property("url").toUrl(), other.url());
+    }
+
+    // A question standing in front of the window keeps it: the browser, which makes the window anew,
+    // comes once the question is answered.
+    void browserWaitsForAQuestion()
+    {
+        QDialog question;
+        question.setModal(true);
+        question.show();
+        TfmNews news;
+        news.NavigateTo(QStringLiteral("127.0.0.1:9/admin/guestnews.php"));
+        news.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&news));
+        QTest::qWait(300);
+        QVERIFY(!news.WebBrowser);
+        question.accept();
+        QTRY_VERIFY_WITH_TIMEOUT(news.WebBrowser, 120000);
+        QCOMPARE(news.WebBrowser->property("url").toUrl(), news.url());
     }
 
     // The application starts without the shared drawing context: the graphics stack is not loaded
