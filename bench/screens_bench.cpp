@@ -1,25 +1,38 @@
-// Screens with a large gym, and the start-up: prints each figure with its ratio to its goal.
-//  - diet screen with 10,000 active members: open, "전체선택", one resize (goal 100 ms each)
+// Screens with a large gym, the start-up and the way from the login to the main window: prints each
+// figure as the median of its runs with their range and its ratio to its goal, and exits non-zero when a
+// figure misses its goal.
+//  - diet screen with 10,000 active members: open, "전체선택", "전체해제", one resize (goal 100 ms each);
+//    open with 100,000 members (goal 1 s)
 //  - member list refill of 10,000 members, as listed and sorted by name (goal 50 ms)
-//  - start to the login window against a minimal Qt dialog program in the same run (goal 2x)
+//  - start to the login window against a minimal Qt dialog program, interleaved pairs (goal 2x)
+//  - from the accepted login to the main window drawn and answering (goal 300 ms), and the longest the
+//    window then stops answering while the notices page's browser starts (no goal), each run in a fresh
+//    process
 // Runs on the private database server (scripts/db start).
 #include "db/query.h"
 #include "dietbutton.h"
+#include "messageservice.h"
 #include "reportfonts.h"
 #include "tdm.h"
 #include "testdb.h"
 #include "tfmfood.h"
+#include "tfmmain.h"
 #include "tfmmemberlist.h"
+#include "tfmnews.h"
 #include "zapplication.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 namespace {
+
+bool missed = false;
 
 double ms(const std::function<void()> &f)
 {
@@ -29,10 +42,21 @@ double ms(const std::function<void()> &f)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-void line(const char *what, double value, double goal, const char *unit)
+double median(std::vector<double> v)
 {
-    std::printf("screens_bench: %-44s %8.1f %s  goal <= %.0f %s  ratio %.2f%s\n", what, value, unit, goal, unit,
-                value / goal, value <= goal ? "" : "  OVER");
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void line(const char *what, const std::vector<double> &runs, double goal, const char *unit)
+{
+    const double m = median(runs);
+    const auto [lo, hi] = std::minmax_element(runs.begin(), runs.end());
+    const bool over = m > goal;
+    missed = missed || over;
+    std::printf("screens_bench: %-48s median %8.1f %s  range %.1f-%.1f (%zu runs)  goal <= %.0f %s  ratio %.2f%s\n",
+                what, m, unit, *lo, *hi, runs.size(), goal, unit, m / goal, over ? "  OVER" : "");
 }
 
 qint64 monotonicNs()
@@ -42,24 +66,106 @@ qint64 monotonicNs()
     return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-// Milliseconds from starting the program to its first window being up (the program prints the moment).
-double startToWindow(const QString &program, const QStringList &env)
+QByteArray runProgram(const QString &program, const QStringList &args, const QStringList &env, qint64 *started)
 {
     QProcess p;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     for (const QString &kv : env)
         e.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
     p.setProcessEnvironment(e);
-    const qint64 start = monotonicNs();
-    p.start(program, {});
-    if (!p.waitForFinished(60000))
-        return -1;
-    const QByteArray out = p.readAllStandardOutput();
-    const int at = int(out.indexOf("shown "));
-    if (at < 0)
-        return -1;
-    const qint64 shown = out.mid(at + 6).trimmed().split('\n').first().toLongLong();
-    return double(shown - start) / 1e6;
+    *started = monotonicNs();
+    p.start(program, args);
+    if (!p.waitForFinished(120000))
+        return {};
+    return p.readAllStandardOutput();
+}
+
+// The value after "key " in a program's output, -1 when it is missing.
+qint64 field(const QByteArray &out, const QByteArray &key)
+{
+    const int at = int(out.indexOf(key + ' '));
+    return at < 0 ? -1 : out.mid(at + key.size() + 1).trimmed().split('\n').first().toLongLong();
+}
+
+// Milliseconds from starting the program to its first window being up (the program prints the moment).
+double startToWindow(const QString &program, const QStringList &env)
+{
+    qint64 start = 0;
+    const qint64 shown = field(runProgram(program, {}, env, &start), "shown");
+    return shown < 0 ? -1 : double(shown - start) / 1e6;
+}
+
+void addMembers(TestDb::Environment &env, int from, int to)
+{
+    // Names spread over the 14 initial groups, all active.
+    static const char16_t initials[] = u"가나다라마바사아자차카타파하";
+    QStringList rows;
+    for (int i = from; i < to; ++i) {
+        const QString name = QString(QChar(initials[i % 14])) + QChar(0xAC00 + (i * 7) % 11172) + QString::number(i);
+        rows << QStringLiteral("('m%1', '%2', 2012, '05', '06', '입관', 'Class %3', '남')").arg(i).arg(name).arg(i % 10);
+        if (rows.size() == 1000 || i + 1 == to) {
+            env.gym().exec("insert into members (uid, uname, uyear, umonth, uday, bigo, uclass, sex) values "
+                           + rows.join(','));
+            rows.clear();
+        }
+    }
+}
+
+// One run in a process of its own: the main window as the program shows it once the login is accepted
+// (connected to the gym database, the notices page as its first page). Prints the milliseconds until
+// the window has been drawn and answers a queued call, and the longest gap between the ticks of a 5 ms
+// timer from then until a second after the notices page has its browser.
+int mainWindowRun()
+{
+    ZApplication app(*new int(1), new char *[2]{const_cast<char *>("screens_bench"), nullptr});
+    ReportFonts::install();
+    TestDb::Environment env;
+    env.connectGym();
+    RecordingMessageService messages; // the schema check of the first show answers no
+    messages.answers = {false};
+    TfmMain::RegisterScreen(TfmMain::Screen::MemberList, [] { return new TfmMemberList; });
+    auto *main = new TfmMain;
+    auto *news = qobject_cast<TfmNews *>(main->FMainManager->Form());
+
+    QElapsedTimer clock;
+    double usable = -1, longest = 0, browser = -1;
+    qint64 lastTick = 0;
+    QTimer ticks;
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, double(now - lastTick) / 1e6);
+        lastTick = now;
+        if (browser < 0 && news && news->WebBrowser)
+            browser = double(now) / 1e6;
+        if ((browser >= 0 && now / 1e6 > browser + 1000) || now / 1e6 > 60000)
+            app.quit();
+    });
+    // Drawn: the window's first paint has happened; answering: a call queued after it has run.
+    struct Painted : QObject {
+        std::function<void()> then;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint && then) {
+                QTimer::singleShot(0, std::exchange(then, nullptr));
+            }
+            return false;
+        }
+    } painted;
+    painted.then = [&] {
+        usable = double(clock.nsecsElapsed()) / 1e6;
+        lastTick = clock.nsecsElapsed();
+        ticks.start();
+    };
+    main->installEventFilter(&painted);
+    clock.start();
+    main->show();
+    app.exec();
+    std::printf("usable %lld\nstall %lld\nbrowser %lld\n", (long long)(usable * 1000), (long long)(longest * 1000),
+                (long long)(browser * 1000));
+    std::fflush(stdout);
+    delete main;
+    return usable < 0 ? 1 : 0;
 }
 
 }
@@ -67,87 +173,129 @@ double startToWindow(const QString &program, const QStringList &env)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    if (argc > 1 && qstrcmp(argv[1], "--main-window") == 0)
+        return mainWindowRun();
+    const QString self = QString::fromLocal8Bit(argv[0]);
     ZApplication app(argc, argv);
     ReportFonts::install();
     constexpr int members = 10000;
-    constexpr int runs = 3;
+    constexpr int runs = 7;
 
     TestDb::Environment env;
     env.connectGym();
-    // Names spread over the 14 initial groups, all active.
-    static const char16_t initials[] = u"가나다라마바사아자차카타파하";
-    QStringList rows;
-    for (int i = 0; i < members; ++i) {
-        const QString name = QString(QChar(initials[i % 14])) + QChar(0xAC00 + (i * 7) % 11172) + QString::number(i);
-        rows << QStringLiteral("('m%1', '%2', 2012, '05', '06', '입관', 'Class %3', '남')").arg(i).arg(name).arg(i % 10);
-        if (rows.size() == 1000) {
-            env.gym().exec("insert into members (uid, uname, uyear, umonth, uday, bigo, uclass, sex) values "
-                           + rows.join(','));
-            rows.clear();
-        }
-    }
+    addMembers(env, 0, members);
 
-    double open = 1e300, all = 1e300, resize = 1e300, refill = 1e300, sortedRefill = 1e300;
+    std::vector<double> open, all, none, resize, refill, sortedRefill;
     for (int run = 0; run < runs; ++run) {
         std::unique_ptr<TfmFood> food;
-        open = std::min(open, ms([&] {
-                            food = std::make_unique<TfmFood>();
-                            food->resize(801, 614);
-                            food->show();
-                            QCoreApplication::processEvents();
-                        }));
+        open.push_back(ms([&] {
+            food = std::make_unique<TfmFood>();
+            food->resize(801, 614);
+            food->show();
+            QCoreApplication::processEvents();
+        }));
         if (food->checkCount() != members) {
             std::fprintf(stderr, "screens_bench: %d boxes for %d members\n", food->checkCount(), members);
             return 1;
         }
-        all = std::min(all, ms([&] {
-                           food->dxButton2->click();
-                           QCoreApplication::processEvents();
-                       }));
-        resize = std::min(resize, ms([&] {
-                              food->resize(1100, 700); // five columns become seven
-                              QCoreApplication::processEvents();
-                          }));
+        if (const QString grab = qEnvironmentVariable("ZARQ2_GRAB_DIR"); !grab.isEmpty() && run == 0) {
+            food->checkBox(3)->setChecked(true);
+            food->grab().save(grab + QStringLiteral("/diet-10000.png"));
+            food->checkBox(3)->setChecked(false);
+        }
+        all.push_back(ms([&] {
+            food->dxButton2->click();
+            QCoreApplication::processEvents();
+        }));
+        none.push_back(ms([&] {
+            food->dxButton3->click();
+            QCoreApplication::processEvents();
+        }));
+        resize.push_back(ms([&] {
+            food->resize(1100, 700); // five columns become seven
+            QCoreApplication::processEvents();
+        }));
         food.reset();
 
         TfmMemberList list;
         list.resize(400, 700);
         list.show();
         QCoreApplication::processEvents();
-        refill = std::min(refill, ms([&] {
-                              list.SearchMembers();
-                              QCoreApplication::processEvents();
-                          }));
+        refill.push_back(ms([&] {
+            list.SearchMembers();
+            QCoreApplication::processEvents();
+        }));
         if (list.rowCount() != members) {
             std::fprintf(stderr, "screens_bench: the member list shows %d of %d\n", list.rowCount(), members);
             return 1;
         }
         // The same with the names sorted (a click on "성명"): the rows are sorted again at every refill.
         list.GridListColumnTitleClick(2);
-        sortedRefill = std::min(sortedRefill, ms([&] {
-                                    list.SearchMembers();
-                                    QCoreApplication::processEvents();
-                                }));
+        sortedRefill.push_back(ms([&] {
+            list.SearchMembers();
+            QCoreApplication::processEvents();
+        }));
     }
     line("diet screen, 10,000 members: open", open, 100, "ms");
     line("diet screen, 10,000 members: 전체선택", all, 100, "ms");
+    line("diet screen, 10,000 members: 전체해제", none, 100, "ms");
     line("diet screen, 10,000 members: resize", resize, 100, "ms");
     line("member list refill, 10,000 members", refill, 50, "ms");
     line("member list refill, sorted by name", sortedRefill, 50, "ms");
 
+    addMembers(env, members, 10 * members);
+    std::vector<double> bigOpen;
+    for (int run = 0; run < 3; ++run) {
+        std::unique_ptr<TfmFood> food;
+        bigOpen.push_back(ms([&] {
+            food = std::make_unique<TfmFood>();
+            food->resize(801, 614);
+            food->show();
+            QCoreApplication::processEvents();
+        }));
+        if (food->checkCount() != 10 * members) {
+            std::fprintf(stderr, "screens_bench: %d boxes for %d members\n", food->checkCount(), 10 * members);
+            return 1;
+        }
+    }
+    line("diet screen, 100,000 members: open", bigOpen, 1000, "ms");
+
+    // Start to the login: pairs of the minimal dialog and the program, one after the other.
     const QDir bin(QCoreApplication::applicationDirPath());
-    double zarq = 1e300, minimal = 1e300;
-    for (int run = 0; run < 5; ++run) {
+    std::vector<double> ratio, zarq, minimal;
+    for (int run = 0; run < 9; ++run) {
         const double m = startToWindow(bin.filePath(QStringLiteral("minimal_dialog")), {});
         const double z = startToWindow(bin.filePath(QStringLiteral("ZARQ2")), {QStringLiteral("ZARQ2_PROBE_LOGIN=1")});
         if (m < 0 || z < 0) {
             std::fprintf(stderr, "screens_bench: a start-up run failed\n");
             return 1;
         }
-        minimal = std::min(minimal, m);
-        zarq = std::min(zarq, z);
+        minimal.push_back(m);
+        zarq.push_back(z);
+        ratio.push_back(z / m);
     }
-    std::printf("screens_bench: %-44s %8.1f ms  (minimal Qt dialog program %.1f ms)  goal <= 2x  ratio %.2f%s\n",
-                "start to the login window", zarq, minimal, zarq / minimal / 2, zarq <= 2 * minimal ? "" : "  OVER");
-    return 0;
+    std::printf("screens_bench: start to the login window: ZARQ2 median %.1f ms, minimal Qt dialog median %.1f ms\n",
+                median(zarq), median(minimal));
+    line("start to the login window, ZARQ2 / minimal dialog", ratio, 2, "x");
+
+    // The main window after the login, each run in a fresh process.
+    std::vector<double> usable, stall;
+    for (int run = 0; run < 5; ++run) {
+        qint64 start = 0;
+        const QByteArray out = runProgram(self, {QStringLiteral("--main-window")}, {QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1")}, &start);
+        const qint64 u = field(out, "usable"), s = field(out, "stall"), b = field(out, "browser");
+        if (u < 0 || s < 0 || b < 0) {
+            std::fprintf(stderr, "screens_bench: a main-window run failed: %s\n", out.constData());
+            return 1;
+        }
+        usable.push_back(u / 1000.0);
+        stall.push_back(s / 1000.0);
+    }
+    line("login to the main window drawn and answering", usable, 300, "ms");
+    // No goal: the browser engine starts on the window's thread when its first view is shown (Qt WebEngine
+    // offers no other way), after the window is drawn and answering; the figure shows what that costs.
+    const auto [lo, hi] = std::minmax_element(stall.begin(), stall.end());
+    std::printf("screens_bench: %-48s median %8.1f ms  range %.1f-%.1f (%zu runs)  no goal\n",
+                "longest wait for input as the browser starts", median(stall), *lo, *hi, stall.size());
+    return missed ? 1 : 0;
 }

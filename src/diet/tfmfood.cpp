@@ -1,5 +1,6 @@
 #include "tfmfood.h"
 #include "cp949.h"
+#include "dietchecklist.h"
 #include "db/query.h"
 #include "dietbutton.h"
 #include "dietresources.h"
@@ -7,7 +8,6 @@
 #include "programdir.h"
 #include "tdm.h"
 #include "tfmmemberinfo.h"
-#include "tmcheckbox.h"
 #include "uidlist.h"
 #include "trptfood.h"
 #include <QEvent>
@@ -16,7 +16,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <memory>
@@ -29,7 +28,6 @@ const QStringList TfmFood::Bounds{
 namespace {
 const int DesignWidth = 801;
 const int StripHeight = 45;
-const QString CheckName = QStringLiteral("Mcheck");
 }
 
 TfmFood::TfmFood(QWidget *parent)
@@ -97,7 +95,7 @@ void TfmFood::buildForm()
     white.setColor(QPalette::Window, Qt::white);
     SBox->setPalette(white);
     SBox->verticalScrollBar()->setSingleStep(RowHeight);
-    m_content = new QWidget;
+    m_content = new DietChecklist;
     m_content->setObjectName(QStringLiteral("SBoxContent"));
     m_content->setAutoFillBackground(true);
     m_content->setPalette(white);
@@ -165,41 +163,11 @@ void TfmFood::Panel1Resize()
         layoutChecklist();
 }
 
-TMCheckBox *TfmFood::checkBox(int Index) const
+std::optional<TMCheckBox> TfmFood::checkBox(int Index) const
 {
-    if (Index < 0 || Index >= m_boxes.size())
-        return nullptr;
-    return const_cast<TfmFood *>(this)->makeBox(Index);
-}
-
-// A member's box, made when first needed: the first screenful at once, the rest a batch per turn of
-// the event loop, so that a list of thousands never holds the window up.
-TMCheckBox *TfmFood::makeBox(int Index)
-{
-    if (TMCheckBox *box = m_boxes.at(Index))
-        return box;
-    auto *box = new TMCheckBox(m_names.at(Index), m_content);
-    box->FUid = m_uids.at(Index);
-    box->setObjectName(CheckName + QString::number(Index));
-    box->setChecked(m_ticks.testBit(Index));
-    if (m_laidOutColumns)
-        box->setGeometry(QRect(m_places.at(Index), QSize(ColumnWidth - 10, 20)));
-    if (!m_content->isHidden())
-        box->show();
-    m_boxes[Index] = box;
-    return box;
-}
-
-void TfmFood::makeMoreBoxes(int Count)
-{
-    const int end = qMin(int(m_boxes.size()), m_made + Count);
-    for (; m_made < end; ++m_made)
-        makeBox(m_made);
-    if (m_made < m_boxes.size())
-        QTimer::singleShot(0, this, [this, build = m_build] {
-            if (build == m_build)
-                makeMoreBoxes(BoxBatch);
-        });
+    if (Index < 0 || Index >= FCheckCount)
+        return std::nullopt;
+    return TMCheckBox(m_content, Index);
 }
 
 int TfmFood::columns() const
@@ -209,17 +177,10 @@ int TfmFood::columns() const
 
 void TfmFood::clearChecklist()
 {
-    qDeleteAll(m_boxes);
-    m_boxes.clear();
-    m_uids.clear();
-    m_names.clear();
-    m_ticks.clear();
-    m_places.clear();
-    m_made = 0;
-    ++m_build;
-    for (const Group &g : std::as_const(m_groups))
-        delete g.picture;
-    m_groups.clear();
+    m_content->model()->clear();
+    qDeleteAll(m_pictures);
+    m_pictures.clear();
+    m_groupCounts.clear();
     delete m_spacer;
     m_spacer = nullptr;
     FCheckCount = 0;
@@ -229,25 +190,19 @@ void TfmFood::clearChecklist()
 void TfmFood::BuildMemberChecklist()
 {
     // A rebuild keeps the ticks of the members that come back.
-    QSet<QString> ticked;
-    for (int i = 0; i < m_boxes.size(); ++i)
-        if (isTicked(i))
-            ticked.insert(m_uids.at(i));
+    const QStringList checked = m_content->model()->checkedUids();
+    const QSet<QString> ticked(checked.cbegin(), checked.cend());
     clearChecklist();
     m_built = true;
 
-    // Boxes made while the canvas is hidden appear together when it is shown again.
-    const bool shown = !m_content->isHidden();
-    m_content->hide();
+    QStringList uids, names;
+    QBitArray ticks;
     auto finish = [&] {
         m_spacer = new QLabel(m_content);
-        m_boxes.resize(m_uids.size());
-        m_places.resize(m_uids.size());
-        FCheckCount = int(m_uids.size());
+        m_spacer->show();
+        FCheckCount = int(uids.size());
+        m_content->model()->reset(std::move(uids), std::move(names), ticks);
         layoutChecklist();
-        makeMoreBoxes(FirstBoxes);
-        if (shown)
-            m_content->show();
     };
     // One read for all 14 ranges (a read per range scans the table 14 times); the names are split into
     // the ranges by their stored bytes, as the ranges compare them.
@@ -266,9 +221,9 @@ void TfmFood::BuildMemberChecklist()
     const int uname = rows.fieldIndex(QStringLiteral("uname"));
     const int uid = rows.fieldIndex(QStringLiteral("uid"));
     const int ukey = rows.fieldIndex(QStringLiteral("ukey"));
-    m_uids.reserve(rows.rowCount());
-    m_names.reserve(rows.rowCount());
-    m_ticks.resize(rows.rowCount());
+    uids.reserve(rows.rowCount());
+    names.reserve(rows.rowCount());
+    ticks.resize(rows.rowCount());
     int n = 0;
     for (int g = 0; g + 1 < Bounds.size(); ++g) {
         const QByteArray upper = Cp949::encode(Bounds.at(g + 1));
@@ -284,12 +239,14 @@ void TfmFood::BuildMemberChecklist()
         const QString file = ProgramDir::file(QStringLiteral("image/") + Bounds.at(g) + QStringLiteral(".gif"));
         if (QFile::exists(file))
             picture->setPixmap(QPixmap(file));
-        m_groups.push_back({picture, int(m_uids.size()), n - first});
+        picture->show();
+        m_pictures << picture;
+        m_groupCounts << n - first;
         for (int r = first; r < n; ++r) {
-            m_uids << rows.value(r, uid).toString();
-            m_names << rows.value(r, uname).toString();
-            if (ticked.contains(m_uids.last()))
-                m_ticks.setBit(int(m_uids.size()) - 1);
+            uids << rows.value(r, uid).toString();
+            names << rows.value(r, uname).toString();
+            if (!ticked.isEmpty() && ticked.contains(uids.last()))
+                ticks.setBit(int(uids.size()) - 1);
         }
     }
     finish();
@@ -301,37 +258,27 @@ void TfmFood::layoutChecklist()
     if (cols == m_laidOutColumns)
         return;
     m_laidOutColumns = cols;
+    QList<DietChecklist::Group> groups;
     int lastRow = -30;
-    for (const Group &g : std::as_const(m_groups)) {
+    int first = 0;
+    for (int g = 0; g < m_pictures.size(); ++g) {
+        const int count = m_groupCounts.at(g);
         const int groupTop = lastRow + 80;
-        g.picture->move(20, groupTop - 30);
-        for (int n = 0; n < g.count; ++n) {
-            const QPoint place((n % cols) * ColumnWidth + 30, (n / cols) * RowHeight + groupTop);
-            m_places[g.first + n] = place;
-            if (TMCheckBox *box = m_boxes.at(g.first + n))
-                box->setGeometry(QRect(place, QSize(ColumnWidth - 10, 20)));
-        }
-        lastRow = groupTop + ((g.count - 1) / cols) * RowHeight;
+        m_pictures.at(g)->move(20, groupTop - 30);
+        groups.push_back({first, count, groupTop});
+        first += count;
+        lastRow = groupTop + ((count - 1) / cols) * RowHeight;
     }
+    m_content->setPlaces(std::move(groups), cols);
     if (m_spacer)
         m_spacer->setGeometry(30, lastRow + 50, 1, 13);
     // As wide as the scroll box, so that no column is cut off while the viewport is still settling.
     m_content->resize(qMax(SBox->width(), cols * ColumnWidth + 30), lastRow + 50 + 13);
 }
 
-bool TfmFood::isTicked(int Index) const
-{
-    const TMCheckBox *box = m_boxes.at(Index);
-    return box ? box->isChecked() : m_ticks.testBit(Index);
-}
-
 QString TfmFood::CheckedUidList() const
 {
-    QStringList uids;
-    for (int i = 0; i < m_boxes.size(); ++i)
-        if (isTicked(i))
-            uids << m_uids.at(i);
-    return JoinUidList(uids);
+    return JoinUidList(m_content->model()->checkedUids());
 }
 
 void TfmFood::dxButton1Click()
@@ -349,29 +296,12 @@ void TfmFood::dxButton1Click()
 
 void TfmFood::dxButton2Click()
 {
-    setAllChecked(true);
+    m_content->model()->setAllChecked(true);
 }
 
 void TfmFood::dxButton3Click()
 {
-    setAllChecked(false);
-}
-
-void TfmFood::setAllChecked(bool on)
-{
-    // One repaint of the canvas instead of one per box: a box marked for repaint on its own is compared
-    // with every box after it, which costs the square of the member count. Each box is held from
-    // repainting while it changes, and the canvas repaints what lies in view once.
-    m_ticks.fill(on);
-    for (TMCheckBox *box : std::as_const(m_boxes)) {
-        if (!box)
-            continue; // made later from its tick
-        const bool held = box->testAttribute(Qt::WA_UpdatesDisabled);
-        box->setAttribute(Qt::WA_UpdatesDisabled, true);
-        box->setChecked(on);
-        box->setAttribute(Qt::WA_UpdatesDisabled, held);
-    }
-    m_content->update();
+    m_content->model()->setAllChecked(false);
 }
 
 void TfmFood::dxButton4Click()
@@ -386,7 +316,7 @@ void TfmFood::dxButton4Click()
 
 void TfmFood::Button1Click()
 {
-    if (TMCheckBox *box = checkBox(1))
+    if (const auto box = checkBox(1))
         MessageService::instance().showMessage(box->text());
     MessageService::instance().showMessage(CheckedUidList());
 }

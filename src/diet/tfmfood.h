@@ -1,13 +1,13 @@
 #pragma once
 #include "tfmmemberbase.h"
-#include <QBitArray>
-#include <QPoint>
+#include "tmcheckbox.h"
 #include <QStringList>
+#include <optional>
 
 class DietButton;
+class DietChecklist;
 class QLabel;
 class QScrollArea;
-class TMCheckBox;
 
 // The diet screen: a checklist of the active members under pictures of their names' initial
 // syllables, and one diet sheet printed per ticked member.
@@ -32,10 +32,12 @@ public:
     // Scrolls the checklist by one line per notch; down for a negative delta.
     void FormMouseWheel(int WheelDelta);
 
-    // Boxes of the current build (named Mcheck0, Mcheck1, ...), kept in build order.
+    // Boxes of the current build (named Mcheck0, Mcheck1, ...), in build order; none past the count.
     int checkCount() const { return FCheckCount; }
-    TMCheckBox *checkBox(int Index) const;
+    std::optional<TMCheckBox> checkBox(int Index) const;
     int columns() const;
+    // The canvas of the scroll box that draws the boxes, and the members with their ticks.
+    DietChecklist *checklist() const { return m_content; }
 
     QWidget *Panel1 = nullptr;
     QWidget *pnlTop = nullptr;
@@ -65,29 +67,10 @@ private:
     // Places pictures and boxes for the current number of columns; nothing when that has not changed.
     void layoutChecklist();
     void clearChecklist();
-    void setAllChecked(bool on);
 
-    struct Group {
-        QLabel *picture;
-        int first; // index of its first box
-        int count;
-    };
-    QWidget *m_content = nullptr;  // the scroll box's canvas
-    TMCheckBox *makeBox(int Index);
-    void makeMoreBoxes(int Count);
-    bool isTicked(int Index) const;
-    static constexpr int FirstBoxes = 300; // more than a screenful
-    static constexpr int BoxBatch = 400;
-
-    // The members of the current build, in build order; a box is made when first needed (null until then).
-    QList<TMCheckBox *> m_boxes;
-    QStringList m_uids;
-    QStringList m_names;
-    QBitArray m_ticks;     // ticks of the boxes not made yet
-    QList<QPoint> m_places; // where each box goes
-    int m_made = 0;        // boxes made in order so far
-    int m_build = 0;       // counts the builds, so a batch of an old build stops
-    QList<Group> m_groups;
+    QList<QLabel *> m_pictures; // one per group, in group order
+    QList<int> m_groupCounts;
+    DietChecklist *m_content = nullptr; // the scroll box's canvas
     QLabel *m_spacer = nullptr;    // below the last row, to extend the scroll area
     bool m_built = false;
     int m_laidOutColumns = 0;

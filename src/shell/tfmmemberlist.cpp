@@ -47,8 +47,10 @@ public:
     std::function<void()> onCloseUp;
     void hidePopup() override
     {
+        // Qt also calls this on a box being disabled, with no drop-down open: that is no close-up.
+        const bool open = view() && view()->isVisible();
         QComboBox::hidePopup();
-        if (onCloseUp)
+        if (open && onCloseUp)
             // After the chosen item has become the box's value.
             QMetaObject::invokeMethod(this, [this] { if (onCloseUp) onCloseUp(); }, Qt::QueuedConnection);
     }

@@ -18,17 +18,20 @@ public:
     // The address asked for last.
     QUrl url() const;
 
-    // Made when the form is first shown (see the constructor): the browser of the module "zwebview"
-    // beside the program, or, where that cannot be loaded, a plain text view with the address as a link.
+    // Made after the form is first drawn and its module has loaded (see the constructor): the browser of
+    // the module "zwebview" beside the program, or, where that cannot be loaded, a plain text view with
+    // the address as a link.
     QWidget *WebBrowser = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void makeBrowser();
     void showPage();
     QUrl m_url;
+    bool m_started = false;
     QTextBrowser *m_text = nullptr; // the stand-in when there is no browser
     void (*m_setUrl)(QWidget *, const QUrl &) = nullptr;
 };

@@ -5,18 +5,8 @@
 #include "filedialoglocale.h"
 #include "qtkorean.h"
 
-namespace {
-// The notices page's browser, loaded later from its module, shares its drawing contexts with the
-// application's; that must be said before the application object exists.
-int &beforeApplication(int &argc)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return argc;
-}
-}
-
 ZApplication::ZApplication(int &argc, char **argv)
-    : QApplication(beforeApplication(argc), argv)
+    : QApplication(argc, argv)
 {
     static BoxMessageService boxes;
     MessageService::setDefault(&boxes);

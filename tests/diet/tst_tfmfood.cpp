@@ -1,5 +1,6 @@
 #include "db/query.h"
 #include "dietbutton.h"
+#include "dietchecklist.h"
 #include "messageservice.h"
 #include "programdir.h"
 #include "reportfonts.h"
@@ -12,12 +13,16 @@
 #include "tmcheckbox.h"
 #include "trptfood.h"
 #include "uidlist.h"
+#include "cp949.h"
 #include "uitestmain.h"
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTimer>
 #include <memory>
 
@@ -43,7 +48,10 @@ private slots:
     void databaseErrorWhileBuilding();
     void quotedIdentifierPrintsTheTickedMember();
     void resizeKeepsTheBoxes();
-    void manyMembersAreMadeInTurns();
+    void manyMembers();
+    void clickAndKeysTick();
+    void boxesLookLikeCheckBoxes_data();
+    void boxesLookLikeCheckBoxes();
 
 private:
     void addMember(const QString &uid, const QString &name, const QString &state = "입관");
@@ -209,7 +217,8 @@ void TestTfmFood::ticksSurviveResize()
     QVERIFY(f->checkBox(1)->isChecked());
     QVERIFY(!f->checkBox(0)->isChecked());
     // Nothing of the old build is left behind.
-    QCOMPARE(f->SBox->widget()->findChildren<TMCheckBox *>().size(), 9);
+    QCOMPARE(f->checklist()->model()->rowCount(), 9);
+    QVERIFY(!f->checkBox(9));
     QCOMPARE(pictures(*f).size(), 3);
     QCOMPARE(f->SBox->widget()->findChildren<QLabel *>().size(), 4); // three pictures and the spacer
 }
@@ -376,42 +385,131 @@ void TestTfmFood::resizeKeepsTheBoxes()
 {
     addStandardMembers();
     auto f = shown(793);
-    QList<TMCheckBox *> before;
-    for (int i = 0; i < f->checkCount(); ++i)
-        before << f->checkBox(i);
+    QSignalSpy rebuilt(f->checklist()->model(), &QAbstractItemModel::modelReset);
     addMember("n01", "가나"); // not listed until the data is read again
     f->resize(300, 614);
     QCoreApplication::processEvents();
+    QCOMPARE(rebuilt.count(), 0);
     QCOMPARE(f->checkCount(), 9);
-    for (int i = 0; i < f->checkCount(); ++i)
-        QCOMPARE(f->checkBox(i), before.at(i));
+    QCOMPARE(f->checkBox(0)->text(), QString("가람"));
     QCOMPARE(f->checkBox(5)->pos(), QPoint(30 + 150, 50 + 2 * 30));
     QCOMPARE(f->checkBox(7)->pos(), QPoint(30, 50 + 3 * 30 + 80)); // 나래 below a group of four rows
 }
 
-// A long list comes up at once and its boxes are made a batch per turn of the event loop; a tick given
-// to all before a box exists holds for that box too.
-void TestTfmFood::manyMembersAreMadeInTurns()
+// A large gym: the members are a checkable model (checked by the model tester through a build, ticks,
+// 전체선택, 전체해제 and a rebuild); the print takes exactly the ticked members in checklist order.
+void TestTfmFood::manyMembers()
 {
     QStringList rows;
-    for (int i = 0; i < 900; ++i)
-        rows << QString("('m%1', '가%2', '입관')").arg(i, 3, 10, QChar('0')).arg(QChar(0xAC00 + i));
+    for (int i = 0; i < 3000; ++i)
+        rows << QString("('m%1', '%2%3', '%4')")
+                    .arg(i, 4, 10, QChar('0'))
+                    .arg(TfmFood::Bounds.at(i % 14))
+                    .arg(i)
+                    .arg(i % 5 == 4 ? "퇴관" : "입관");
     m_env->gym().exec("insert into members (uid, uname, bigo) values " + rows.join(','));
     auto f = std::make_unique<TfmFood>();
+    QAbstractItemModelTester tester(f->checklist()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     f->resize(801, 614);
     f->show();
-    QCOMPARE(f->checkCount(), 900);
-    QVERIFY(f->SBox->widget()->findChildren<TMCheckBox *>().size() < 900);
+    QCoreApplication::processEvents();
+    QCOMPARE(f->checkCount(), 2400);
+    DietChecklistModel *model = f->checklist()->model();
+    QCOMPARE(model->rowCount(), 2400);
+    QCOMPARE(pictures(*f).size(), 14);
+    // In build order, by the stored bytes of the names; every group starts a new row below its picture.
+    for (int i = 1; i < f->checkCount(); ++i)
+        QVERIFY(Cp949::encode(f->checkBox(i - 1)->text()) < Cp949::encode(f->checkBox(i)->text()));
+    QCOMPARE(f->checkBox(2399)->objectName(), QString("Mcheck2399"));
+    QCOMPARE(model->index(5).data(DietChecklistModel::UidRole).toString(), f->checkBox(5)->FUid);
+    QCOMPARE(model->index(5).data().toString(), f->checkBox(5)->text());
+    if (const QString grab = qEnvironmentVariable("ZARQ2_GRAB_DIR"); !grab.isEmpty()) {
+        f->checkBox(1)->setChecked(true);
+        f->SBox->verticalScrollBar()->setValue(f->checkBox(171)->pos().y() - 60); // where 가 ends and 나 starts
+        f->grab().save(grab + QStringLiteral("/diet-many.png"));
+        f->checkBox(1)->setChecked(false);
+    }
+
     f->dxButton2->click();
-    QCOMPARE(SplitUidList(f->CheckedUidList()).size(), 900);
-    QTRY_COMPARE(f->SBox->widget()->findChildren<TMCheckBox *>().size(), 900);
-    for (int i = 0; i < f->checkCount(); ++i)
-        QVERIFY(f->checkBox(i)->isChecked());
-    // Reached before its turn, a box is made on the spot, in its place.
+    QCOMPARE(SplitUidList(f->CheckedUidList()).size(), 2400);
+    QCOMPARE(model->index(2399).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
     f->dxButton3->click();
-    QCOMPARE(f->checkBox(899)->pos(), QPoint(30 + (899 % 5) * 150, 50 + (899 / 5) * 30));
-    QVERIFY(!f->checkBox(899)->isChecked());
     QCOMPARE(f->CheckedUidList(), QString());
+    for (int i : {2399, 0, 1200})
+        QVERIFY(model->setData(model->index(i), Qt::Checked, Qt::CheckStateRole));
+    const QString expected = JoinUidList({f->checkBox(0)->FUid, f->checkBox(1200)->FUid, f->checkBox(2399)->FUid});
+    QCOMPARE(f->CheckedUidList(), expected);
+    TrptFood sheet;
+    sheet.FUidList = f->CheckedUidList();
+    sheet.Prepare();
+    QCOMPARE(sheet.rptFood.pageCount(), 3);
+    // The member card's close reads the list again and keeps the ticks.
+    QTimer::singleShot(0, [] {
+        if (auto *card = qobject_cast<TfmMemberInfo *>(QApplication::activeModalWidget()))
+            card->reject();
+    });
+    f->dxButton4->click();
+    QCOMPARE(f->CheckedUidList(), expected);
+}
+
+// A click on a box ticks it and a second click unticks it; a click beside the boxes does nothing; the
+// arrow keys move between the boxes and the space key ticks the one with focus.
+void TestTfmFood::clickAndKeysTick()
+{
+    addStandardMembers();
+    auto f = shown(793);
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    DietChecklist *canvas = f->checklist();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, f->checkBox(2)->geometry().center());
+    QCOMPARE(f->CheckedUidList(), QString("'u03'"));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, f->checkBox(2)->geometry().center() + QPoint(0, 15)); // the gap below
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(10, 55)); // left of the first column
+    QCOMPARE(f->CheckedUidList(), QString("'u03'"));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, f->checkBox(2)->geometry().topLeft() + QPoint(2, 2));
+    QCOMPARE(f->CheckedUidList(), QString());
+
+    QCOMPARE(canvas->currentBox(), 2);
+    QTest::keyClick(canvas, Qt::Key_Right);
+    QTest::keyClick(canvas, Qt::Key_Space);
+    QCOMPARE(f->CheckedUidList(), QString("'u04'"));
+    QTest::keyClick(canvas, Qt::Key_Down); // 김하늘, below 고은 in the second row of 가
+    QTest::keyClick(canvas, Qt::Key_Down); // 나래, the next group
+    QTest::keyClick(canvas, Qt::Key_Space);
+    QCOMPARE(f->CheckedUidList(), QString("'u04','u08'"));
+    QTest::keyClick(canvas, Qt::Key_Up); // the first column of the last row of 가: 김하나
+    QCOMPARE(canvas->currentBox(), 5);
+}
+
+void TestTfmFood::boxesLookLikeCheckBoxes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("unticked") << QStringLiteral("가람") << false;
+    QTest::newRow("ticked") << QStringLiteral("가람") << true;
+    QTest::newRow("longer name, ticked") << QStringLiteral("가나다라마바") << true;
+}
+
+// The canvas draws each box as the platform's check box with the member's name would look.
+void TestTfmFood::boxesLookLikeCheckBoxes()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, ticked);
+    addMember("u01", name);
+    auto f = shown(793);
+    f->checkBox(0)->setChecked(ticked);
+    const QRect r = f->checkBox(0)->geometry();
+    const QImage drawn = f->checklist()->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+
+    QWidget plain;
+    plain.setPalette(f->checklist()->palette());
+    plain.setAutoFillBackground(true);
+    plain.resize(f->checklist()->size());
+    QCheckBox box(name, &plain);
+    box.setFont(f->checkBox(0)->font());
+    box.setGeometry(r);
+    box.setChecked(ticked);
+    const QImage expected = plain.grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(drawn, expected);
 }
 
 ZARQ2_UI_TEST_MAIN(TestTfmFood)

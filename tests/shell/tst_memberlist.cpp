@@ -23,6 +23,7 @@
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QTableView>
+#include <QToolButton>
 
 using Kind = MessageService::Kind;
 
@@ -691,6 +692,32 @@ private slots:
         QVERIFY(!l->Combo1->isEnabled() && !l->Combo2->isEnabled());
         l->SetClassFilterEnabled(true);
         QVERIFY(l->Combo1->isEnabled() && l->Combo2->isEnabled());
+    }
+
+    // Beside the diet screen the class boxes are disabled at once; that is no close-up, so the list
+    // stays empty until the user closes a drop-down.
+    void disabledBoxesDoNotFill()
+    {
+        members();
+        TfmMain::RegisterScreen(TfmMain::Screen::MemberList, [] { return new TfmMemberList; });
+        TfmMain::RegisterScreen(TfmMain::Screen::Food, [] { return new TfmMemberBase; });
+        RecordingMessageService rec;
+        rec.answers = {false}; // the schema check of the first show
+        main->show();
+        main->btn4->click();
+        auto *l = qobject_cast<TfmMemberList *>(main->FLeftManager->Form());
+        QVERIFY(l);
+        QVERIFY(QTest::qWaitForWindowExposed(l));
+        QVERIFY(!l->Combo1->isEnabled());
+        QCoreApplication::processEvents();
+        QCOMPARE(l->rowCount(), 0);
+        l->SetClassFilterEnabled(true);
+        l->SetClassFilterEnabled(false);
+        QCoreApplication::processEvents();
+        QCOMPARE(l->rowCount(), 0);
+        l->SetClassFilterEnabled(true);
+        choose(l->Combo1, QStringLiteral("전체"));
+        QCOMPARE(l->rowCount(), 6);
     }
 
     // Enter in a class box lists exactly the range that the boxes show afterwards.
