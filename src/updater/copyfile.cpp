@@ -14,25 +14,14 @@ static void sendTo(QObject *wnd, UpdaterMessage msg, qint64 wParam = 0)
     QCoreApplication::sendEvent(wnd, &e);
 }
 
-bool CopyFileWithProgress(const QString &Source, const QString &Dest, QObject *Wnd)
+// The blocks of an opened source into dst (open, or not opened when it could not be created).
+static bool copyBlocks(QFile &src, QFile &dst, QObject *wnd)
 {
-    if (Source == Dest)
-        return false;
-    // Two spellings of one file would empty it when the destination is created.
-    const QFileInfo si(Source), di(Dest);
-    if (di.exists() && si.exists() && si.canonicalFilePath() == di.canonicalFilePath())
-        return false;
-
-    QFile src(Source);
-    if (!src.open(QIODevice::ReadOnly))
-        return false;
     const qint64 size = src.size();
-    sendTo(Wnd, WM_COPYSTART, size);
+    sendTo(wnd, WM_COPYSTART, size);
     src.seek(0);
-
     bool result = false;
-    QFile dst(Dest);
-    if (dst.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (dst.isOpen()) {
         qint64 copied = 0;
         bool failed = false;
         char buf[CopyBlockSize];
@@ -45,21 +34,48 @@ bool CopyFileWithProgress(const QString &Source, const QString &Dest, QObject *W
             }
             copied += n;
             QThread::yieldCurrentThread();
-            sendTo(Wnd, WM_COPYPROGRESS, copied);
+            sendTo(wnd, WM_COPYPROGRESS, copied);
         }
         if (!failed && dst.flush()) {
-            const QDateTime modified = si.lastModified();
-            dst.setFileTime(modified, QFileDevice::FileModificationTime);
-            dst.close();
+            dst.setFileTime(QFileInfo(src).lastModified(), QFileDevice::FileModificationTime);
             result = dst.error() == QFileDevice::NoError;
-            // The *User flags describe this process's access, not the file's mode (root may write anything).
-            const QFile::Permissions mode = src.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
-            QFile::setPermissions(Dest, mode);
-        } else {
-            dst.close();
         }
     }
     src.close();
-    sendTo(Wnd, WM_COPYEND);
+    sendTo(wnd, WM_COPYEND);
     return result;
+}
+
+bool CopyFileWithProgress(const QString &Source, const QString &Dest, QObject *Wnd)
+{
+    if (Source == Dest)
+        return false;
+    // Two spellings of one file would empty it when the destination is created.
+    const QFileInfo si(Source), di(Dest);
+    if (di.exists() && si.exists() && si.canonicalFilePath() == di.canonicalFilePath())
+        return false;
+
+    QFile src(Source);
+    if (!src.open(QIODevice::ReadOnly))
+        return false;
+    // The *User flags describe this process's access, not the file's mode (root may write anything).
+    const QFile::Permissions mode = src.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    QFile dst(Dest);
+    dst.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    bool result = copyBlocks(src, dst, Wnd);
+    if (dst.isOpen()) {
+        dst.close();
+        result = result && dst.error() == QFileDevice::NoError;
+        if (result)
+            QFile::setPermissions(Dest, mode);
+    }
+    return result;
+}
+
+bool CopyFileWithProgress(const QString &Source, QFile &Dest, QObject *Wnd)
+{
+    QFile src(Source);
+    if (!src.open(QIODevice::ReadOnly))
+        return false;
+    return copyBlocks(src, Dest, Wnd);
 }

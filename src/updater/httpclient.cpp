@@ -9,6 +9,9 @@
 
 namespace {
 
+// Headers of one answer, a chunked body's trailer included; more is no web server's answer.
+constexpr qint64 MaxHeaderBytes = 64 * 1024;
+
 bool isRelocation(long status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -42,7 +45,7 @@ struct HttpClient::Transfer
     int error = 0;
     bool tooLarge = false;
     bool sinkFailed = false;
-    bool conflicting = false;
+    bool malformed = false; // two stated lengths, or headers without end
 
     // The answer being read: its status, stated length and whether its headers have ended (the lines after
     // that are a chunked body's trailer).
@@ -52,6 +55,7 @@ struct HttpClient::Transfer
     bool relocating = false;
     bool headersDone = false;
     bool answered = false; // the final answer's headers were reported
+    qint64 headerBytes = 0;
 
     ~Transfer()
     {
@@ -69,7 +73,9 @@ struct HttpClient::Transfer
         auto *t = static_cast<Transfer *>(p);
         const size_t n = size * count;
         const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
+        t->headerBytes += qint64(n);
         if (line.startsWith("HTTP/")) {
+            t->headerBytes = qint64(n);
             // A new answer: an interim one, a relocation's, or the final one.
             const QList<QByteArray> parts = line.split(' ');
             t->status = parts.value(1).toLong();
@@ -78,6 +84,10 @@ struct HttpClient::Transfer
             t->relocating = false;
             t->headersDone = false;
             return n;
+        }
+        if (t->headerBytes > MaxHeaderBytes) {
+            t->malformed = true;
+            return 0;
         }
         if (t->headersDone)
             return n; // trailer
@@ -102,7 +112,7 @@ struct HttpClient::Transfer
             const qint64 length = value.toLongLong(&ok);
             // Two different stated lengths leave the end of the body unknown: refused, not guessed.
             if (!ok || length < 0 || (t->length >= 0 && t->length != length)) {
-                t->conflicting = true;
+                t->malformed = true;
                 return 0;
             }
             t->length = length;
@@ -157,7 +167,7 @@ struct HttpClient::Transfer
             return TooLarge;
         if (sinkFailed)
             return SinkFailed;
-        if (conflicting)
+        if (malformed)
             return ProtocolFailure;
         long redirects = 0;
         curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);

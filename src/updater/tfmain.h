@@ -64,6 +64,8 @@ public:
     // The window's fixed texts.
     static QString caption();
     static QString downloadFailedText();
+    // A download that came but could not be written (a full disk); the download folder follows it.
+    static QString writeFailedText();
     static QString updateDoneText();
 
 signals:
@@ -103,12 +105,14 @@ private:
 
     void buildLayout();
     bool CheckDownloadedFiles();
-    bool saveDownload(const TUpdateFile &f);
+    bool saveDownload(const TUpdateFile &f, int index);
     void fetchSignature(TUpdateFile *f);
     void partDone();
     // While files download, the window is painted at a steady frame rate instead of after every change.
     void throttlePainting(bool on);
     void failEntry(const QString &logLine, const QString &message);
+    // Shows a message box over the painted window.
+    void tell(const QString &message);
     void send(int msg);
     void addLog(const QString &line);
     void setLastLog(const QString &line);
