@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "updaterfixture.h"
 
 // Records the copy messages that reach a window.
 class CopyListener : public QObject

@@ -6,12 +6,15 @@
 #include "tfmain.h"
 #include "tgauge.h"
 #include "updaterevents.h"
+#include "updmessage.h"
 #include "updaterfixture.h"
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 // Counts the window's download messages: one header message per download, the data lengths in sum.
@@ -511,6 +514,84 @@ private slots:
         QVERIFY(!QFileInfo::exists(inst.file("../../tmp/evil")));
     }
 
+    // The box that tells of a failure comes over a painted window whose log shows the line explaining it.
+    void messageOverThePaintedLog_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("404 on the second file") << "b.txt File Not Found (2/3)";
+        QTest::newRow("signature failure") << "b.txt Signature Check Failed (2/3)";
+    }
+    void messageOverThePaintedLog()
+    {
+        QFETCH(QString, failure);
+        InstallDir inst;
+        for (const char *n : {"a.txt", "b.txt", "c.txt"})
+            server.set(QStringLiteral("/%1").arg(n), QByteArray(200000, n[0]));
+        prepare(inst, updateList("2", fileEntry("a.txt", server.url("/a.txt")) + fileEntry("b.txt", server.url("/b.txt"))
+                                          + fileEntry("c.txt", server.url("/c.txt"))));
+        if (failure.contains("Not Found"))
+            server.remove("/b.txt");
+        else
+            server.set("/b.txt.sig", QByteArray(64, 's'));
+        TfMain w;
+        // The log lines as the log's last paint showed them.
+        struct PaintWatch : QObject
+        {
+            TfMain *w;
+            QStringList painted;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    painted = w->logLines();
+                return false;
+            }
+        } watch;
+        watch.w = &w;
+        w.eLog->viewport()->installEventFilter(&watch);
+        bool updates = false;
+        QStringList paintedAtBox;
+        QImage shot;
+        UpdMessage::setRecorder([&](const QString &) {
+            updates = w.updatesEnabled();
+            paintedAtBox = watch.painted;
+            shot = w.grab().toImage();
+        });
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY(!w.isVisible());
+        QVERIFY(updates);
+        QCOMPARE(paintedAtBox.value(paintedAtBox.size() - 1), failure);
+        const QString png = QStringLiteral(UPDATER_TEST_OUT "/message-over-log-%1.png").arg(QTest::currentDataTag()).replace(' ', '-');
+        QVERIFY(shot.save(png));
+    }
+
+    void writeFailureIsNamed()
+    {
+        InstallDir inst;
+        server.set("/big.dat", QByteArray(3 << 20, 'w'));
+        prepare(inst, updateList("2", fileEntry("big.dat", server.url("/big.dat"))));
+        const QByteArray ini = iniBefore(inst);
+        // A file may grow to 1 MiB only in this process, as on a disk that is full.
+        struct rlimit before;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = before;
+        small.rlim_cur = 1 << 20;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        TfMain w;
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY(!w.isVisible());
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        QCOMPARE(w.logLines().last(), QStringLiteral("big.dat Write Failed (1/1)"));
+        QCOMPARE(messages->texts, QStringList({TfMain::writeFailedText() + inst.file("update")}));
+        QVERIFY(TfMain::writeFailedText().startsWith(QStringLiteral("업데이트 파일을 디스크에 저장하지 못했습니다.")));
+        QCOMPARE(inst.read("update.ini"), ini);
+        QVERIFY(!inst.exists("big.dat"));
+        QVERIFY(QDir(inst.file("update")).isEmpty());
+    }
+
     void runningProgramIsReplaced()
     {
         InstallDir inst;
@@ -781,7 +862,7 @@ private slots:
         w.installEventFilter(&counter);
         w.show();
         w.bStart->click();
-        QTRY_VERIFY_WITH_TIMEOUT(finished(w), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(finished(w), TestPatienceMs);
         if (ok) {
             QCOMPARE(inst.read("f.dat"), body);
             QVERIFY(w.InstallDone);
