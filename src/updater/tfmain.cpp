@@ -682,6 +682,7 @@ void TfMain::InstallFiles()
 void TfMain::WMCopyStart(UpdaterEvent *e)
 {
     UpdaterState &s = G();
+    m_copyFrame.invalidate();
     ProgressBar2->setProgress(0);
     s.FileSize = e->WParam;
     lFileSize->setText(QStringLiteral("0 / ") + FormatKB(s.FileSize));
@@ -690,6 +691,11 @@ void TfMain::WMCopyStart(UpdaterEvent *e)
 void TfMain::WMCopyProgress(UpdaterEvent *e)
 {
     const UpdaterState &s = G();
+    // A block is 3 KB: the display and the waiting messages are taken care of at the window's frame rate
+    // (and at the last block), not some ten thousand times a second, which would cost the copy its speed.
+    if (m_copyFrame.isValid() && m_copyFrame.elapsed() < m_frame->interval() && e->WParam < s.FileSize)
+        return; // the copy itself gives up its time slice after every block
+    m_copyFrame.start();
     ProgressBar2->setProgress(Percent(s.FileSize, e->WParam));
     lFileSize->setText(FormatKBNumber(e->WParam) + QStringLiteral(" / ") + FormatKB(s.FileSize));
     lFileSize->repaint();

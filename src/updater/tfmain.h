@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QList>
 #include <QPixmap>
 #include <QStringList>
@@ -132,6 +133,8 @@ private:
     bool m_installing = false;
     bool m_cancelled = false;
     QTimer *m_frame;
+    // Since the copy's progress was last shown.
+    QElapsedTimer m_copyFrame;
     // The current file and its signature have arrived (they are fetched side by side).
     bool m_fileDone = false;
     bool m_sigDone = false;
