@@ -24,17 +24,24 @@ static bool copyBlocks(QFile &src, QFile &dst, QObject *wnd)
     if (dst.isOpen()) {
         qint64 copied = 0;
         bool failed = false;
-        char buf[CopyBlockSize];
-        while (copied < size) {
-            const qint64 n = src.read(buf, qMin<qint64>(CopyBlockSize, size - copied));
+        // The disk is read and written a megabyte at a time; the blocks of 3073 bytes are the steps the
+        // window hears of, each after its bytes were written.
+        constexpr qint64 Batch = qint64(CopyBlockSize) * 341;
+        QByteArray buf(Batch, Qt::Uninitialized);
+        while (copied < size && !failed) {
+            const qint64 n = src.read(buf.data(), qMin<qint64>(Batch, size - copied));
             // A source that shrank or cannot be read any more ends the copy as failed.
-            if (n <= 0 || dst.write(buf, n) != n) {
+            if (n <= 0 || dst.write(buf.constData(), n) != n) {
                 failed = true;
                 break;
             }
-            copied += n;
-            QThread::yieldCurrentThread();
-            sendTo(wnd, WM_COPYPROGRESS, copied);
+            for (qint64 done = 0; done < n;) {
+                const qint64 step = qMin<qint64>(CopyBlockSize, n - done);
+                done += step;
+                copied += step;
+                QThread::yieldCurrentThread();
+                sendTo(wnd, WM_COPYPROGRESS, copied);
+            }
         }
         if (!failed && dst.flush()) {
             dst.setFileTime(QFileInfo(src).lastModified(), QFileDevice::FileModificationTime);
