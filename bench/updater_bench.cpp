@@ -1,8 +1,11 @@
 // Updater downloads from a loopback server through the updater window's download path, each against curl
-// fetching the same files from the same server in the same run: one file of 50 MiB (throughput), and a
-// release of 20 files of 1 MiB (time); every file of the updater's runs carries its publisher signature
-// for the release and is verified, as in a real update. Also the updater's peak RSS.
-// Prints one line per figure with its ratio. Usage: updater_bench [--mb N] [--files N] [--runs N]
+// fetching the same files from the same server: one file of 50 MiB (throughput), and a release of 20 files
+// of 1 MiB (time); every file of the updater's runs carries its publisher signature for the release and is
+// verified, as in a real update. Then the window's staged installation of a 200 MiB file over an old one
+// against cp + mv of the same file. Also the updater's peak RSS.
+// Runs alternate (the peer, the updater, the peer, ...); each figure is the median of the pairs' ratios with
+// their range. Exits non-zero when a figure misses its goal.
+// Usage: updater_bench [--mb N] [--files N] [--install-mb N] [--runs N]
 #include "peakrss.h"
 #include "global.h"
 #include "release.h"
@@ -20,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -135,11 +139,42 @@ int runChild(int argc, char **argv)
     return app.exec();
 }
 
+// Child: the window's installation of one downloaded file over an installed one of the same size.
+int runInstallChild(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString dir = app.arguments().value(2);
+    ResetUpdaterState();
+    UpdaterState &s = G();
+    s.AppPath = dir + QLatin1Char('/');
+    s.FileList = std::make_unique<TUpdateFileList>();
+    s.RemoteVersion = 2;
+    TUpdateFile *f = s.FileList->AddFile();
+    f->Name = QStringLiteral("big.bin");
+    f->DestPath = QStringLiteral("\\");
+    s.FileCount = 1;
+    s.AppName = QStringLiteral("bench");
+    TfMain w;
+    w.show();
+    for (int i = 0; i < 5; ++i)
+        app.processEvents();
+    QElapsedTimer t;
+    t.start();
+    w.InstallFiles();
+    const qint64 us = t.nsecsElapsed() / 1000;
+    if (!w.InstallDone)
+        return 4;
+    std::printf("%lld %ld\n", static_cast<long long>(us), peakRssKb());
+    return 0;
+}
+
 struct Run
 {
     double seconds = 0;
     long rssKb = 0;
     bool ok = false;
+    QByteArray stdOut;
 };
 
 Run runUpdater(const QString &self, const QString &base, const QString &dir, const QString &pem,
@@ -233,17 +268,22 @@ int main(int argc, char **argv)
 {
     if (argc >= 4 && QByteArray(argv[1]) == "--child")
         return runChild(argc, argv);
+    if (argc >= 3 && QByteArray(argv[1]) == "--install-child")
+        return runInstallChild(argc, argv);
 
     QCoreApplication app(argc, argv);
     int mb = 50;
     int fileCount = 20;
-    int runs = 5;
+    int installMb = 200;
+    int runs = 7;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--mb"))
             mb = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--files"))
             fileCount = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--install-mb"))
+            installMb = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--runs"))
             runs = args[i + 1].toInt();
     }
@@ -278,41 +318,108 @@ int main(int argc, char **argv)
     const QString self = QCoreApplication::applicationFilePath();
     const QString inst = tmp.filePath(QStringLiteral("inst"));
 
-    // Best of the runs on each side, curl and the updater taking turns.
-    auto measure = [&](const QStringList &names, Run &bestCurl, Run &bestUpd, long &peak) {
+    // Pairs of runs, the peer first; each pair gives one ratio of the updater's time to the peer's.
+    struct Figure
+    {
+        QList<double> ratios, ours, peer;
+        static double median(QList<double> v)
+        {
+            std::sort(v.begin(), v.end());
+            const qsizetype n = v.size();
+            return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+        }
+        double ratio() const { return median(ratios); }
+        double low() const { return *std::min_element(ratios.begin(), ratios.end()); }
+        double high() const { return *std::max_element(ratios.begin(), ratios.end()); }
+    };
+    long peak = 0;
+    auto measure = [&](auto peerRun, auto ourRun, Figure &fig) {
         for (int i = 0; i < runs; ++i) {
-            const Run c = runCurl(curl, base, curlOut, names);
-            const Run u = runUpdater(self, base, inst, pem, names);
+            const Run c = peerRun();
+            const Run u = ourRun();
             if (!c.ok || !u.ok) {
-                std::fprintf(stderr, "updater_bench: a download failed (curl %d, updater %d)\n", c.ok, u.ok);
+                std::fprintf(stderr, "updater_bench: a run failed (peer %d, updater %d)\n", c.ok, u.ok);
                 return false;
             }
-            if (!bestCurl.ok || c.seconds < bestCurl.seconds)
-                bestCurl = c;
-            if (!bestUpd.ok || u.seconds < bestUpd.seconds)
-                bestUpd = u;
+            fig.ours << u.seconds;
+            fig.peer << c.seconds;
+            fig.ratios << u.seconds / c.seconds;
             peak = std::max(peak, u.rssKb);
         }
         return true;
     };
-    Run bigCurl, bigUpd, relCurl, relUpd;
-    long peak = 0;
-    const bool ok = measure({QStringLiteral("big.bin")}, bigCurl, bigUpd, peak) && measure(small, relCurl, relUpd, peak);
+    Figure big, rel, install;
+    const QStringList bigNames{QStringLiteral("big.bin")};
+    bool ok = measure([&] { return runCurl(curl, base, curlOut, bigNames); },
+                      [&] { return runUpdater(self, base, inst, pem, bigNames); }, big)
+              && measure([&] { return runCurl(curl, base, curlOut, small); },
+                         [&] { return runUpdater(self, base, inst, pem, small); }, rel);
     serverThread.quit();
     serverThread.wait();
+
+    // The installation: a downloaded file over an installed one of the same size, both from the page cache.
+    const QString idir = tmp.filePath(QStringLiteral("install"));
+    const QString staged = tmp.filePath(QStringLiteral("staged.bin"));
+    writeRandom(staged, qint64(installMb) << 20, 361u);
+    auto prepareInstall = [&] {
+        QDir(idir).removeRecursively();
+        QDir().mkpath(idir + QStringLiteral("/update"));
+        QFile::copy(staged, idir + QStringLiteral("/update/1-big.bin"));
+        QFile::copy(staged, idir + QStringLiteral("/big.bin"));
+    };
+    auto timed = [](const QString &program, const QStringList &args) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer t;
+        t.start();
+        p.start(program, args);
+        Run r;
+        r.ok = p.waitForFinished(300000) && p.exitCode() == 0;
+        r.seconds = double(t.nsecsElapsed()) / 1e9;
+        r.stdOut = p.readAllStandardOutput();
+        return r;
+    };
+    ok = ok && measure(
+                   [&] {
+                       prepareInstall();
+                       return timed(QStringLiteral("/bin/sh"),
+                                    {QStringLiteral("-c"), QStringLiteral("cp \"$1\" \"$2.new\" && mv \"$2.new\" \"$2\""),
+                                     QStringLiteral("sh"), idir + QStringLiteral("/update/1-big.bin"),
+                                     idir + QStringLiteral("/big.bin")});
+                   },
+                   [&] {
+                       prepareInstall();
+                       Run r = timed(self, {QStringLiteral("--install-child"), idir});
+                       const QList<QByteArray> parts = r.stdOut.trimmed().split(' ');
+                       r.ok = r.ok && parts.size() == 2;
+                       r.seconds = parts.value(0).toDouble() / 1e6;
+                       r.rssKb = parts.value(1).toLong();
+                       return r;
+                   },
+                   install);
     if (!ok)
         return 1;
 
     const double megabytes = double(mb) * 1048576.0 / 1e6;
-    const double updRate = megabytes / bigUpd.seconds;
-    const double curlRate = megabytes / bigCurl.seconds;
-    std::printf("updater download %d MiB (signed, verified): %.0f MB/s (%.3f s), curl %.0f MB/s (%.3f s); "
-                "ratio to curl %.2f (floor 0.80, best of %d)\n",
-                mb, updRate, bigUpd.seconds, curlRate, bigCurl.seconds, updRate / curlRate, runs);
-    std::printf("updater release of %d files of 1 MiB (signed, verified): %.1f ms (%.2f ms a file), curl %.1f ms "
-                "(%.2f ms a file); time ratio to curl %.2f (ceiling 2.00, best of %d)\n",
-                fileCount, relUpd.seconds * 1e3, relUpd.seconds * 1e3 / fileCount, relCurl.seconds * 1e3,
-                relCurl.seconds * 1e3 / fileCount, relUpd.seconds / relCurl.seconds, runs);
-    std::printf("updater peak RSS: %.1f MiB (ceiling 64 MiB)\n", double(peak) / 1024.0);
-    return 0;
+    bool met = true;
+    auto goal = [&](bool reached) {
+        met = met && reached;
+        return reached ? "met" : "MISSED";
+    };
+    // Throughput ratio: the peer's time over ours.
+    const double thr = 1.0 / big.ratio();
+    std::printf("updater download %d MiB (signed, verified): %.0f MB/s (median %.3f s), curl %.0f MB/s (median %.3f s); "
+                "throughput ratio to curl %.2f (range %.2f..%.2f, median of %d pairs; goal >= 0.95: %s)\n",
+                mb, megabytes / Figure::median(big.ours), Figure::median(big.ours), megabytes / Figure::median(big.peer),
+                Figure::median(big.peer), thr, 1.0 / big.high(), 1.0 / big.low(), runs, goal(thr >= 0.95));
+    std::printf("updater release of %d files of 1 MiB (signed, verified): median %.1f ms, curl %.1f ms; time ratio to "
+                "curl %.2f (range %.2f..%.2f, median of %d pairs; goal <= 1.50: %s)\n",
+                fileCount, Figure::median(rel.ours) * 1e3, Figure::median(rel.peer) * 1e3, rel.ratio(), rel.low(),
+                rel.high(), runs, goal(rel.ratio() <= 1.5));
+    std::printf("updater staged installation of %d MiB: median %.3f s, cp + mv %.3f s; time ratio %.2f (range "
+                "%.2f..%.2f, median of %d pairs; goal <= 1.30: %s)\n",
+                installMb, Figure::median(install.ours), Figure::median(install.peer), install.ratio(), install.low(), install.high(),
+                runs, goal(install.ratio() <= 1.3));
+    std::printf("updater peak RSS: %.1f MiB (goal < 64 MiB: %s)\n", double(peak) / 1024.0, goal(peak < 64 * 1024));
+    return met ? 0 : 2;
 }

@@ -1,11 +1,16 @@
 #pragma once
 #include <QString>
 
+class QFile;
 class QObject;
 
 // Copies Source to Dest in blocks of CopyBlockSize bytes, telling Wnd (WM_COPYSTART, WM_COPYPROGRESS
 // after each block, WM_COPYEND) as it goes; Dest gets the source's modification time and permissions.
 // False when nothing or not everything was copied.
 bool CopyFileWithProgress(const QString &Source, const QString &Dest, QObject *Wnd);
+
+// The same copy into a file the caller has opened for writing (it stays open and keeps its own mode);
+// Dest gets the source's modification time.
+bool CopyFileWithProgress(const QString &Source, QFile &Dest, QObject *Wnd);
 
 inline constexpr int CopyBlockSize = 3073;

@@ -75,9 +75,10 @@ QString DownloadDir()
     return underAppPath(QLatin1String(UpdNames::DownloadFolder));
 }
 
-QString DownloadedFile(const TUpdateFile &f)
+QString DownloadedFile(const TUpdateFile &f, int index)
 {
-    return underAppPath(QLatin1String(UpdNames::DownloadFolder) + QLatin1Char('/') + f.Name);
+    return underAppPath(QLatin1String(UpdNames::DownloadFolder) + QLatin1Char('/') + QString::number(index + 1)
+                        + QLatin1Char('-') + f.Name);
 }
 
 QString DestinationDir(const TUpdateFile &f)

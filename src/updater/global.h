@@ -80,7 +80,9 @@ QString FloatText(double v);
 
 // Paths below AppPath. Backslashes of the list count as folder separators.
 QString DownloadDir();
-QString DownloadedFile(const TUpdateFile &f);
+// The download of the list's entry at index: named by its place in the list as well, so two entries of one
+// name (in two folders) never share a file.
+QString DownloadedFile(const TUpdateFile &f, int index);
 QString DestinationDir(const TUpdateFile &f);
 QString InstalledFile(const TUpdateFile &f);
 

@@ -1,199 +1,344 @@
 #include "httpclient.h"
 #include "global.h"
 #include "release.h"
-#include <QNetworkProxy>
-#include <QSslSocket>
-#include <QTcpSocket>
-#include <condition_variable>
-#include <deque>
-#include <functional>
-#include <vector>
+#include <QIODevice>
+#include <QUrl>
+#include <atomic>
+#include <curl/curl.h>
 #include <mutex>
-#include <thread>
-
-// Takes the body's blocks in order and hands each to two lanes, each a thread of its own that lives as long
-// as the client: one adds them to the digest, one writes them to the sink (the blocks are shared, not
-// copied). At most MaxQueued bytes wait in a lane, so memory stays bounded when the disk is slower than
-// the network.
-class BodyWriter
-{
-public:
-    // A new body: its digest and sink (either may be null).
-    void begin(QIODevice *sink, Sha256 *digest)
-    {
-        m_digest.begin(digest ? std::function<bool(const QByteArray &)>([digest](const QByteArray &b) {
-            digest->add(b.constData(), b.size());
-            return true;
-        })
-                              : nullptr);
-        m_sink.begin(sink ? std::function<bool(const QByteArray &)>(
-                                [sink](const QByteArray &b) { return sink->write(b) == b.size(); })
-                          : nullptr);
-    }
-    // False once a lane has failed.
-    bool push(const QByteArray &block) { return m_digest.push(block) && m_sink.push(block); }
-    // Waits until every block has gone through both lanes; true when all went well.
-    bool drain() { return m_digest.drain() && m_sink.drain(); }
-    // Drops what still waits (the transfer failed) and waits for the block in hand.
-    void discard()
-    {
-        m_digest.discard();
-        m_sink.discard();
-    }
-
-private:
-    class Lane
-    {
-    public:
-        Lane()
-            : m_thread([this] { run(); })
-        {
-        }
-        ~Lane()
-        {
-            {
-                std::lock_guard lock(m_mutex);
-                m_closing = true;
-                m_blocks.clear();
-                m_ready.notify_one();
-            }
-            m_thread.join();
-        }
-        void begin(std::function<bool(const QByteArray &)> work)
-        {
-            std::lock_guard lock(m_mutex);
-            m_work = std::move(work);
-            m_failed = false;
-        }
-        bool push(const QByteArray &block)
-        {
-            std::unique_lock lock(m_mutex);
-            if (!m_work)
-                return true;
-            m_space.wait(lock, [this] { return m_queued < MaxQueued || m_failed; });
-            if (m_failed)
-                return false;
-            m_queued += block.size();
-            m_blocks.push_back(block);
-            m_ready.notify_one();
-            return true;
-        }
-        bool drain()
-        {
-            std::unique_lock lock(m_mutex);
-            m_idle.wait(lock, [this] { return m_blocks.empty() && !m_working; });
-            return !m_failed;
-        }
-        void discard()
-        {
-            {
-                std::lock_guard lock(m_mutex);
-                m_blocks.clear();
-                m_queued = 0;
-            }
-            drain();
-        }
-
-    private:
-        static constexpr qint64 MaxQueued = 4 << 20;
-        void run()
-        {
-            std::unique_lock lock(m_mutex);
-            for (;;) {
-                m_ready.wait(lock, [this] { return !m_blocks.empty() || m_closing; });
-                if (m_closing)
-                    return;
-                const QByteArray block = std::move(m_blocks.front());
-                m_blocks.pop_front();
-                m_working = true;
-                const bool skip = m_failed;
-                const auto work = m_work;
-                lock.unlock();
-                const bool ok = skip || !work || work(block);
-                lock.lock();
-                m_working = false;
-                m_queued = std::max<qint64>(0, m_queued - block.size());
-                if (!ok) {
-                    m_failed = true;
-                    m_blocks.clear();
-                    m_queued = 0;
-                }
-                m_space.notify_one();
-                if (m_blocks.empty())
-                    m_idle.notify_all();
-            }
-        }
-
-        std::function<bool(const QByteArray &)> m_work;
-        std::mutex m_mutex;
-        std::condition_variable m_ready, m_space, m_idle;
-        std::deque<QByteArray> m_blocks;
-        qint64 m_queued = 0;
-        bool m_working = false;
-        bool m_closing = false;
-        bool m_failed = false;
-        std::thread m_thread;
-    };
-
-    Lane m_digest;
-    Lane m_sink;
-};
 
 namespace {
-constexpr int MaxHeaderBytes = 64 * 1024;
-constexpr int BufferBytes = 256 * 1024;
 
-bool isRelocation(int status)
+// Headers of one answer, a chunked body's trailer included; more is no web server's answer.
+constexpr qint64 MaxHeaderBytes = 64 * 1024;
+
+bool isRelocation(long status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
+
+void globalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+
+}
+
+// One request: the libcurl handles and what its thread hands back. The thread only reads the settings and
+// writes the results; the client reads the results once the thread has ended (or through posted calls).
+struct HttpClient::Transfer
+{
+    HttpClient *client = nullptr;
+    quint64 request = 0;
+    CURL *easy = nullptr;
+    CURLM *multi = nullptr;
+    curl_slist *headers = nullptr;
+    QIODevice *sink = nullptr;
+    Sha256 *digest = nullptr;
+    qint64 maxBody = -1;
+
+    std::atomic<bool> cancel{false};
+    std::atomic<qint64> pendingData{0}; // received, not yet reported
+    QByteArray body;
+    qint64 received = 0;
+    int error = 0;
+    bool tooLarge = false;
+    bool sinkFailed = false;
+    bool malformed = false; // two stated lengths, or headers without end
+
+    // The answer being read: its status, stated length and whether its headers have ended (the lines after
+    // that are a chunked body's trailer).
+    long status = 0;
+    qint64 length = -1;
+    bool chunked = false;
+    bool relocating = false;
+    bool headersDone = false;
+    bool answered = false; // the final answer's headers were reported
+    qint64 headerBytes = 0;
+
+    ~Transfer()
+    {
+        if (multi && easy)
+            curl_multi_remove_handle(multi, easy);
+        if (easy)
+            curl_easy_cleanup(easy);
+        if (multi)
+            curl_multi_cleanup(multi);
+        curl_slist_free_all(headers);
+    }
+
+    static size_t onHeader(char *data, size_t size, size_t count, void *p)
+    {
+        auto *t = static_cast<Transfer *>(p);
+        const size_t n = size * count;
+        const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
+        t->headerBytes += qint64(n);
+        if (line.startsWith("HTTP/")) {
+            t->headerBytes = qint64(n);
+            // A new answer: an interim one, a relocation's, or the final one.
+            const QList<QByteArray> parts = line.split(' ');
+            t->status = parts.value(1).toLong();
+            t->length = -1;
+            t->chunked = false;
+            t->relocating = false;
+            t->headersDone = false;
+            return n;
+        }
+        if (t->headerBytes > MaxHeaderBytes) {
+            t->malformed = true;
+            return 0;
+        }
+        if (t->headersDone)
+            return n; // trailer
+        if (line.isEmpty()) {
+            t->headersDone = true;
+            if (t->status < 200 || t->relocating)
+                return n; // the real answer follows
+            t->answered = true;
+            const qint64 length = t->chunked ? -1 : t->length;
+            QMetaObject::invokeMethod(
+                t->client, [c = t->client, r = t->request, s = int(t->status), length] { c->onHeaders(r, s, length); },
+                Qt::QueuedConnection);
+            return n;
+        }
+        const int colon = line.indexOf(':');
+        if (colon <= 0)
+            return n;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "content-length") {
+            bool ok = false;
+            const qint64 length = value.toLongLong(&ok);
+            // Two different stated lengths leave the end of the body unknown: refused, not guessed.
+            if (!ok || length < 0 || (t->length >= 0 && t->length != length)) {
+                t->malformed = true;
+                return 0;
+            }
+            t->length = length;
+        } else if (name == "transfer-encoding") {
+            t->chunked = value.toLower().contains("chunked");
+        } else if (name == "location") {
+            t->relocating = isRelocation(t->status);
+        }
+        return n;
+    }
+
+    static size_t onBody(char *data, size_t size, size_t count, void *p)
+    {
+        auto *t = static_cast<Transfer *>(p);
+        const qint64 n = qint64(size * count);
+        if (t->cancel.load(std::memory_order_relaxed))
+            return 0;
+        if (t->maxBody >= 0 && t->received + n > t->maxBody) {
+            t->tooLarge = true;
+            return 0;
+        }
+        if (t->digest)
+            t->digest->add(data, n);
+        if (t->sink) {
+            if (t->sink->write(data, n) != n) {
+                t->sinkFailed = true;
+                return 0;
+            }
+        } else {
+            t->body.append(data, n);
+        }
+        t->received += n;
+        // One report waits at a time; it takes everything received until it runs.
+        if (t->pendingData.fetch_add(n) == 0)
+            QMetaObject::invokeMethod(
+                t->client, [c = t->client, r = t->request] { c->onData(r); }, Qt::QueuedConnection);
+        return size_t(n);
+    }
+
+    static int onProgress(void *p, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        return static_cast<Transfer *>(p)->cancel.load() ? 1 : 0;
+    }
+
+    int errorOf(CURLcode code) const
+    {
+        if (code == CURLE_OK)
+            return 0;
+        if (cancel.load())
+            return Cancelled;
+        if (tooLarge)
+            return TooLarge;
+        if (sinkFailed)
+            return SinkFailed;
+        if (malformed)
+            return ProtocolFailure;
+        long redirects = 0;
+        curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+        switch (code) {
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return redirects > 0 ? InsecureRelocation : BadScheme;
+        case CURLE_URL_MALFORMAT:
+            return BadScheme;
+        case CURLE_TOO_MANY_REDIRECTS:
+            return TooManyRelocations;
+        case CURLE_COULDNT_CONNECT:
+            return ConnectionRefused;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return HostNotFound;
+        case CURLE_OPERATION_TIMEDOUT:
+            return TimedOut;
+        case CURLE_FILESIZE_EXCEEDED:
+            return TooLarge;
+        case CURLE_WRITE_ERROR:
+            return SinkFailed;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return Cancelled;
+        case CURLE_PARTIAL_FILE:
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+            return RemoteHostClosed;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+            return SslFailed;
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_HTTP2:
+        case CURLE_BAD_CONTENT_ENCODING:
+            return ProtocolFailure;
+        default:
+            return NetworkFailed;
+        }
+    }
+
+    void run()
+    {
+        int running = 1;
+        while (running && !cancel.load()) {
+            if (curl_multi_perform(multi, &running) != CURLM_OK)
+                break;
+            if (running && curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK)
+                break;
+        }
+        CURLcode code = cancel.load() ? CURLE_ABORTED_BY_CALLBACK : CURLE_RECV_ERROR;
+        int left = 0;
+        while (CURLMsg *m = curl_multi_info_read(multi, &left))
+            if (m->msg == CURLMSG_DONE)
+                code = m->data.result;
+        error = errorOf(code);
+        QMetaObject::invokeMethod(client, [c = client, r = request] { c->onFinished(r); }, Qt::QueuedConnection);
+    }
+};
 
 HttpClient::HttpClient(QObject *parent)
     : QObject(parent)
 {
-    m_total.setSingleShot(true);
-    connect(&m_total, &QTimer::timeout, this, [this] { fail(TimedOut); });
-    connect(&m_stall, &QTimer::timeout, this, &HttpClient::onStallTick);
+    globalInit();
 }
 
 HttpClient::~HttpClient()
 {
     m_busy = false;
-    if (m_writer)
-        m_writer->discard();
-    dropSocket();
+    stop(true);
 }
 
 bool HttpClient::get(const QString &address)
 {
     if (m_busy)
         return false;
+    stop(false);
     m_status = 0;
     m_length = -1;
     m_received = 0;
     m_error = 0;
-    m_hops = 0;
     m_body.clear();
-    m_writing = m_sink != nullptr;
-    if (m_writing) {
-        if (!m_writer)
-            m_writer = std::make_unique<BodyWriter>();
-        m_writer->begin(m_sink, m_digest);
-    }
     m_busy = true;
+
+    auto t = std::make_unique<Transfer>();
+    t->client = this;
+    t->request = ++m_request;
+    t->sink = m_sink;
+    t->digest = m_digest;
+    t->maxBody = m_maxBody;
+    t->easy = curl_easy_init();
+    t->multi = curl_multi_init();
+
+    // Only HTTP: the list and the files come from a web server, never from local or other schemes.
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    const bool tls = scheme == QLatin1String("https");
+    if (!t->easy || !t->multi || !url.isValid() || (scheme != QLatin1String("http") && !tls) || url.host().isEmpty()) {
+        m_transfer = std::move(t);
+        m_error = BadScheme;
+        // Never inside get(): the caller connects to the end after starting.
+        QMetaObject::invokeMethod(this, [this, r = m_request] { onFinished(r); }, Qt::QueuedConnection);
+        return true;
+    }
+    CURL *e = t->easy;
+    const QByteArray encoded = url.toEncoded();
+    curl_easy_setopt(e, CURLOPT_URL, encoded.constData());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(MaxRelocations));
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, tls ? "https" : "http,https");
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, UpdNames::UserAgent);
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024);
+    // No compressed answers: the stated length must be the length of the bytes that arrive.
+    t->headers = curl_slist_append(t->headers, (QByteArray("Accept: ") + UpdNames::Accept).constData());
+    t->headers = curl_slist_append(t->headers, "Accept-Encoding: identity");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    if (m_maxBody >= 0)
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_maxBody));
     if (m_totalMs > 0)
-        m_total.start(m_totalMs);
-    m_windowStart = 0;
-    if (m_stallMs > 0)
-        m_stall.start(m_stallMs);
-    startHop(QUrl(address));
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(m_totalMs));
+    if (m_stallMs > 0) {
+        // libcurl measures in whole seconds: the window rounded up, the rate it asks for kept.
+        const long seconds = long((qint64(m_stallMs) + 999) / 1000);
+        const long rate = long(qMax<qint64>(1, (m_stallMin * 1000 + m_stallMs - 1) / m_stallMs));
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, seconds);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, rate);
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(m_stallMs));
+    }
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
+    curl_multi_add_handle(t->multi, e);
+
+    m_transfer = std::move(t);
+    m_thread = std::thread([t = m_transfer.get()] { t->run(); });
     return true;
+}
+
+void HttpClient::stop(bool cancel)
+{
+    if (!m_transfer)
+        return;
+    if (cancel) {
+        m_transfer->cancel = true;
+        if (m_transfer->multi)
+            curl_multi_wakeup(m_transfer->multi);
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+    m_transfer.reset();
 }
 
 void HttpClient::abort()
 {
-    fail(Cancelled);
+    if (!m_busy)
+        return;
+    m_busy = false;
+    stop(true);
+    m_error = Cancelled;
+    emit requestDone(m_error);
 }
 
 QByteArray HttpClient::takeBody()
@@ -201,375 +346,43 @@ QByteArray HttpClient::takeBody()
     return std::exchange(m_body, QByteArray());
 }
 
-void HttpClient::dropSocket()
+void HttpClient::onHeaders(quint64 request, int status, qint64 length)
 {
-    if (!m_socket)
+    if (request != m_request || !m_busy)
         return;
-    QTcpSocket *s = m_socket;
-    m_socket = nullptr;
-    s->disconnect(this);
-    s->abort();
-    s->deleteLater();
+    m_status = status;
+    m_length = length;
+    emit headerEnd();
 }
 
-void HttpClient::startHop(const QUrl &url)
+void HttpClient::onData(quint64 request)
 {
-    dropSocket();
-    m_url = url;
-    m_phase = Phase::Headers;
-    m_in.clear();
-    m_bodyLeft = -1;
-    // Only HTTP: the list and the files come from a web server, never from local or other schemes.
-    const QString scheme = url.scheme().toLower();
-    const bool tls = scheme == QLatin1String("https");
-    if (!url.isValid() || (scheme != QLatin1String("http") && !tls) || url.host().isEmpty()) {
-        m_error = BadScheme;
-        // Never inside get(): the caller connects to the end after starting.
-        QMetaObject::invokeMethod(this, [this] { finish(BadScheme); }, Qt::QueuedConnection);
+    if (request != m_request || !m_busy || !m_transfer)
         return;
-    }
-    if (tls && !QSslSocket::supportsSsl()) {
-        QMetaObject::invokeMethod(this, [this] { finish(SslFailed); }, Qt::QueuedConnection);
+    const qint64 n = m_transfer->pendingData.exchange(0);
+    if (n <= 0)
         return;
-    }
-    QTcpSocket *s = tls ? new QSslSocket(this) : new QTcpSocket(this);
-    m_socket = s;
-    s->setProxy(QNetworkProxy::NoProxy);
-    // Read as fast as we write; the rest waits in the kernel (a large download never piles up here).
-    s->setReadBufferSize(1 << 20);
-    connect(s, &QTcpSocket::readyRead, this, &HttpClient::onReadyRead);
-    connect(s, &QTcpSocket::disconnected, this, &HttpClient::onDisconnected);
-    connect(s, &QTcpSocket::errorOccurred, this, &HttpClient::onSocketError);
-    const quint16 port = quint16(url.port(tls ? 443 : 80));
-    if (tls) {
-        auto *ssl = static_cast<QSslSocket *>(s);
-        connect(ssl, &QSslSocket::encrypted, this, &HttpClient::sendRequest);
-        ssl->connectToHostEncrypted(url.host(), port);
-    } else {
-        connect(s, &QTcpSocket::connected, this, &HttpClient::sendRequest);
-        s->connectToHost(url.host(), port);
-    }
-}
-
-void HttpClient::sendRequest()
-{
-    if (!m_socket)
-        return;
-    QByteArray target = m_url.path(QUrl::FullyEncoded).toLatin1();
-    if (target.isEmpty())
-        target = "/";
-    if (m_url.hasQuery())
-        target += '?' + m_url.query(QUrl::FullyEncoded).toLatin1();
-    QByteArray host = m_url.host(QUrl::FullyEncoded).toLatin1();
-    if (host.contains(':'))
-        host = '[' + host + ']';
-    if (m_url.port() != -1)
-        host += ':' + QByteArray::number(m_url.port());
-    // No compressed answers: the stated length must be the length of the bytes that arrive.
-    const QByteArray req = "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\nUser-Agent: " + UpdNames::UserAgent
-                           + "\r\nAccept: " + UpdNames::Accept
-                           + "\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n";
-    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    m_socket->write(req);
-}
-
-void HttpClient::onStallTick()
-{
-    // Counted per window, so that a body that trickles in byte by byte fails as a stalled one does.
-    if (m_received - m_windowStart < m_stallMin) {
-        fail(TimedOut);
-        return;
-    }
-    m_windowStart = m_received;
-}
-
-bool HttpClient::parseHeaders()
-{
-    for (;;) {
-        const int end = m_in.indexOf("\r\n\r\n");
-        if (end < 0) {
-            if (m_in.size() > MaxHeaderBytes)
-                fail(ProtocolFailure);
-            return false;
-        }
-        const QList<QByteArray> lines = m_in.left(end).split('\n');
-        m_in.remove(0, end + 4);
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        bool ok = false;
-        const int status = first.value(1).toInt(&ok);
-        if (!first.value(0).startsWith("HTTP/1.") || !ok) {
-            fail(ProtocolFailure);
-            return false;
-        }
-        QByteArray location, encoding;
-        qint64 length = -1;
-        for (int i = 1; i < lines.size(); ++i) {
-            const int colon = lines[i].indexOf(':');
-            if (colon <= 0)
-                continue;
-            const QByteArray name = lines[i].left(colon).trimmed().toLower();
-            const QByteArray value = lines[i].mid(colon + 1).trimmed();
-            if (name == "content-length") {
-                bool num = false;
-                length = value.toLongLong(&num);
-                if (!num || length < 0) {
-                    fail(ProtocolFailure);
-                    return false;
-                }
-            } else if (name == "location") {
-                location = value;
-            } else if (name == "transfer-encoding") {
-                encoding = value.toLower();
-            }
-        }
-        if (status >= 100 && status < 200)
-            continue; // an interim answer; the real one follows
-        if (isRelocation(status) && !location.isEmpty()) {
-            // Relocations being followed are no answer of their own.
-            if (++m_hops > MaxRelocations) {
-                m_status = status;
-                fail(TooManyRelocations);
-                return false;
-            }
-            const QUrl next = m_url.resolved(QUrl::fromEncoded(location));
-            if (m_url.scheme().toLower() == QLatin1String("https") && next.scheme().toLower() != QLatin1String("https")) {
-                m_status = status;
-                fail(InsecureRelocation);
-                return false;
-            }
-            startHop(next);
-            return false;
-        }
-        m_status = status;
-        m_length = encoding.contains("chunked") ? -1 : length;
-        if (m_maxBody >= 0 && m_length > m_maxBody) {
-            fail(TooLarge);
-            return false;
-        }
-        if (encoding.contains("chunked"))
-            m_phase = Phase::ChunkSize;
-        else
-            m_phase = Phase::Body;
-        m_bodyLeft = m_length;
-        emit headerEnd();
-        return m_busy;
-    }
-}
-
-bool HttpClient::deliver(QByteArray &&block)
-{
-    if (!m_writing)
-        return deliver(block.constData(), block.size());
-    const qint64 n = block.size();
     m_received += n;
-    if (m_maxBody >= 0 && m_received > m_maxBody) {
-        fail(TooLarge);
-        return false;
-    }
-    if (!m_writer->push(block)) {
-        fail(SinkFailed);
-        return false;
-    }
-    m_delivered += n;
-    return true;
+    emit docData(n);
 }
 
-bool HttpClient::deliver(const char *data, qint64 n)
+void HttpClient::onFinished(quint64 request)
 {
-    if (m_writing)
-        return deliver(QByteArray(data, n));
-    m_received += n;
-    if (m_maxBody >= 0 && m_received > m_maxBody) {
-        fail(TooLarge);
-        return false;
-    }
-    if (m_digest)
-        m_digest->add(data, n);
-    if (m_sink) {
-        if (m_sink->write(data, n) != n) {
-            fail(SinkFailed);
-            return false;
-        }
-    } else {
-        m_body.append(data, n);
-    }
-    m_delivered += n;
-    return true;
-}
-
-void HttpClient::parseChunked()
-{
-    while (m_busy && !m_in.isEmpty()) {
-        if (m_phase == Phase::ChunkSize) {
-            const int eol = m_in.indexOf("\r\n");
-            if (eol < 0) {
-                if (m_in.size() > 1024)
-                    fail(ProtocolFailure);
-                return;
-            }
-            QByteArray size = m_in.left(eol);
-            if (const int semi = size.indexOf(';'); semi >= 0)
-                size.truncate(semi);
-            bool ok = false;
-            m_chunkLeft = size.trimmed().toLongLong(&ok, 16);
-            m_in.remove(0, eol + 2);
-            if (!ok || m_chunkLeft < 0) {
-                fail(ProtocolFailure);
-                return;
-            }
-            m_phase = m_chunkLeft == 0 ? Phase::Trailer : Phase::ChunkData;
-        } else if (m_phase == Phase::ChunkData) {
-            const qint64 n = qMin<qint64>(m_chunkLeft, m_in.size());
-            if (!deliver(m_in.constData(), n))
-                return;
-            m_in.remove(0, int(n));
-            m_chunkLeft -= n;
-            if (m_chunkLeft == 0)
-                m_phase = Phase::ChunkEnd;
-        } else if (m_phase == Phase::ChunkEnd) {
-            if (m_in.size() < 2)
-                return;
-            if (!m_in.startsWith("\r\n")) {
-                fail(ProtocolFailure);
-                return;
-            }
-            m_in.remove(0, 2);
-            m_phase = Phase::ChunkSize;
-        } else if (m_phase == Phase::Trailer) {
-            // The end is reported by the reader, after the data read with it.
-            if (m_in.startsWith("\r\n") || m_in.contains("\r\n\r\n"))
-                m_phase = Phase::Done;
-            return;
-        } else {
-            return;
-        }
-    }
-}
-
-void HttpClient::readBody()
-{
-    if (m_buffer.isEmpty())
-        m_buffer.resize(BufferBytes);
-    // Bytes that came with the headers first.
-    if (!m_in.isEmpty() && m_phase == Phase::Body) {
-        const QByteArray rest = std::exchange(m_in, QByteArray());
-        const qint64 n = m_bodyLeft >= 0 ? qMin<qint64>(m_bodyLeft, rest.size()) : rest.size();
-        if (!deliver(rest.constData(), n))
-            return;
-        if (m_bodyLeft >= 0)
-            m_bodyLeft -= n;
-    }
-    while (m_busy && m_socket && m_phase == Phase::Body && m_bodyLeft != 0) {
-        const qint64 want = m_bodyLeft >= 0 ? qMin<qint64>(m_bodyLeft, BufferBytes) : BufferBytes;
-        qint64 n;
-        if (m_writing) {
-            // A block of its own for the writer: read once, never copied again.
-            QByteArray block(want, Qt::Uninitialized);
-            n = m_socket->read(block.data(), want);
-            if (n <= 0)
-                break;
-            block.truncate(n);
-            if (!deliver(std::move(block)))
-                return;
-        } else {
-            n = m_socket->read(m_buffer.data(), want);
-            if (n <= 0)
-                break;
-            if (!deliver(m_buffer.constData(), n))
-                return;
-        }
-        if (m_bodyLeft >= 0)
-            m_bodyLeft -= n;
-    }
-    if (m_busy && (m_phase == Phase::ChunkSize || m_phase == Phase::ChunkData || m_phase == Phase::ChunkEnd
-                   || m_phase == Phase::Trailer)) {
-        if (m_socket)
-            m_in += m_socket->readAll();
-        parseChunked();
-    }
-}
-
-void HttpClient::onReadyRead()
-{
-    if (!m_busy || !m_socket)
+    if (request != m_request || !m_busy)
         return;
-    m_delivered = 0;
-    if (m_phase == Phase::Headers) {
-        m_in += m_socket->read(MaxHeaderBytes + 1 - m_in.size());
-        if (!parseHeaders())
-            return;
-    }
-    readBody();
-    if (m_delivered > 0 && m_busy)
-        emit docData(m_delivered);
-    else if (m_delivered > 0)
-        return; // the request ended on the way (a limit); its end has been reported
-    if (m_busy && ((m_phase == Phase::Body && m_bodyLeft == 0) || m_phase == Phase::Done))
-        finish(0);
-    else if (m_busy && m_socket && m_socket->bytesAvailable() > 0)
-        QMetaObject::invokeMethod(this, &HttpClient::onReadyRead, Qt::QueuedConnection);
-}
-
-void HttpClient::onDisconnected()
-{
-    if (!m_busy || !m_socket)
-        return;
-    if (m_socket->bytesAvailable() > 0)
-        onReadyRead();
-    if (!m_busy)
-        return;
-    // Without a stated length the end of the connection is the end of the body; otherwise it came early.
-    if (m_phase == Phase::Body && m_bodyLeft < 0)
-        finish(0);
-    else
-        fail(RemoteHostClosed);
-}
-
-void HttpClient::onSocketError()
-{
-    if (!m_busy || !m_socket)
-        return;
-    switch (m_socket->error()) {
-    case QAbstractSocket::RemoteHostClosedError:
-        onDisconnected(); // the usual end of a "Connection: close" answer
-        break;
-    case QAbstractSocket::ConnectionRefusedError:
-        fail(ConnectionRefused);
-        break;
-    case QAbstractSocket::HostNotFoundError:
-        fail(HostNotFound);
-        break;
-    case QAbstractSocket::SslHandshakeFailedError:
-    case QAbstractSocket::SslInternalError:
-    case QAbstractSocket::SslInvalidUserDataError:
-        fail(SslFailed);
-        break;
-    default:
-        fail(NetworkFailed);
-        break;
-    }
-}
-
-void HttpClient::finish(int error)
-{
-    if (!m_busy)
-        return;
+    // Data reported after the end would come too late for the consumer.
+    onData(request);
     m_busy = false;
-    if (m_error == 0)
-        m_error = error;
-    m_total.stop();
-    m_stall.stop();
-    m_phase = Phase::Done;
-    dropSocket();
-    if (m_writing) {
-        // The consumer finds the whole body in the sink and the digest complete.
-        m_writing = false;
-        if (m_error == 0 && !m_writer->drain())
-            m_error = SinkFailed;
-        if (m_error != 0)
-            m_writer->discard();
+    if (m_transfer) {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_error == 0)
+            m_error = m_transfer->error;
+        if (m_transfer->answered && m_status == 0)
+            m_status = int(m_transfer->status);
+        m_body = std::move(m_transfer->body);
+        m_transfer.reset();
     }
-    m_in.clear();
     if (m_error == 0)
         emit docEnd();
     emit requestDone(m_error);

@@ -1,21 +1,17 @@
 #pragma once
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
-#include <QTimer>
-#include <QUrl>
 #include <memory>
+#include <thread>
 
 class QIODevice;
-class BodyWriter;
-class QTcpSocket;
 class Sha256;
 
-// The updater's HTTP client: one GET at a time over its own socket in this thread (no hand-over to a
-// network thread, no copy of the body beyond one buffer), HTTP/1.1 with "Connection: close", up to 5
-// relocations (never from https to http), the updater's two request headers. The body goes into memory
-// or, when a sink is given, into that device. Header, data, end-of-body and end-of-request are reported
-// as signals.
+// The updater's HTTP client: one GET at a time through libcurl, performed on a thread of its own so the
+// window keeps painting. http and https only, certificate and host checked, up to 5 relocations (never
+// from https to http), the system's proxy settings, the updater's two request headers. The body goes into
+// memory or, when a sink is given, into that device, and into the digest as it arrives. Header, data,
+// end-of-body and end-of-request are reported as signals in the client's own thread.
 class HttpClient : public QObject
 {
     Q_OBJECT
@@ -42,8 +38,8 @@ public:
 
     // Whole-request limit; 0 means none.
     void setTotalTimeout(int ms) { m_totalMs = ms; }
-    // The transfer fails when fewer than minBytes arrive in any window of ms (a stall or a trickle);
-    // ms 0 means no such limit.
+    // The transfer fails when fewer than minBytes arrive per ms on average (a stall or a trickle), measured
+    // over whole seconds; ms 0 means no such limit.
     void setStallLimit(int ms, qint64 minBytes = 1)
     {
         m_stallMs = ms;
@@ -51,7 +47,8 @@ public:
     }
     // Body size cap (a larger stated length fails at the headers); -1 means none.
     void setMaxBody(qint64 bytes) { m_maxBody = bytes; }
-    // Device the body is written to instead of memory (not owned); nullptr for memory.
+    // Device the body is written to instead of memory (not owned); nullptr for memory. It is written on the
+    // transfer's thread and must not be touched until the request has ended.
     void setSink(QIODevice *sink) { m_sink = sink; }
     // Digest that every body byte is added to as it arrives (not owned); nullptr for none.
     void setDigest(Sha256 *digest) { m_digest = digest; }
@@ -70,6 +67,8 @@ public:
 
     static constexpr int MaxRelocations = 5;
 
+    struct Transfer;
+
 signals:
     void headerEnd();
     void docData(qint64 length);
@@ -77,45 +76,22 @@ signals:
     void requestDone(int transportError);
 
 private:
-    enum class Phase { Headers, Body, ChunkSize, ChunkData, ChunkEnd, Trailer, Done };
+    void onHeaders(quint64 request, int status, qint64 length);
+    void onData(quint64 request);
+    void onFinished(quint64 request);
+    // Stops the transfer's thread and frees its handles; the sink and digest are free again afterwards.
+    void stop(bool cancel);
 
-    void startHop(const QUrl &url);
-    void sendRequest();
-    void onReadyRead();
-    void onDisconnected();
-    void onSocketError();
-    void onStallTick();
-    bool parseHeaders(); // false: wait for more, or the request has ended
-    void readBody();
-    void parseChunked();
-    bool deliver(const char *data, qint64 n);
-    bool deliver(QByteArray &&block);
-    void finish(int error);
-    void fail(int error) { finish(error); }
-    void dropSocket();
+    std::unique_ptr<Transfer> m_transfer;
+    std::thread m_thread;
+    quint64 m_request = 0;
 
-    QPointer<QTcpSocket> m_socket;
-    // Writes and digests the body beside this thread, so the socket is read without waiting for the disk.
-    std::unique_ptr<BodyWriter> m_writer;
-    bool m_writing = false; // this request's body goes through m_writer
-    QUrl m_url;
-    int m_hops = 0;
-    Phase m_phase = Phase::Headers;
-    QByteArray m_in; // headers, or the chunked body still to be parsed
-    QByteArray m_buffer;
-    qint64 m_bodyLeft = -1; // of a stated length; -1: to the end of the connection
-    qint64 m_chunkLeft = 0;
-    qint64 m_delivered = 0; // in the current read
-
-    QTimer m_total;
-    QTimer m_stall;
     QIODevice *m_sink = nullptr;
     Sha256 *m_digest = nullptr;
     QByteArray m_body;
     int m_totalMs = 0;
     int m_stallMs = 0;
     qint64 m_stallMin = 1;
-    qint64 m_windowStart = 0;
     qint64 m_maxBody = -1;
     int m_status = 0;
     qint64 m_length = -1;

@@ -3,6 +3,7 @@
 #include "ed25519check.h"
 #include "global.h"
 #include "httpclient.h"
+#include "install.h"
 #include "platform.h"
 #include "release.h"
 #include "stageicons.h"
@@ -86,6 +87,11 @@ QString TfMain::caption()
 QString TfMain::downloadFailedText()
 {
     return QStringLiteral("업데이트 파일 다운로드를 완료 하지 못했습니다. ");
+}
+
+QString TfMain::writeFailedText()
+{
+    return QStringLiteral("업데이트 파일을 디스크에 저장하지 못했습니다. 디스크의 남은 공간과 쓰기 권한을 확인해 주십시오.\n");
 }
 
 QString TfMain::updateDoneText()
@@ -473,14 +479,14 @@ void TfMain::WMDOCDATA(UpdaterEvent *e)
     lFileSize->setText(FormatKBNumber(s.Received) + QStringLiteral(" / ") + FormatKB(s.FileSize));
 }
 
-bool TfMain::saveDownload(const TUpdateFile &f)
+bool TfMain::saveDownload(const TUpdateFile &f, int index)
 {
     if (!m_download || !m_download->flush())
         return false;
     m_download->close();
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(m_download->fileName()).toStdString(),
-                            QFile::encodeName(DownloadedFile(f)).toStdString(), ec);
+                            QFile::encodeName(DownloadedFile(f, index)).toStdString(), ec);
     if (ec)
         return false;
     m_download->setAutoRemove(false);
@@ -494,7 +500,10 @@ void TfMain::HttpDownRequestDone(int error)
     if (!f)
         return;
     const int i = s.CurIndex + 1;
-    bool ok = !m_cancelled && error == 0 && HttpDown->statusCode() == 200 && saveDownload(*f);
+    bool ok = !m_cancelled && error == 0 && HttpDown->statusCode() == 200;
+    // A body that came but could not be put on disk (a full disk) is no missing file.
+    const bool writeFailed = (error == HttpClient::SinkFailed && !m_cancelled) || (ok && !saveDownload(*f, s.CurIndex));
+    ok = ok && !writeFailed;
     m_download.reset(); // an incomplete download file is discarded here
     HttpDown->setSink(nullptr);
     HttpDown->setDigest(nullptr);
@@ -505,12 +514,12 @@ void TfMain::HttpDownRequestDone(int error)
     if (!ok) {
         throttlePainting(false);
         removeLastLog();
-        addLog(f->Name + QStringLiteral(" File Not Found") + counter(i));
+        addLog(f->Name + (writeFailed ? QStringLiteral(" Write Failed") : QStringLiteral(" File Not Found")) + counter(i));
         m_sigClient->disconnect(this);
         m_sigClient->abort();
         if (m_cancelled)
             return; // the user closed the window; nothing more to tell
-        UpdMessage::show(this, downloadFailedText());
+        tell(writeFailed ? writeFailedText() + DownloadDir() : downloadFailedText());
         send(WM_CLOSEUPDATER);
         return;
     }
@@ -599,27 +608,15 @@ bool TfMain::CheckDownloadedFiles()
     const Ed25519Check &check = *m_check;
     for (int k = 0; k < s.FileCount; ++k) {
         const TUpdateFile *f = s.FileList->GetFile(k);
-        const QString path = DownloadedFile(*f);
         // Every file, data too: signed for this place in the installation, this release and these bytes.
         if (f->Digest.isEmpty() || !check.verify(Release::FileMessage(*f, s), f->Signature)) {
             // What the publisher did not sign is not kept, not even in the download folder: neither this
             // file nor the ones after it, which were never checked.
             for (int r = k; r < s.FileCount; ++r)
-                QFile::remove(DownloadedFile(*s.FileList->GetFile(r)));
+                QFile::remove(DownloadedFile(*s.FileList->GetFile(r), r));
             failEntry(f->Name + QStringLiteral(" Signature Check Failed") + counter(k + 1), downloadFailedText());
             return false;
         }
-        if (!IsProgramFile(path))
-            continue;
-        // A vouched program may run: the installed copy takes these permissions over.
-        QFile::Permissions p = QFile::permissions(path);
-        if (p & QFile::ReadOwner)
-            p |= QFile::ExeOwner | QFile::ExeUser;
-        if (p & QFile::ReadGroup)
-            p |= QFile::ExeGroup;
-        if (p & QFile::ReadOther)
-            p |= QFile::ExeOther;
-        QFile::setPermissions(path, p);
     }
     return true;
 }
@@ -627,8 +624,18 @@ bool TfMain::CheckDownloadedFiles()
 void TfMain::failEntry(const QString &logLine, const QString &message)
 {
     addLog(logLine);
-    UpdMessage::show(this, message);
+    tell(message);
     send(WM_CLOSEUPDATER);
+}
+
+void TfMain::tell(const QString &message)
+{
+    // The box comes over a painted window whose log already shows the line that explains it.
+    throttlePainting(false);
+    showLog();
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    UpdMessage::show(this, message);
 }
 
 // ---- installation ----------------------------------------------------------------------------------
@@ -639,26 +646,32 @@ void TfMain::InstallFiles()
     SetStage(2);
     addLog(QStringLiteral("파일 설치중"));
     m_installing = true;
+    // Every file goes in beside its destination and is renamed over it; until the last one is in, the
+    // replaced files are kept, and a failure puts them all back: the old release or the new, never a mix.
+    StagedInstall release(s.AppPath.isEmpty() ? QStringLiteral(".") : s.AppPath);
     for (int k = 0; k < s.FileCount; ++k) {
         const TUpdateFile *f = s.FileList->GetFile(k);
         eDownState->setText(f->Name + QStringLiteral(" Copy") + counter(k + 1));
         eDownState->repaint();
         const QString destDir = DestinationDir(*f);
-        if (!QFileInfo::exists(destDir))
-            QDir().mkdir(destDir); // only the last level
+        bool ok = release.makeDir(destDir); // only the last level
         // Only programs of this installation: a namesake elsewhere on the machine is none of ours.
-        if (f->Terminate && KillProcessByName(f->Name, s.AppPath))
+        if (ok && f->Terminate && KillProcessByName(f->Name, s.AppPath))
             Platform::instance().waitProcessesGone(f->Name, s.KillWaitMs, s.AppPath);
-        if (!CopyFileWithProgress(DownloadedFile(*f), InstalledFile(*f), this)) {
-            // The rest is not installed and update.ini keeps the installed version, so the next start
-            // tries again; the download stays for that.
+        if (!ok || !release.place(DownloadedFile(*f, k), InstalledFile(*f), this)) {
+            // Nothing of the release stays and update.ini keeps the installed version, so the next start
+            // tries again; the downloads stay for that.
+            release.rollback();
+            qWarning("installation stopped: %s", qPrintable(release.error()));
             m_installing = false;
             addLog(f->Name + QStringLiteral(" Copy Failed") + counter(k + 1));
-            UpdMessage::show(this, QStringLiteral("업데이트 파일을 설치하지 못했습니다.\n") + InstalledFile(*f));
+            tell(QStringLiteral("업데이트 파일을 설치하지 못했습니다.\n") + InstalledFile(*f));
             return;
         }
-        QFile::remove(DownloadedFile(*f));
     }
+    release.commit();
+    for (int k = 0; k < s.FileCount; ++k)
+        QFile::remove(DownloadedFile(*s.FileList->GetFile(k), k));
     InstallDone = true;
     addLog(QStringLiteral("파일 설치 완료"));
     addLog(updateDoneText());
@@ -669,6 +682,7 @@ void TfMain::InstallFiles()
 void TfMain::WMCopyStart(UpdaterEvent *e)
 {
     UpdaterState &s = G();
+    m_copyFrame.invalidate();
     ProgressBar2->setProgress(0);
     s.FileSize = e->WParam;
     lFileSize->setText(QStringLiteral("0 / ") + FormatKB(s.FileSize));
@@ -677,6 +691,11 @@ void TfMain::WMCopyStart(UpdaterEvent *e)
 void TfMain::WMCopyProgress(UpdaterEvent *e)
 {
     const UpdaterState &s = G();
+    // A block is 3 KB: the display and the waiting messages are taken care of at the window's frame rate
+    // (and at the last block), not some ten thousand times a second, which would cost the copy its speed.
+    if (m_copyFrame.isValid() && m_copyFrame.elapsed() < m_frame->interval() && e->WParam < s.FileSize)
+        return; // the copy itself gives up its time slice after every block
+    m_copyFrame.start();
     ProgressBar2->setProgress(Percent(s.FileSize, e->WParam));
     lFileSize->setText(FormatKBNumber(e->WParam) + QStringLiteral(" / ") + FormatKB(s.FileSize));
     lFileSize->repaint();

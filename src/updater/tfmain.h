@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QList>
 #include <QPixmap>
 #include <QStringList>
@@ -64,6 +65,8 @@ public:
     // The window's fixed texts.
     static QString caption();
     static QString downloadFailedText();
+    // A download that came but could not be written (a full disk); the download folder follows it.
+    static QString writeFailedText();
     static QString updateDoneText();
 
 signals:
@@ -103,12 +106,14 @@ private:
 
     void buildLayout();
     bool CheckDownloadedFiles();
-    bool saveDownload(const TUpdateFile &f);
+    bool saveDownload(const TUpdateFile &f, int index);
     void fetchSignature(TUpdateFile *f);
     void partDone();
     // While files download, the window is painted at a steady frame rate instead of after every change.
     void throttlePainting(bool on);
     void failEntry(const QString &logLine, const QString &message);
+    // Shows a message box over the painted window.
+    void tell(const QString &message);
     void send(int msg);
     void addLog(const QString &line);
     void setLastLog(const QString &line);
@@ -128,6 +133,8 @@ private:
     bool m_installing = false;
     bool m_cancelled = false;
     QTimer *m_frame;
+    // Since the copy's progress was last shown.
+    QElapsedTimer m_copyFrame;
     // The current file and its signature have arrived (they are fetched side by side).
     bool m_fileDone = false;
     bool m_sigDone = false;

@@ -71,6 +71,10 @@ bool scan(const Source &src)
         case QXmlStreamReader::EndElement:
             --depth;
             break;
+        case QXmlStreamReader::DTD:
+            // A list has no document type: its entities would put text into the values that the list's
+            // own bytes do not show.
+            return false;
         default:
             break;
         }

@@ -162,8 +162,11 @@ void TestHttpServer::answer(QTcpSocket *s, const Request &req)
     head += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
     if (!r.location.isEmpty())
         head += "Location: " + r.location + "\r\n";
-    if (r.mode == Chunked)
+    if (r.mode == Chunked || r.mode == EndlessTrailer)
         head += "Transfer-Encoding: chunked\r\n";
+    else if (r.mode == TwoLengths)
+        head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\nContent-Length: "
+                + QByteArray::number(r.body.size() - 1) + "\r\n";
     else if (r.mode != NoLength && r.mode != NoLengthCut && r.mode != Endless)
         head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
     head += "\r\n";
@@ -171,6 +174,7 @@ void TestHttpServer::answer(QTcpSocket *s, const Request &req)
     switch (r.mode) {
     case Normal:
     case NoLength:
+    case TwoLengths:
         s->write(head + r.body);
         closeWhenWritten(s);
         break;
@@ -194,21 +198,33 @@ void TestHttpServer::answer(QTcpSocket *s, const Request &req)
         s->write(head + r.body.left(r.body.size() / 2));
         closeWhenWritten(s);
         break;
-    case Chunked: {
+    case Chunked:
+    case EndlessTrailer: {
         QByteArray out = head;
         for (int i = 0; i < r.body.size(); i += r.chunk) {
             const QByteArray piece = r.body.mid(i, r.chunk);
             out += QByteArray::number(piece.size(), 16) + ";ext=1\r\n" + piece + "\r\n";
         }
-        s->write(out + "0\r\n\r\n");
-        closeWhenWritten(s);
+        if (r.mode == Chunked) {
+            s->write(out + "0\r\n\r\n");
+            closeWhenWritten(s);
+            break;
+        }
+        s->write(out + "0\r\n");
+        QByteArray lines;
+        for (int i = 0; i < 1024; ++i)
+            lines += "X-Pad: " + QByteArray(56, 't') + "\r\n";
+        connect(s, &QTcpSocket::bytesWritten, s, [this, s, lines] { pumpEndless(s, lines); });
+        pumpEndless(s, lines);
         break;
     }
-    case Endless:
+    case Endless: {
+        static const QByteArray block(64 * 1024, 'e');
         s->write(head);
-        connect(s, &QTcpSocket::bytesWritten, s, [this, s] { pumpEndless(s); });
-        pumpEndless(s);
+        connect(s, &QTcpSocket::bytesWritten, s, [this, s] { pumpEndless(s, block); });
+        pumpEndless(s, block);
         break;
+    }
     }
 }
 
@@ -224,9 +240,8 @@ void TestHttpServer::sendPieces(QTcpSocket *s, QByteArray rest, int chunk, int p
     });
 }
 
-void TestHttpServer::pumpEndless(QTcpSocket *s)
+void TestHttpServer::pumpEndless(QTcpSocket *s, const QByteArray &block)
 {
-    static const QByteArray block(64 * 1024, 'e');
     while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 256 * 1024)
         s->write(block);
 }

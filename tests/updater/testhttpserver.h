@@ -27,6 +27,8 @@ public:
         NoLengthCut, // no Content-Length, half of the body, then a clean close (looks complete)
         Endless,   // no Content-Length and a body that never ends
         Chunked,   // Transfer-Encoding: chunked, in pieces of chunk bytes
+        EndlessTrailer, // chunked, the last chunk, then trailer lines that never end
+        TwoLengths, // two Content-Length headers: the body's length and one byte less
     };
     struct Route
     {
@@ -72,7 +74,7 @@ private:
     void answer(QTcpSocket *s, const Request &req);
     void sendPieces(QTcpSocket *s, QByteArray rest, int chunk, int pauseMs);
     void closeWhenWritten(QTcpSocket *s);
-    void pumpEndless(QTcpSocket *s);
+    void pumpEndless(QTcpSocket *s, const QByteArray &block);
 
     QTcpServer m_server;
     QHash<QByteArray, Route> m_routes;

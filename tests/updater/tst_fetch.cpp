@@ -45,6 +45,17 @@ private slots:
         QCOMPARE(G().FileList->GetFile(0)->URL, server.url("/a.txt"));
     }
 
+    void signedListWithDocumentTypeIsNoUpdate()
+    {
+        QByteArray list = validList().replace("<version>2.0</version>", "<version>&v;</version>");
+        list.insert(list.indexOf("?>") + 2, "\n<!DOCTYPE update [<!ENTITY v \"2.0\">]>");
+        QVERIFY(list.contains("&v;"));
+        serveList(server, key, "/doctype.xml", list);
+        InstallDir inst;
+        QVERIFY(!check(inst, "/doctype.xml"));
+        QCOMPARE(G().FileCount, 0);
+    }
+
     void answers_data()
     {
         QTest::addColumn<int>("status");

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "updaterfixture.h"
 
 // Records the copy messages that reach a window.
 class CopyListener : public QObject
@@ -208,6 +209,13 @@ private slots:
         QTest::newRow("one block") << 3073 << QList<qint64>{3073};
         QTest::newRow("one block and a byte") << 3074 << QList<qint64>{3073, 3074};
         QTest::newRow("10,000 bytes") << 10000 << QList<qint64>{3073, 6146, 9219, 10000};
+        // Read and written a megabyte at a time: still every step of 3073 bytes, and the same bytes.
+        const int big = 3 * 1048576 + 12345;
+        QList<qint64> steps;
+        for (qint64 n = 3073; n < big; n += 3073)
+            steps << n;
+        steps << big;
+        QTest::newRow("three megabytes and more") << big << steps;
     }
     void copySizes()
     {
@@ -215,7 +223,7 @@ private slots:
         QFETCH(QList<qint64>, progress);
         QByteArray data(size, '\0');
         for (int i = 0; i < size; ++i)
-            data[i] = char(i * 7 + 3);
+            data[i] = char(i * 7 + 3 + i / 4093);
         const QString src = tmp.filePath(QStringLiteral("src.bin"));
         const QString dst = tmp.filePath(QStringLiteral("dst.bin"));
         QVERIFY(writeFile(src, data));

@@ -208,8 +208,8 @@ private slots:
         const IniFile hklm(s.cfg() + "/zarq2/HKEY_LOCAL_MACHINE.ini");
         QCOMPARE(hklm.readString("SOFTWARE\\KWQ\\quellrift", "updaterpath"), s.inst.path());
 
-        QTRY_VERIFY_WITH_TIMEOUT(s.inst.exists("started.txt"), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(workDone(s), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.inst.exists("started.txt"), TestPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(workDone(s), TestPatienceMs);
         QCOMPARE(s.inst.read(toolName), tool);
         QVERIFY(QFileInfo(s.inst.file(toolName)).isExecutable());
         QCOMPARE(QString::fromUtf8(s.inst.read("data.txt")), QStringLiteral("회원 자료 2.0"));
@@ -239,10 +239,10 @@ private slots:
         serveList(server, key, "/same.xml", updateList("1.0", fileEntry("data.txt", server.url("/data.txt"))));
         install(s, "/same.xml", mainRun);
         QCOMPARE(run(s, s.inst.file("updater"), {}), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(server.requestCount("/same.xml") == 1, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(workDone(s), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(server.requestCount("/same.xml") == 1, TestPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(workDone(s), TestPatienceMs);
         if (mainRun)
-            QTRY_COMPARE_WITH_TIMEOUT(s.inst.read("started.txt"), (s.inst.path() + "\n").toUtf8(), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(s.inst.read("started.txt"), (s.inst.path() + "\n").toUtf8(), TestPatienceMs);
         else
             QVERIFY(!s.inst.exists("started.txt"));
         QCOMPARE(server.requestCount("/data.txt"), 0);
@@ -276,7 +276,7 @@ private slots:
         install(s, "/same.xml");
         recordFolder(s);
         QCOMPARE(run(s, s.inst.file("updater"), {"/copyrun"}), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(s.inst.read("started.txt"), (s.inst.path() + "\n").toUtf8(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(s.inst.read("started.txt"), (s.inst.path() + "\n").toUtf8(), TestPatienceMs);
         QVERIFY(s.inst.exists("updater"));
         QVERIFY(!s.inst.exists("$$selfdel.sh"));
         QVERIFY(!QFileInfo::exists(s.tempCopy()));

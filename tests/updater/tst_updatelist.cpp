@@ -104,6 +104,13 @@ private slots:
         QTest::newRow("two roots") << QByteArray("<a><version>2</version></a><b/>") << false;
         QTest::newRow("root is no candidate") << QByteArray("<version>5</version>") << false;
         QTest::newRow("empty") << QByteArray() << false;
+        const QByteArray entity = "<!DOCTYPE update [<!ENTITY app \"A\">]>\n<update><version>2</version>"
+                                  "<description><![CDATA[d]]></description><updateurl>http://h/l.xml</updateurl>"
+                                  "<applicationname>&app;</applicationname>" + OneFile.toUtf8() + "</update>";
+        QTest::newRow("document type with an entity") << entity << false;
+        QTest::newRow("document type with an outside entity")
+            << QByteArray(entity).replace("<!ENTITY app \"A\">", "<!ENTITY app SYSTEM \"file:///etc/hostname\">") << false;
+        QTest::newRow("document type alone") << (QByteArray("<!DOCTYPE update>\n") + list(QStringLiteral("<version>2</version>") + Required + OneFile).mid(22)) << false;
         QTest::newRow("deeply nested") << (QByteArray("<u>") + QByteArray(5000, 'x').replace("x", "<a>")
                                            + QByteArray("</a>").repeated(5000) + "</u>") << false;
     }

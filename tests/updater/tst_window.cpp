@@ -6,12 +6,16 @@
 #include "tfmain.h"
 #include "tgauge.h"
 #include "updaterevents.h"
+#include "updmessage.h"
 #include "updaterfixture.h"
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 // Counts the window's download messages: one header message per download, the data lengths in sum.
 struct MessageCounter : QObject
@@ -55,6 +59,23 @@ class TestWindow : public QObject
     QByteArray iniBefore(const InstallDir &inst) { return inst.read("update.ini"); }
 
     static bool finished(const TfMain &w) { return !w.isVisible() || w.stage() == 3; }
+    static int fileMode(const QString &path)
+    {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    }
+    // Files the installation left beside the installed ones (new or kept copies).
+    static QStringList leftovers(const InstallDir &inst)
+    {
+        QStringList out;
+        QDirIterator it(inst.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString name = it.next();
+            if (name.contains(".new-") || name.contains(".old-"))
+                out << name;
+        }
+        return out;
+    }
 
     QProcess *startProgram(const QString &path)
     {
@@ -175,7 +196,7 @@ private slots:
                                             "파일 설치 완료", "프로그램 업데이트가 완료되었습니다."}));
         QCOMPARE(w.eLog->toPlainText(), w.logLines().join('\n'));
         QCOMPARE(inst.read("a.exe"), QByteArray("new a"));
-        QVERIFY(!inst.exists("update/a.exe"));
+        QVERIFY(!inst.exists("update/1-a.exe"));
         QVERIFY(w.isVisible());
         QCOMPARE(w.stage(), 3);
         QVERIFY(!w.bStart->isEnabled());
@@ -213,7 +234,7 @@ private slots:
         QCOMPARE(w.eLog->toPlainText(), w.logLines().join('\n'));
         QCOMPARE(messages->texts, QStringList({QStringLiteral("업데이트 파일 다운로드를 완료 하지 못했습니다. ")}));
         QVERIFY(!inst.exists("a.txt"));
-        QCOMPARE(inst.read("update/a.txt"), QByteArray("A"));
+        QCOMPARE(inst.read("update/1-a.txt"), QByteArray("A"));
         QCOMPARE(server.requestCount("/c.txt"), 0);
         QCOMPARE(inst.read("update.ini"), ini);
         QVERIFY(!w.InstallDone);
@@ -222,7 +243,7 @@ private slots:
 
         // The clean-up leaves a download folder that still holds files.
         CleanupUpdater();
-        QVERIFY(inst.exists("update/a.txt"));
+        QVERIFY(inst.exists("update/1-a.txt"));
     }
 
     void autoStartAndAfterClose()
@@ -309,7 +330,7 @@ private slots:
             QCOMPARE(inst.read("update.ini"), ini);
             QVERIFY(w.isVisible());
             QCOMPARE(w.stage(), 2);
-            QCOMPARE(inst.read("update/a.txt"), QByteArray("A"));
+            QCOMPARE(inst.read("update/1-a.txt"), QByteArray("A"));
         }
     }
 
@@ -415,7 +436,7 @@ private slots:
         QCOMPARE(messages->texts, QStringList({QStringLiteral("업데이트 파일 다운로드를 완료 하지 못했습니다. ")}));
         QVERIFY(!w.isVisible());
         QCOMPARE(inst.read("tool"), QByteArray("old tool"));
-        QVERIFY(!inst.exists("update/tool"));
+        QVERIFY(!inst.exists("update/1-tool"));
         QCOMPARE(inst.read("update.ini"), ini);
         QVERIFY(!w.InstallDone);
     }
@@ -493,35 +514,254 @@ private slots:
         QVERIFY(!QFileInfo::exists(inst.file("../../tmp/evil")));
     }
 
-    void failedCopyStopsTheInstallation()
+    // The box that tells of a failure comes over a painted window whose log shows the line explaining it.
+    void messageOverThePaintedLog_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("404 on the second file") << "b.txt File Not Found (2/3)";
+        QTest::newRow("signature failure") << "b.txt Signature Check Failed (2/3)";
+    }
+    void messageOverThePaintedLog()
+    {
+        QFETCH(QString, failure);
+        InstallDir inst;
+        for (const char *n : {"a.txt", "b.txt", "c.txt"})
+            server.set(QStringLiteral("/%1").arg(n), QByteArray(200000, n[0]));
+        prepare(inst, updateList("2", fileEntry("a.txt", server.url("/a.txt")) + fileEntry("b.txt", server.url("/b.txt"))
+                                          + fileEntry("c.txt", server.url("/c.txt"))));
+        if (failure.contains("Not Found"))
+            server.remove("/b.txt");
+        else
+            server.set("/b.txt.sig", QByteArray(64, 's'));
+        TfMain w;
+        // The log lines as the log's last paint showed them.
+        struct PaintWatch : QObject
+        {
+            TfMain *w;
+            QStringList painted;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    painted = w->logLines();
+                return false;
+            }
+        } watch;
+        watch.w = &w;
+        w.eLog->viewport()->installEventFilter(&watch);
+        bool updates = false;
+        QStringList paintedAtBox;
+        QImage shot;
+        UpdMessage::setRecorder([&](const QString &) {
+            updates = w.updatesEnabled();
+            paintedAtBox = watch.painted;
+            shot = w.grab().toImage();
+        });
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY(!w.isVisible());
+        QVERIFY(updates);
+        QCOMPARE(paintedAtBox.value(paintedAtBox.size() - 1), failure);
+        const QString png = QStringLiteral(UPDATER_TEST_OUT "/message-over-log-%1.png").arg(QTest::currentDataTag()).replace(' ', '-');
+        QVERIFY(shot.save(png));
+    }
+
+    void writeFailureIsNamed()
+    {
+        InstallDir inst;
+        server.set("/big.dat", QByteArray(3 << 20, 'w'));
+        prepare(inst, updateList("2", fileEntry("big.dat", server.url("/big.dat"))));
+        const QByteArray ini = iniBefore(inst);
+        // A file may grow to 1 MiB only in this process, as on a disk that is full.
+        struct rlimit before;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = before;
+        small.rlim_cur = 1 << 20;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        TfMain w;
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY(!w.isVisible());
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        QCOMPARE(w.logLines().last(), QStringLiteral("big.dat Write Failed (1/1)"));
+        QCOMPARE(messages->texts, QStringList({TfMain::writeFailedText() + inst.file("update")}));
+        QVERIFY(TfMain::writeFailedText().startsWith(QStringLiteral("업데이트 파일을 디스크에 저장하지 못했습니다.")));
+        QCOMPARE(inst.read("update.ini"), ini);
+        QVERIFY(!inst.exists("big.dat"));
+        QVERIFY(QDir(inst.file("update")).isEmpty());
+    }
+
+    void runningProgramIsReplaced()
     {
         InstallDir inst;
         // Names carry this process's id: another run of these tests on the machine must not meet them.
         const QString zqtool = "zqtool" + QString::number(QCoreApplication::applicationPid());
         QVERIFY(QFile::copy("/bin/sleep", inst.file(zqtool)));
+        QVERIFY(QFile::setPermissions(inst.file(zqtool), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                             | QFile::ReadGroup | QFile::ExeGroup));
         QProcess *running = startProgram(inst.file(zqtool));
         QVERIFY(running->waitForStarted());
         server.set("/zqtool", elfImage("new tool"));
-        server.set("/b.txt", "B");
-        prepare(inst, updateList("2", fileEntry(zqtool, server.url("/zqtool")) + fileEntry("b.txt", server.url("/b.txt"))));
+        prepare(inst, updateList("2", fileEntry(zqtool, server.url("/zqtool"))));
+        TfMain w;
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY(finished(w));
+        QVERIFY(w.InstallDone);
+        QCOMPARE(inst.read(zqtool), elfImage("new tool"));
+        QCOMPARE(fileMode(inst.file(zqtool)), 0750);
+        QCOMPARE(running->state(), QProcess::Running); // not asked to end, and its old file stays its own
+        QCOMPARE(leftovers(inst), QStringList());
+    }
+
+    // A failure at any file of a release leaves every installed file as it was: the old release, never a mix.
+    void failureLeavesTheOldRelease_data()
+    {
+        QTest::addColumn<int>("failing");
+        QTest::newRow("first of three") << 1;
+        QTest::newRow("second of three") << 2;
+        QTest::newRow("third of three") << 3;
+    }
+    void failureLeavesTheOldRelease()
+    {
+        QFETCH(int, failing);
+        InstallDir inst;
+        const QStringList names{"a.txt", "b.txt", "c.txt"};
+        QString entries;
+        for (const QString &n : names) {
+            server.set("/" + n, "new " + n.toUtf8());
+            entries += fileEntry(n, server.url("/" + n), "docs");
+        }
+        prepare(inst, updateList("2", fileEntry("ZARQ2", server.url("/ZARQ2")) + entries));
+        server.set("/ZARQ2", elfImage("new main"));
+        signEntries(server, key);
+        inst.write("ZARQ2", elfImage("old main"));
+        inst.write("docs/a.txt", "old a.txt");
+        inst.write("docs/c.txt", "old c.txt");
+        // What cannot be replaced by a file: a folder of that name.
+        const QString blocked = names.at(failing - 1);
+        QFile::remove(inst.file("docs/" + blocked));
+        QVERIFY(QDir().mkpath(inst.file("docs/" + blocked)));
         const QByteArray ini = iniBefore(inst);
         TfMain w;
         w.show();
         w.bStart->click();
         QTRY_VERIFY(w.logLines().last().contains("Copy Failed"));
-        QCOMPARE(w.logLines().last(), zqtool + " Copy Failed (1/2)");
-        QCOMPARE(messages->texts.size(), 1);
-        QVERIFY(messages->texts.first().contains(inst.file(zqtool)));
-        QVERIFY(w.isVisible());
+        QCOMPARE(w.logLines().last(), blocked + QStringLiteral(" Copy Failed (%1/4)").arg(failing + 1));
+        QCOMPARE(messages->texts, QStringList({"업데이트 파일을 설치하지 못했습니다.\n" + inst.file("docs/" + blocked)}));
         QCOMPARE(w.stage(), 2);
         QVERIFY(!w.InstallDone);
-        QVERIFY(!inst.exists("b.txt"));
+        QCOMPARE(inst.read("ZARQ2"), elfImage("old main"));
+        QCOMPARE(inst.read("docs/a.txt"), failing == 1 ? QByteArray() : QByteArray("old a.txt"));
+        QVERIFY(!inst.exists("docs/b.txt") || QFileInfo(inst.file("docs/b.txt")).isDir());
+        QCOMPARE(inst.read("docs/c.txt"), failing == 3 ? QByteArray() : QByteArray("old c.txt"));
         QCOMPARE(inst.read("update.ini"), ini);
-        QCOMPARE(inst.read("update/" + zqtool), elfImage("new tool"));
-        QCOMPARE(running->state(), QProcess::Running);
-        // Closing starts the main program as for an unfinished update.
+        QCOMPARE(leftovers(inst), QStringList());
+        // The downloads stay for the next start.
+        QCOMPARE(inst.read("update/1-ZARQ2"), elfImage("new main"));
+        QCOMPARE(inst.read("update/4-c.txt"), QByteArray("new c.txt"));
         w.close();
         QCOMPARE(platform->opened, (QList<QPair<QString, QString>>{{inst.file("ZARQ2"), inst.path()}}));
+    }
+
+    // Installed files keep who may read and run them: the mode of the file replaced, or the usual one.
+    void modesAfterUpdate_data()
+    {
+        QTest::addColumn<bool>("program");
+        QTest::addColumn<int>("before"); // -1: no file before
+        QTest::addColumn<int>("after");
+        QTest::newRow("program 755") << true << 0755 << 0755;
+        QTest::newRow("program 750") << true << 0750 << 0750;
+        QTest::newRow("data 644") << false << 0644 << 0644;
+        QTest::newRow("data 600 stays private") << false << 0600 << 0600;
+        QTest::newRow("data 664") << false << 0664 << 0664;
+        QTest::newRow("new program") << true << -1 << 0755;
+        QTest::newRow("new data") << false << -1 << 0644;
+    }
+    void modesAfterUpdate()
+    {
+        QFETCH(bool, program);
+        QFETCH(int, before);
+        QFETCH(int, after);
+        const mode_t mask = ::umask(022);
+        InstallDir inst;
+        const QByteArray content = program ? elfImage("v2") : QByteArray("data v2");
+        server.set("/file", content);
+        prepare(inst, updateList("2", fileEntry("file", server.url("/file"))));
+        if (before >= 0) {
+            inst.write("file", "old");
+            QCOMPARE(::chmod(QFile::encodeName(inst.file("file")).constData(), mode_t(before)), 0);
+        }
+        TfMain w;
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY(finished(w));
+        ::umask(mask);
+        QVERIFY(w.InstallDone);
+        QCOMPARE(inst.read("file"), content);
+        QCOMPARE(fileMode(inst.file("file")), after);
+    }
+
+    void sameNameInTwoFolders()
+    {
+        InstallDir inst;
+        server.set("/root/notice.txt", "root notice");
+        server.set("/docs/notice.txt", "docs notice");
+        prepare(inst, updateList("2", fileEntry("notice.txt", server.url("/root/notice.txt"), "\\")
+                                          + fileEntry("notice.txt", server.url("/docs/notice.txt"), "docs")));
+        inst.write("notice.txt", "old root");
+        TfMain w;
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY(finished(w));
+        QVERIFY(w.InstallDone);
+        QCOMPARE(inst.read("notice.txt"), QByteArray("root notice"));
+        QCOMPARE(inst.read("docs/notice.txt"), QByteArray("docs notice"));
+        QVERIFY(messages->texts.isEmpty());
+    }
+
+    // Files are never written through a link: not the destination itself, not a folder that leads out.
+    void linksAtTheDestination_data()
+    {
+        QTest::addColumn<QString>("link");   // below the installation
+        QTest::addColumn<QString>("target"); // "outside", or a path below the installation
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("file linked outside") << "docs/a.txt" << "outside" << false;
+        QTest::newRow("file linked inside") << "docs/a.txt" << "data.txt" << false;
+        QTest::newRow("folder linked outside") << "docs" << "outside" << false;
+        QTest::newRow("folder linked inside") << "docs" << "real" << true;
+    }
+    void linksAtTheDestination()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(bool, installed);
+        InstallDir inst;
+        QTemporaryDir outside;
+        server.set("/a.txt", "new a");
+        prepare(inst, updateList("2", fileEntry("a.txt", server.url("/a.txt"), "docs")));
+        QVERIFY(QDir().mkpath(inst.file("real")));
+        QVERIFY(inst.write("data.txt", "inside data"));
+        QVERIFY(QFile::copy(inst.file("data.txt"), outside.filePath("a.txt")));
+        if (link != "docs")
+            QVERIFY(QDir().mkpath(inst.file("docs")));
+        const QString to = target == "outside" ? (link == "docs" ? outside.path() : outside.filePath("a.txt"))
+                                               : inst.file(target);
+        QVERIFY(QFile::link(to, inst.file(link)));
+        TfMain w;
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY(finished(w) || w.logLines().last().contains("Copy Failed"));
+        QCOMPARE(w.InstallDone, installed);
+        QCOMPARE(QFileInfo(inst.file(link)).isSymLink(), true);
+        QCOMPARE(QFile(outside.filePath("a.txt")).size(), qint64(11));
+        QCOMPARE(inst.read("data.txt"), QByteArray("inside data"));
+        QCOMPARE(QDir(outside.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.txt"}));
+        if (installed)
+            QCOMPARE(inst.read("real/a.txt"), QByteArray("new a"));
+        else
+            QCOMPARE(w.logLines().last(), QStringLiteral("a.txt Copy Failed (1/1)"));
     }
 
     void terminatedBeforeTheCopy()
@@ -622,7 +862,7 @@ private slots:
         w.installEventFilter(&counter);
         w.show();
         w.bStart->click();
-        QTRY_VERIFY_WITH_TIMEOUT(finished(w), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(finished(w), TestPatienceMs);
         if (ok) {
             QCOMPARE(inst.read("f.dat"), body);
             QVERIFY(w.InstallDone);

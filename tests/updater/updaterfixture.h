@@ -5,6 +5,16 @@
 #include <QPair>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtTest>
+
+// The updater waits on its own (a terminated program up to KillWaitMs, a transfer up to its time and stall
+// limits), and on a loaded machine a whole run takes longer than QtTest's usual 5 s. The tests wait for
+// their condition far beyond any of those waits; only a hang reaches this.
+inline constexpr int TestPatienceMs = 120000;
+#undef QTRY_VERIFY
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, TestPatienceMs)
+#undef QTRY_COMPARE
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, TestPatienceMs)
 
 // Records what the updater would open instead of opening it (the programs of a test installation).
 class RecordingPlatform : public PosixPlatform

@@ -1,0 +1,275 @@
+#include "httpclient.h"
+#include "release.h"
+#include "testhttpserver.h"
+#include <QBuffer>
+#include <QtTest>
+
+// A device that takes a given number of bytes and refuses the rest, as a full disk does.
+class FullDisk : public QIODevice
+{
+public:
+    explicit FullDisk(qint64 room)
+        : m_room(room)
+    {
+        open(QIODevice::WriteOnly);
+    }
+    qint64 written = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 n) override
+    {
+        if (written + n > m_room)
+            return -1;
+        written += n;
+        return n;
+    }
+
+private:
+    qint64 m_room;
+};
+
+// The updater's HTTP client against loopback servers: the body, the digest and the limits of a transfer.
+class TestHttp : public QObject
+{
+    Q_OBJECT
+    TestHttpServer server;
+
+    struct Result
+    {
+        int error = -1;
+        int status = 0;
+        int headers = 0;
+        qint64 data = 0;
+        QByteArray body;
+    };
+    static Result get(HttpClient &c, const QString &url)
+    {
+        Result r;
+        QObject ctx;
+        QObject::connect(&c, &HttpClient::headerEnd, &ctx, [&] { ++r.headers; });
+        QObject::connect(&c, &HttpClient::docData, &ctx, [&](qint64 n) { r.data += n; });
+        bool done = false;
+        QObject::connect(&c, &HttpClient::requestDone, &ctx, [&](int e) {
+            r.error = e;
+            done = true;
+        });
+        if (!c.get(url))
+            return r;
+        // Every limit a test sets lies well below this; it only ends a test that hangs.
+        QDeadlineTimer hang(120000);
+        while (!done && !hang.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        r.status = c.statusCode();
+        r.body = c.takeBody();
+        return r;
+    }
+
+    // Sets an environment variable for one test and puts the old value back.
+    struct Env
+    {
+        QByteArray name, old;
+        bool had;
+        Env(const char *n, const QByteArray &value)
+            : name(n)
+            , old(qgetenv(n))
+            , had(qEnvironmentVariableIsSet(n))
+        {
+            qputenv(n, value);
+        }
+        ~Env()
+        {
+            if (had)
+                qputenv(name.constData(), old);
+            else
+                qunsetenv(name.constData());
+        }
+    };
+
+private slots:
+    void initTestCase()
+    {
+        for (const char *n : {"http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY", "all_proxy", "no_proxy", "NO_PROXY"})
+            qunsetenv(n);
+        QVERIFY(server.start());
+    }
+
+    void bodyAndDigest_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("toSink");
+        QTest::newRow("stated length, memory") << int(TestHttpServer::Normal) << false;
+        QTest::newRow("stated length, sink") << int(TestHttpServer::Normal) << true;
+        QTest::newRow("no stated length, sink") << int(TestHttpServer::NoLength) << true;
+        QTest::newRow("chunked, sink") << int(TestHttpServer::Chunked) << true;
+        QTest::newRow("chunked, memory") << int(TestHttpServer::Chunked) << false;
+    }
+    void bodyAndDigest()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, toSink);
+        QByteArray body;
+        for (int i = 0; i < 300000; ++i)
+            body += char(i * 7 + i / 251);
+        TestHttpServer::Route r;
+        r.body = body;
+        r.mode = TestHttpServer::Mode(mode);
+        r.chunk = 10000;
+        server.set("/body", r);
+        HttpClient c;
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        Sha256 digest;
+        if (toSink)
+            c.setSink(&sink);
+        c.setDigest(&digest);
+        const Result res = get(c, server.url("/body"));
+        QCOMPARE(res.error, 0);
+        QCOMPARE(res.status, 200);
+        QCOMPARE(res.headers, 1);
+        QCOMPARE(res.data, body.size());
+        QCOMPARE(c.contentLength(), mode == TestHttpServer::Normal ? body.size() : -1);
+        QCOMPARE(toSink ? sink.data() : res.body, body);
+        QCOMPARE(digest.result(), Sha256::of(body));
+    }
+
+    // Answers a web server does not give end in a failure, bounded by the limits, not by the time limit.
+    void refusedAnswers_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("error");
+        QTest::newRow("trailer that never ends") << int(TestHttpServer::EndlessTrailer) << int(HttpClient::ProtocolFailure);
+        QTest::newRow("two different stated lengths") << int(TestHttpServer::TwoLengths) << int(HttpClient::ProtocolFailure);
+        QTest::newRow("body that never ends") << int(TestHttpServer::Endless) << int(HttpClient::TooLarge);
+        QTest::newRow("body cut off") << int(TestHttpServer::Truncated) << int(HttpClient::RemoteHostClosed);
+    }
+    void refusedAnswers()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, error);
+        TestHttpServer::Route r;
+        r.body = QByteArray(5000, 'b');
+        r.mode = TestHttpServer::Mode(mode);
+        server.set("/bad", r);
+        HttpClient c;
+        c.setMaxBody(1 << 20);
+        c.setTotalTimeout(100000); // far beyond what a test may wait: the refusal comes first
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        c.setSink(&sink);
+        const Result res = get(c, server.url("/bad"));
+        QCOMPARE(res.error, error);
+        QVERIFY(sink.size() <= (1 << 20));
+    }
+
+    void fullDiskIsASinkFailure()
+    {
+        server.set("/big", QByteArray(400000, 'x'));
+        HttpClient c;
+        FullDisk disk(100000);
+        c.setSink(&disk);
+        const Result res = get(c, server.url("/big"));
+        QCOMPARE(res.error, int(HttpClient::SinkFailed));
+        QCOMPARE(res.status, 200);
+    }
+
+    void relocations_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("error");
+        QTest::newRow("5 followed") << 5 << 0;
+        QTest::newRow("6 refused") << 6 << int(HttpClient::TooManyRelocations);
+    }
+    void relocations()
+    {
+        QFETCH(int, count);
+        QFETCH(int, error);
+        server.set("/target", "arrived");
+        server.setRelocations(QStringLiteral("/hop%1").arg(count), count, server.url("/target"));
+        HttpClient c;
+        const Result res = get(c, server.url(QStringLiteral("/hop%1").arg(count)));
+        QCOMPARE(res.error, error);
+        if (error == 0) {
+            QCOMPARE(res.headers, 1); // relocations on the way are no answer of their own
+            QCOMPARE(res.body, QByteArray("arrived"));
+        }
+    }
+
+    void otherSchemesRefused_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("file") << "file:///etc/passwd";
+        QTest::newRow("ftp") << "ftp://127.0.0.1/x";
+        QTest::newRow("no host") << "http:///x";
+    }
+    void otherSchemesRefused()
+    {
+        QFETCH(QString, url);
+        HttpClient c;
+        QCOMPARE(get(c, url).error, int(HttpClient::BadScheme));
+    }
+
+    void relocationToAnotherSchemeRefused()
+    {
+        TestHttpServer::Route r;
+        r.status = 302;
+        r.location = "file:///etc/passwd";
+        server.set("/tofile", r);
+        HttpClient c;
+        const Result res = get(c, server.url("/tofile"));
+        QCOMPARE(res.error, int(HttpClient::InsecureRelocation));
+        QVERIFY(res.body.isEmpty());
+    }
+
+    // The system's proxy settings: a gym behind a proxy fetches through it, and no_proxy still counts.
+    void proxyFromTheEnvironment_data()
+    {
+        QTest::addColumn<QByteArray>("noProxy");
+        QTest::addColumn<bool>("throughProxy");
+        QTest::newRow("proxy") << QByteArray() << true;
+        QTest::newRow("no_proxy names the server") << QByteArray("127.0.0.1") << false;
+    }
+    void proxyFromTheEnvironment()
+    {
+        QFETCH(QByteArray, noProxy);
+        QFETCH(bool, throughProxy);
+        TestHttpServer proxy;
+        QVERIFY(proxy.start());
+        const QString url = server.url("/via");
+        server.set("/via", "direct");
+        proxy.set(url, "proxied"); // a proxy is asked for the whole address
+        server.clearLog();
+        Env p("http_proxy", proxy.url(QString()).toUtf8());
+        std::unique_ptr<Env> np;
+        if (!noProxy.isEmpty())
+            np = std::make_unique<Env>("no_proxy", noProxy);
+        HttpClient c;
+        const Result res = get(c, url);
+        QCOMPARE(res.error, 0);
+        QCOMPARE(res.body, throughProxy ? QByteArray("proxied") : QByteArray("direct"));
+        QCOMPARE(proxy.requestCount(url), throughProxy ? 1 : 0);
+        QCOMPARE(server.requestCount("/via"), throughProxy ? 0 : 1);
+    }
+
+    void abortEndsAtOnce()
+    {
+        TestHttpServer::Route r;
+        r.body = "held";
+        r.mode = TestHttpServer::Hold;
+        server.set("/held", r);
+        HttpClient c;
+        int done = -1;
+        connect(&c, &HttpClient::requestDone, this, [&](int e) { done = e; });
+        QVERIFY(c.get(server.url("/held")));
+        QTRY_COMPARE(server.requestCount("/held"), 1);
+        c.abort();
+        QCOMPARE(done, int(HttpClient::Cancelled));
+        QVERIFY(c.isIdle());
+        QTest::qWait(50); // nothing of the aborted request comes after its end
+        QCOMPARE(done, int(HttpClient::Cancelled));
+        server.release();
+    }
+};
+
+QTEST_MAIN(TestHttp)
+#include "tst_http.moc"
