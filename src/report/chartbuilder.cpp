@@ -292,7 +292,10 @@ QPair<QAbstractAxis *, QValueAxis *> lineAxes(const ChartSpec &spec, const QSize
                                                                     qobject_cast<QCategoryAxis *>(keptX), fixedLo,
                                                                     fixedHi))
                             : valueAxis(xAxis, xlo, xhi, size.width(), qobject_cast<QValueAxis *>(keptX));
-    return {ax, valueAxis(spec.yAxis, ylo, yhi, size.height(), keptY)};
+    QValueAxis *ay = valueAxis(spec.yAxis, ylo, yhi, size.height(), keptY);
+    // Nothing measured: an automatic axis has no values to label (it showed a lone "0").
+    ay->setLabelsVisible(!(empty && spec.yAxis.automatic));
+    return {ax, ay};
 }
 
 void buildLine(QChart *chart, const ChartSpec &spec, const QSizeF &size)
@@ -608,6 +611,7 @@ public:
 struct KeptChart
 {
     ChartSpec key;
+    QList<bool> empty; // per series: a chart does not turn from empty to drawn and back in place
     QSizeF size;
     std::unique_ptr<ChartScene> scene;
     QChart *chart = nullptr;
@@ -640,9 +644,12 @@ void ChartBuilder::render(const ChartSpec &spec, QPainter *painter, const QRectF
     std::shared_ptr<KeptChart> kept;
     const bool reusable = currentSession && spec.kind == ChartSpec::Kind::Line;
     ChartSpec key = reusable ? layoutKey(spec) : ChartSpec();
+    QList<bool> empty;
+    for (const ChartSeries &series : spec.series)
+        empty << series.points.isEmpty();
     if (reusable) {
         for (const auto &k : currentSession->m_kept->charts) {
-            if (k->size == sizePx && k->key == key) {
+            if (k->size == sizePx && k->empty == empty && k->key == key) {
                 kept = k;
                 break;
             }
@@ -650,6 +657,12 @@ void ChartBuilder::render(const ChartSpec &spec, QPainter *painter, const QRectF
     }
     if (kept) {
         updateLine(kept->chart, spec, sizePx);
+        // New points and axes lay the chart out again only once the event loop runs, and a run of
+        // pages has none between them: without this a page drew the axes of the page before.
+        if (QGraphicsLayout *layout = kept->chart->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
     } else {
         kept = std::make_shared<KeptChart>();
         kept->scene = std::make_unique<ChartScene>();
@@ -661,6 +674,7 @@ void ChartBuilder::render(const ChartSpec &spec, QPainter *painter, const QRectF
         kept->scene->setSceneRect(QRectF(QPointF(0, 0), sizePx));
         if (reusable) {
             kept->key = std::move(key);
+            kept->empty = empty;
             kept->size = sizePx;
             auto &charts = currentSession->m_kept->charts;
             charts.append(kept);
