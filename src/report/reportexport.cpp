@@ -13,7 +13,7 @@ bool ReportExport::pdf(const QList<ReportPage> &pages, const QString &path, cons
     QSaveFile f(path);
     if (data.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
         if (error)
-            *error = QStringLiteral("%1 cannot be written").arg(path);
+            *error = QStringLiteral("%1에 쓰지 못했습니다").arg(path);
         return false;
     }
     return true;
@@ -35,12 +35,17 @@ QStringList ReportExport::images(const QList<ReportPage> &pages, const QString &
     for (int i = 0; i < pages.size(); ++i) {
         QString file = pageFileName(path, i + 1, int(pages.size()));
         QImage img = ReportRenderer::image(pages[i], dpi);
+        if (img.isNull()) {
+            if (error)
+                *error = QStringLiteral("%1쪽의 그림을 만들 메모리가 모자랍니다").arg(i + 1);
+            return {};
+        }
         if (qstrcmp(format, "GIF") == 0) {
             if (!ReportGif::save(img, file, error))
                 return {};
         } else if (!img.save(file, format, qstrcmp(format, "JPEG") == 0 || qstrcmp(format, "JPG") == 0 ? 90 : -1)) {
             if (error)
-                *error = QStringLiteral("%1 cannot be written").arg(file);
+                *error = QStringLiteral("%1에 쓰지 못했습니다").arg(file);
             return {};
         }
         files << file;
@@ -55,9 +60,14 @@ bool ReportExport::html(const QList<ReportPage> &pages, const QString &path, con
     for (int i = 0; i < pages.size(); ++i) {
         QString file = pageFileName(path, i + 1, int(pages.size()), QStringLiteral("png"));
         QImage img = ReportRenderer::image(pages[i], dpi);
+        if (img.isNull()) {
+            if (error)
+                *error = QStringLiteral("%1쪽의 그림을 만들 메모리가 모자랍니다").arg(i + 1);
+            return false;
+        }
         if (!img.save(file, "PNG")) {
             if (error)
-                *error = QStringLiteral("%1 cannot be written").arg(file);
+                *error = QStringLiteral("%1에 쓰지 못했습니다").arg(file);
             return false;
         }
         QSizeF mm = pages[i].sizeMm();
@@ -75,13 +85,13 @@ bool ReportExport::html(const QList<ReportPage> &pages, const QString &path, con
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = f.errorString();
+            *error = QStringLiteral("%1에 쓰지 못했습니다").arg(path);
         return false;
     }
     f.write(html.toUtf8());
     if (!f.commit()) {
         if (error)
-            *error = f.errorString();
+            *error = QStringLiteral("%1에 쓰지 못했습니다").arg(path);
         return false;
     }
     return true;

@@ -423,7 +423,7 @@ QByteArray ReportPdfText::write(const QList<ReportPage> &pages, const QString &t
             pdf.setPageLayout(*fitTo);
         if (!ReportRenderer::print(pages, &pdf, fitTo != nullptr)) {
             if (error)
-                *error = QStringLiteral("the PDF could not be painted");
+                *error = QStringLiteral("PDF를 그리지 못했습니다");
             return {};
         }
     }

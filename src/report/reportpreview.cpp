@@ -135,6 +135,8 @@ ReportPreview::ReportPreview(const QList<ReportPage> &pages, QPrinter *printer, 
     m_split->setSizes({150, 820});
 
     m_status = new QLabel(this);
+    // File names and the reader's messages hold "<" and ">": shown as they are, never as markup.
+    m_status->setTextFormat(Qt::PlainText);
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
@@ -174,6 +176,10 @@ void ReportPreview::updateState()
 {
     const int n = pageCount();
     m_pageLabel->setText(QStringLiteral("%1 / %2").arg(n ? m_current + 1 : 0).arg(n));
+    // Room for the widest number of this report on both sides, so the box does not cut "9999 / 10000".
+    const QString widest = QString(QString::number(n).size(), QLatin1Char('8'));
+    m_pageLabel->setMinimumWidth(
+        qMax(70, m_pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("%1 / %1").arg(widest)) + 16));
     m_first->setEnabled(m_current > 0);
     m_prev->setEnabled(m_current > 0);
     m_next->setEnabled(m_current < n - 1);
@@ -320,6 +326,11 @@ void ReportPreview::onFind()
 
 bool ReportPreview::exportTo(const QString &path, const QString &format, QString *error)
 {
+    if (m_pages.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("내보낼 쪽이 없습니다");
+        return false;
+    }
     const QString f = format.toLower();
     if (f == "pdf")
         return ReportExport::pdf(m_pages, path, windowTitle(), error);
@@ -328,7 +339,7 @@ bool ReportPreview::exportTo(const QString &path, const QString &format, QString
     QByteArray fmt = f == "jpg" ? QByteArray("JPEG") : f.toUpper().toLatin1();
     if (fmt != "PNG" && fmt != "JPEG" && fmt != "GIF" && fmt != "BMP") {
         if (error)
-            *error = QStringLiteral("unknown export format %1").arg(format);
+            *error = QStringLiteral("%1 형식으로는 내보낼 수 없습니다").arg(format);
         return false;
     }
     return !ReportExport::images(m_pages, path, fmt.constData(), 150, error).isEmpty();

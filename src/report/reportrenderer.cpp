@@ -8,6 +8,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
+#include <cmath>
 
 namespace {
 
@@ -206,16 +207,47 @@ void ReportRenderer::paint(QPainter &p, const ReportPage &page, const QRectF &ta
     p.restore();
 }
 
+double ReportRenderer::imageDpi(const ReportPage &page, double dpi)
+{
+    const QSizeF inches = page.sizeMm() / 25.4;
+    const double pixels = inches.width() * dpi * inches.height() * dpi;
+    if (!(pixels > MaxImagePixels))
+        return dpi;
+    return dpi * std::sqrt(double(MaxImagePixels) / pixels);
+}
+
 QImage ReportRenderer::image(const ReportPage &page, double dpi)
 {
-    QSizeF mm = page.sizeMm();
-    QSize px(qMax(1, qRound(mm.width() / 25.4 * dpi)), qMax(1, qRound(mm.height() / 25.4 * dpi)));
+    dpi = imageDpi(page, dpi);
+    const QSizeF mm = page.sizeMm();
+    // Pages are refused at load beyond two metres a side, so these stay far inside an int.
+    if (!(mm.width() > 0 && mm.height() > 0) || !std::isfinite(dpi) || dpi <= 0)
+        return {};
+    const QSize px(qMax(1, int(std::floor(mm.width() / 25.4 * dpi))), qMax(1, int(std::floor(mm.height() / 25.4 * dpi))));
     QImage img(px, QImage::Format_RGB32);
+    if (img.isNull())
+        return {};
     img.setDotsPerMeterX(qRound(dpi / 0.0254));
     img.setDotsPerMeterY(qRound(dpi / 0.0254));
     img.fill(Qt::white);
     QPainter p(&img);
     paint(p, page, QRectF(QPointF(0, 0), QSizeF(px)));
+    p.end();
+    return img;
+}
+
+QImage ReportRenderer::tile(const ReportPage &page, const QSizeF &pageSizePx, const QRect &rect)
+{
+    if (rect.isEmpty() || qint64(rect.width()) * rect.height() > MaxImagePixels)
+        return {};
+    QImage img(rect.size(), QImage::Format_RGB32);
+    if (img.isNull())
+        return {};
+    img.fill(Qt::white);
+    QPainter p(&img);
+    // The whole page placed so that the tile's corner falls on the picture's corner, and cut at it.
+    p.setClipRect(QRect(QPoint(0, 0), rect.size()));
+    paint(p, page, QRectF(-QPointF(rect.topLeft()), pageSizePx));
     p.end();
     return img;
 }
