@@ -479,8 +479,11 @@ private slots:
             QCOMPARE(pagePixels(all, i + 1), pagePixels(alone, 1));
             QCOMPARE(allImages[i], ReportRenderer::image(one->pages()[0], 48));
         }
-        // The page of a member with two measurements long ago still labels its months.
-        QVERIFY2(allText.value(1).contains(today.addDays(-360).toString("yy-")), qPrintable(allText.value(1)));
+        // The page of a member with two measurements long ago still labels its months, and a reader
+        // of the PDF does not join a two-line label into one number ("26-" over "01" read "2601").
+        const QDate d = today.addDays(-360), month = QDate(d.year(), d.month(), 1).addMonths(1);
+        QVERIFY2(allText.value(1).contains(month.toString("yy") + QChar(0x2013)), qPrintable(allText.value(1)));
+        QVERIFY2(!allText.value(1).contains(month.toString("yyMM")), qPrintable(allText.value(1)));
     }
 
     void nobodyToPrint()

@@ -2,6 +2,7 @@
 #include "reportfonts.h"
 #include <QCategoryAxis>
 #include <QChart>
+#include <QChartView>
 #include <QImage>
 #include <QPainter>
 #include <QValueAxis>
@@ -96,6 +97,27 @@ private slots:
         auto *y = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0));
         QCOMPARE(y->min(), 100.0);
         QCOMPARE(y->max(), 140.0);
+    }
+
+    // Value labels of points close together are not drawn over each other; apart, each one shows.
+    void closeMarksDoNotOverprint()
+    {
+        ChartSpec spec = monthly(0, 0); // marks and markers, no points yet
+        ChartSeries &s = spec.series[0];
+        s.addDate(QDate(2025, 1, 10), 150.2);
+        s.addDate(QDate(2025, 6, 3), 159.4);
+        s.addDate(QDate(2025, 6, 5), 159.7);
+        s.addDate(QDate(2025, 12, 20), 161.0);
+        QChartView view(ChartBuilder::build(spec));
+        view.resize(480, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *series = qobject_cast<QXYSeries *>(view.chart()->series().value(0));
+        QVERIFY(series);
+        auto shown = [series](int i) {
+            return series->pointConfiguration(i).value(QXYSeries::PointConfiguration::LabelVisibility, true).toBool();
+        };
+        QTRY_VERIFY(shown(0) && shown(1) && !shown(2) && shown(3));
     }
 
     // A chart kept by a run and given new points draws what a new chart draws.
