@@ -2,6 +2,7 @@
 #include "chartbuilder.h"
 #include "reportcrosstab.h"
 #include "reportrichtext.h"
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPageLayout>
 #include <QPageSize>
@@ -51,13 +52,34 @@ QPen pen(const QColor &c, double widthPx, Qt::PenStyle style)
     return p;
 }
 
+// A caption spaced out letter by letter ("측 정 일", "판  정"): every word one character.
+bool letterSpaced(const QString &text)
+{
+    int words = 0;
+    for (const QString &w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (w.size() != 1 || w.contains(QLatin1Char('\n')))
+            return false;
+        ++words;
+    }
+    return words > 1;
+}
+
 void paintText(QPainter &p, const ReportObject &o, const QRectF &r)
 {
     if (o.background.isValid() && o.background.alpha() > 0)
         p.fillRect(r, o.background);
     if (!o.text.isEmpty()) {
         const StateKeeper keep(p);
-        p.setFont(o.font.pageFont());
+        QFont font = o.font.pageFont();
+        if (letterSpaced(o.text)) {
+            // A PDF reader takes evenly spaced single letters for one letter-spaced word and drops
+            // the blanks ("측정일"); a blank of about half the letter height it keeps.
+            const double blank = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));
+            const double wanted = 0.45 * font.pixelSize();
+            if (blank < wanted)
+                font.setWordSpacing(wanted - blank);
+        }
+        p.setFont(font);
         p.setPen(o.color);
         int flags = int(o.alignment);
         if (o.wordWrap)
