@@ -6,6 +6,7 @@
 #include "reportprint.h"
 #include "messageservice.h"
 #include "reportrenderer.h"
+#include <QtMath>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -363,8 +364,17 @@ void ReportPreview::onExport(const QString &format)
     if (QFileInfo(path).suffix().isEmpty())
         path += "." + suffixes.value(format);
     QString error;
-    if (exportTo(path, format, &error))
-        m_status->setText(QStringLiteral("저장했습니다: %1").arg(QDir::toNativeSeparators(path)));
+    if (exportTo(path, format, &error)) {
+        QString note;
+        // A page too large for a picture at full resolution was drawn at a lower one: said, not hidden.
+        const double dpi = format == QLatin1String("html") ? 110 : 150;
+        double lowest = dpi;
+        for (const ReportPage &page : m_pages)
+            lowest = qMin(lowest, ReportRenderer::imageDpi(page, dpi));
+        if (format != QLatin1String("pdf") && lowest < dpi)
+            note = QStringLiteral(" (쪽이 커서 %1 dpi로 낮춰 저장했습니다)").arg(qFloor(lowest));
+        m_status->setText(QStringLiteral("저장했습니다: %1").arg(QDir::toNativeSeparators(path)) + note);
+    }
     else
         m_status->setText(QStringLiteral("저장하지 못했습니다: %1").arg(error));
 }

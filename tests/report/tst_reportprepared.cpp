@@ -10,6 +10,7 @@
 #include "reportrenderer.h"
 #include "reporttestdata.h"
 #include <QImageReader>
+#include <QLabel>
 #include <QInputDialog>
 #include <QProcess>
 #include <QScrollArea>
@@ -262,6 +263,29 @@ private slots:
         for (const QRect &r : {QRect(0, 0, 200, 150), QRect(137, 411, 300, 257), QRect(whole.width() - 90, whole.height() - 70, 90, 70)})
             QVERIFY2(ReportRenderer::tile(page, whole.size(), r) == whole.copy(r),
                      qPrintable(QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+    }
+
+    // The page box shows the whole "9999 / 10000".
+    void pageBoxFitsLargeNumbers()
+    {
+        QList<ReportPage> pages(10000);
+        for (int i = 0; i < pages.size(); ++i) {
+            pages[i].number = i + 1;
+            pages[i].size = QSizeF(210, 297);
+        }
+        ReportPreview p(pages, nullptr);
+        p.resize(1000, 700);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        p.setCurrentPage(9998);
+        QLabel *box = nullptr;
+        for (QLabel *l : p.findChildren<QLabel *>())
+            if (l->text() == QStringLiteral("9999 / 10000"))
+                box = l;
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) <= box->contentsRect().width(),
+                 qPrintable(QString::number(box->contentsRect().width())));
     }
 
     void gifExport()
