@@ -235,7 +235,8 @@ double ReportRenderer::imageDpi(const ReportPage &page, double dpi)
     const double pixels = inches.width() * dpi * inches.height() * dpi;
     if (!(pixels > MaxImagePixels))
         return dpi;
-    return dpi * std::sqrt(double(MaxImagePixels) / pixels);
+    // A little under the bound, so that rounding the sides up stays within it.
+    return dpi * std::sqrt(double(MaxImagePixels) / pixels) * 0.999;
 }
 
 QImage ReportRenderer::image(const ReportPage &page, double dpi)
@@ -245,7 +246,7 @@ QImage ReportRenderer::image(const ReportPage &page, double dpi)
     // Pages are refused at load beyond two metres a side, so these stay far inside an int.
     if (!(mm.width() > 0 && mm.height() > 0) || !std::isfinite(dpi) || dpi <= 0)
         return {};
-    const QSize px(qMax(1, int(std::floor(mm.width() / 25.4 * dpi))), qMax(1, int(std::floor(mm.height() / 25.4 * dpi))));
+    const QSize px(qMax(1, qRound(mm.width() / 25.4 * dpi)), qMax(1, qRound(mm.height() / 25.4 * dpi)));
     QImage img(px, QImage::Format_RGB32);
     if (img.isNull())
         return {};

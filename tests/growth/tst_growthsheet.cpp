@@ -4,6 +4,7 @@
 #include "reportpageview.h"
 #include "reportpreview.h"
 #include "chartbuilder.h"
+#include "reportfonts.h"
 #include "reportrenderer.h"
 #include "../report/pdftotext.h"
 #include <QProcess>
@@ -84,6 +85,8 @@ class TestGrowthSheet : public QObject
     }
 
 private slots:
+    // The faces the program itself installs at start, so that the PDFs are the program's.
+    void initTestCase() { ReportFonts::install(); }
     void init()
     {
         fx = std::make_unique<GrowthFixture>();
@@ -484,6 +487,8 @@ private slots:
         const QDate d = today.addDays(-360), month = QDate(d.year(), d.month(), 1).addMonths(1);
         QVERIFY2(allText.value(1).contains(month.toString("yy") + QChar(0x2013)), qPrintable(allText.value(1)));
         QVERIFY2(!allText.value(1).contains(month.toString("yyMM")), qPrintable(allText.value(1)));
+        // Spaced captions keep their blanks for a reader.
+        QVERIFY2(allText.value(0).contains(QStringLiteral("측 정 일")), qPrintable(allText.value(0)));
     }
 
     void nobodyToPrint()
