@@ -80,6 +80,7 @@ TrptFood::TrptFood(QObject *Owner)
     const ReportLoadResult loaded = rptFood.load(QStringLiteral(":/diet/food.xml"));
     if (!loaded.ok())
         throw std::runtime_error(("diet sheet layout: " + loaded.text()).toStdString());
+    m_nameFont = rptFood.object(QStringLiteral("lblName")).font;
     rptFood.setDataSet(QStringLiteral("Query"), &Query);
     rptFood.setBeforePrint([this](Report &) { QuickRepBeforePrint(); });
     rptFood.setBandBeforePrint(QStringLiteral("QRBand1"), [this](Report &, ReportBand &) { QRBand1BeforePrint(); });
@@ -172,9 +173,11 @@ void TrptFood::QRBand1BeforePrint()
 
     // One outline entry per member in the preview.
     rptFood.addOutlineEntry(text(Query, QStringLiteral("uname")));
+    // A long name gets smaller before it would run into "생년월일:".
     rptFood.object(QStringLiteral("lblName"))
-        .setText(text(Query, QStringLiteral("uname")) + QStringLiteral(" (") + text(Query, QStringLiteral("sex"))
-                 + QLatin1Char(')'));
+        .fitText(text(Query, QStringLiteral("uname")) + QStringLiteral(" (") + text(Query, QStringLiteral("sex"))
+                     + QLatin1Char(')'),
+                 m_nameFont, 7);
     rptFood.object(QStringLiteral("lblLDate")).setText(saju.FLunarDate);
     rptFood.object(QStringLiteral("lblSDate")).setText(saju.FSolarDate);
     rptFood.object(QStringLiteral("lblDay"))

@@ -46,4 +46,6 @@ public:
 
 private:
     QWidget *ownerWidget() const;
+    ReportFont m_nameFont; // the name's font as laid out; a long name is set smaller
+
 };

@@ -125,11 +125,16 @@ QCategoryAxis *dateAxis(const ChartAxis &a, double lo, double hi, double lengthP
         ++every;
     QStringList used;
     QList<double> at;
+    const bool dashInFont = a.multiLine && QFontMetricsF(a.labelFont.screenFont()).inFontUcs4(0x2013);
     for (int i = 0; i < ticks.size(); i += every) {
         QString label = ReportFormat::formatDate(fmt, ticks[i]);
         if (a.multiLine) {
             for (int k = 0; k < label.size() - 1; ++k) {
                 if (!label.at(k).isLetterOrNumber()) {
+                    // A reader of the PDF takes a hyphen at a line's end for a word broken in two
+                    // ("26-" over "01" read "2601"); an en dash it keeps.
+                    if (label.at(k) == QLatin1Char('-') && dashInFont)
+                        label[k] = QChar(0x2013);
                     label = label.left(k + 1) + "<br>" + label.mid(k + 1);
                     break;
                 }
@@ -292,7 +297,37 @@ QPair<QAbstractAxis *, QValueAxis *> lineAxes(const ChartSpec &spec, const QSize
                                                                     qobject_cast<QCategoryAxis *>(keptX), fixedLo,
                                                                     fixedHi))
                             : valueAxis(xAxis, xlo, xhi, size.width(), qobject_cast<QValueAxis *>(keptX));
-    return {ax, valueAxis(spec.yAxis, ylo, yhi, size.height(), keptY)};
+    QValueAxis *ay = valueAxis(spec.yAxis, ylo, yhi, size.height(), keptY);
+    // Nothing measured: an automatic axis has no values to label (it showed a lone "0").
+    ay->setLabelsVisible(!(empty && spec.yAxis.automatic));
+    return {ax, ay};
+}
+
+// Value labels of points close together were drawn over each other ("159.4159.7"): a label that
+// would touch one already shown in the chart is left out. Asked again whenever the plot changes.
+void thinMarks(QChart *chart)
+{
+    QList<QRectF> shown;
+    for (QAbstractSeries *abstract : chart->series()) {
+        auto *ls = qobject_cast<QLineSeries *>(abstract);
+        if (!ls || !ls->pointLabelsVisible())
+            continue;
+        const QFontMetricsF fm(ls->pointLabelsFont());
+        const double above = (ls->pointsVisible() ? ls->markerSize() / 2 : 0) + ls->pen().widthF() / 2 + 2;
+        const QList<QPointF> points = ls->points();
+        for (int i = 0; i < points.size(); ++i) {
+            const QPointF at = chart->mapToPosition(points[i], ls);
+            const QString text = QString::number(points[i].y());
+            const double w = fm.horizontalAdvance(text) + 2, h = fm.height();
+            const QRectF label(at.x() - w / 2, at.y() - above - h, w, h);
+            bool free = true;
+            for (const QRectF &r : shown)
+                free = free && !r.intersects(label);
+            ls->setPointConfiguration(i, QXYSeries::PointConfiguration::LabelVisibility, free);
+            if (free)
+                shown << label;
+        }
+    }
 }
 
 void buildLine(QChart *chart, const ChartSpec &spec, const QSizeF &size)
@@ -310,6 +345,7 @@ void buildLine(QChart *chart, const ChartSpec &spec, const QSizeF &size)
             for (auto *m : chart->legend()->markers(ls))
                 m->setVisible(false);
     }
+    QObject::connect(chart, &QChart::plotAreaChanged, chart, [chart] { thinMarks(chart); });
 }
 
 // A line chart built for a spec that differs only in its points takes the new points and axes.
@@ -608,6 +644,7 @@ public:
 struct KeptChart
 {
     ChartSpec key;
+    QList<bool> empty; // per series: a chart does not turn from empty to drawn and back in place
     QSizeF size;
     std::unique_ptr<ChartScene> scene;
     QChart *chart = nullptr;
@@ -640,9 +677,12 @@ void ChartBuilder::render(const ChartSpec &spec, QPainter *painter, const QRectF
     std::shared_ptr<KeptChart> kept;
     const bool reusable = currentSession && spec.kind == ChartSpec::Kind::Line;
     ChartSpec key = reusable ? layoutKey(spec) : ChartSpec();
+    QList<bool> empty;
+    for (const ChartSeries &series : spec.series)
+        empty << series.points.isEmpty();
     if (reusable) {
         for (const auto &k : currentSession->m_kept->charts) {
-            if (k->size == sizePx && k->key == key) {
+            if (k->size == sizePx && k->empty == empty && k->key == key) {
                 kept = k;
                 break;
             }
@@ -650,6 +690,13 @@ void ChartBuilder::render(const ChartSpec &spec, QPainter *painter, const QRectF
     }
     if (kept) {
         updateLine(kept->chart, spec, sizePx);
+        // New points and axes lay the chart out again only once the event loop runs, and a run of
+        // pages has none between them: without this a page drew the axes of the page before.
+        if (QGraphicsLayout *layout = kept->chart->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+        thinMarks(kept->chart); // the plot may stay where it was while the points moved
     } else {
         kept = std::make_shared<KeptChart>();
         kept->scene = std::make_unique<ChartScene>();
@@ -659,8 +706,10 @@ void ChartBuilder::render(const ChartSpec &spec, QPainter *painter, const QRectF
         kept->scene->addItem(kept->chart);
         kept->chart->setGeometry(QRectF(QPointF(0, 0), sizePx));
         kept->scene->setSceneRect(QRectF(QPointF(0, 0), sizePx));
+        thinMarks(kept->chart);
         if (reusable) {
             kept->key = std::move(key);
+            kept->empty = empty;
             kept->size = sizePx;
             auto &charts = currentSession->m_kept->charts;
             charts.append(kept);

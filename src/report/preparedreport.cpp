@@ -67,13 +67,13 @@ public:
     void read(PreparedReport &out, bool empty)
     {
         if (empty)
-            fail(QStringLiteral("the file is empty"));
+            fail(QStringLiteral("파일이 비어 있습니다"));
         if (!x.readNextStartElement())
-            fail(x.hasError() ? x.errorString() : QStringLiteral("the file is empty"));
+            fail(x.hasError() ? ReportXml::xmlError(x) : QStringLiteral("파일이 비어 있습니다"));
         if (x.name() != QLatin1String("preparedReport"))
-            fail(QStringLiteral("this is no prepared report (root <%1>)").arg(x.name()));
+            fail(QStringLiteral("미리보기 파일이 아닙니다 (최상위 요소 <%1>)").arg(x.name()));
         if (attr("version") != QLatin1String("1"))
-            fail(QStringLiteral("prepared report version %1 is not supported").arg(attr("version")));
+            fail(QStringLiteral("미리보기 파일 버전 %1은(는) 읽을 수 없습니다").arg(attr("version")));
         out.title = attr("title");
         while (x.readNextStartElement()) {
             if (x.name() == QLatin1String("pictures"))
@@ -85,9 +85,11 @@ public:
                     throw Fail{QStringLiteral("열기를 취소했습니다.")};
             }
             else
-                fail(QStringLiteral("unknown element <%1> in <preparedReport>").arg(x.name()));
+                fail(QStringLiteral("<preparedReport> 안에 알 수 없는 요소 <%1>이(가) 있습니다").arg(x.name()));
         }
         check();
+        if (out.pages.isEmpty())
+            fail(QStringLiteral("미리보기 파일에 쪽이 하나도 없습니다"));
     }
 
 private:
@@ -96,12 +98,12 @@ private:
 
     [[noreturn]] void fail(const QString &msg)
     {
-        throw Fail{QStringLiteral("%1 (line %2, column %3)").arg(msg).arg(x.lineNumber()).arg(x.columnNumber())};
+        throw Fail{ReportLoadResult::at(msg, int(x.lineNumber()), int(x.columnNumber()))};
     }
     void check()
     {
         if (x.hasError())
-            fail(x.errorString());
+            fail(ReportXml::xmlError(x));
     }
     QString attr(const char *n) const { return x.attributes().value(QLatin1String(n)).toString(); }
     double number(const char *n, double def)
@@ -111,14 +113,14 @@ private:
         bool ok = false;
         const double v = attr(n).toDouble(&ok);
         if (!ok || !qIsFinite(v))
-            fail(QStringLiteral("\"%1\" is not a number (attribute \"%2\")").arg(attr(n), QLatin1String(n)));
+            fail(QStringLiteral("\"%1\"은(는) 숫자가 아닙니다 (속성 \"%2\")").arg(attr(n), QLatin1String(n)));
         return v;
     }
     ReportPicture picture(const char *n)
     {
         const int id = int(number(n, 0));
         if (id < 1 || id > m_pictures.size())
-            fail(QStringLiteral("picture %1 is not in <pictures>").arg(attr(n)));
+            fail(QStringLiteral("그림 %1이(가) <pictures>에 없습니다").arg(attr(n)));
         return m_pictures[id - 1];
     }
 
@@ -126,16 +128,16 @@ private:
     {
         while (x.readNextStartElement()) {
             if (x.name() != QLatin1String("picture"))
-                fail(QStringLiteral("unknown element <%1> in <pictures>").arg(x.name()));
+                fail(QStringLiteral("<pictures> 안에 알 수 없는 요소 <%1>이(가) 있습니다").arg(x.name()));
             if (int(number("id", 0)) != m_pictures.size() + 1)
-                fail(QStringLiteral("pictures must be numbered 1, 2, 3, ... in order"));
+                fail(QStringLiteral("그림 번호는 1, 2, 3, … 차례여야 합니다"));
             QByteArray raw = x.readElementText().toLatin1();
             check();
             raw.replace('\n', "").replace('\r', "").replace(' ', "").replace('\t', "");
             auto bytes = QByteArray::fromBase64Encoding(raw, QByteArray::AbortOnBase64DecodingErrors);
             ReportPicture p;
             if (!bytes || !p.setData(*bytes))
-                fail(QStringLiteral("picture %1 is not a picture").arg(m_pictures.size() + 1));
+                fail(QStringLiteral("그림 %1의 자료가 그림이 아닙니다").arg(m_pictures.size() + 1));
             m_pictures << p;
         }
         check();
@@ -151,10 +153,12 @@ private:
         else if (unit.isEmpty() || unit == QLatin1String("mm"))
             page.unit = ReportUnit::Millimetre;
         else
-            fail(QStringLiteral("\"%1\" is no unit (mm, px)").arg(unit));
+            fail(QStringLiteral("\"%1\"은(는) 단위(mm, px)가 아닙니다").arg(unit));
         page.size = QSizeF(this->number("width", 0), this->number("height", 0));
         if (page.size.width() <= 0 || page.size.height() <= 0)
-            fail(QStringLiteral("a page needs a width and a height"));
+            fail(QStringLiteral("쪽에 너비와 높이가 있어야 합니다"));
+        if (!ReportUnits::pageSizeAccepted(page.sizeMm().width(), page.sizeMm().height()))
+            fail(ReportUnits::pageSizeRefused(page.sizeMm()));
         while (x.readNextStartElement()) {
             if (x.name() == QLatin1String("outline")) {
                 ReportOutlineEntry e;
@@ -170,7 +174,7 @@ private:
                 ReportPicture pic = hasPicture ? picture("picture") : ReportPicture();
                 ReportPicture back = hasBackground ? picture("background") : ReportPicture();
                 if (!x.readNextStartElement())
-                    fail(QStringLiteral("<shared> holds no object"));
+                    fail(QStringLiteral("<shared> 안에 개체가 없습니다"));
                 ReportObject o = object(page);
                 if (hasPicture)
                     o.picture = pic;
@@ -178,7 +182,7 @@ private:
                     o.chart.backgroundPicture = back;
                 page.items << o;
                 if (x.readNextStartElement())
-                    fail(QStringLiteral("<shared> holds one object only"));
+                    fail(QStringLiteral("<shared> 안에는 개체가 하나만 들어갑니다"));
             } else {
                 page.items << object(page);
             }
@@ -301,7 +305,7 @@ bool PreparedReport::save(const QString &path, QString *error) const
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(xml) < 0 || !f.commit()) {
         if (error)
-            *error = f.errorString();
+            *error = QStringLiteral("%1에 쓰지 못했습니다").arg(path);
         return false;
     }
     return true;
@@ -312,7 +316,7 @@ bool PreparedReport::load(const QString &path, QString *error)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = f.errorString();
+            *error = QStringLiteral("%1을(를) 읽지 못했습니다").arg(path);
         return false;
     }
     return fromXml(f.readAll(), error);

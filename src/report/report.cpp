@@ -90,7 +90,7 @@ bool Report::save(QString *error) const
 {
     if (m_fileName.isEmpty() || m_fileName.startsWith(":/")) {
         if (error)
-            *error = QStringLiteral("the layout has no file to save to");
+            *error = QStringLiteral("양식을 저장할 파일이 정해지지 않았습니다");
         return false;
     }
     return m_layout.save(m_fileName, error);

@@ -14,7 +14,7 @@ int writeToFile(GifFileType *gif, const GifByteType *data, int length)
 QString gifError(int code)
 {
     const char *text = GifErrorString(code);
-    return text ? QString::fromLatin1(text) : QStringLiteral("GIF error %1").arg(code);
+    return QStringLiteral("GIF 오류 %1").arg(code) + (text ? QStringLiteral(" (%1)").arg(QString::fromLatin1(text)) : QString());
 }
 
 } // namespace
@@ -27,7 +27,7 @@ bool ReportGif::save(const QImage &image, const QString &path, QString *error)
         return false;
     };
     if (image.isNull())
-        return failed(QStringLiteral("no picture to write"));
+        return failed(QStringLiteral("쓸 그림이 없습니다"));
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     const int w = rgb.width(), h = rgb.height();
     const size_t n = size_t(w) * size_t(h);
@@ -46,7 +46,7 @@ bool ReportGif::save(const QImage &image, const QString &path, QString *error)
     if (GifQuantizeBuffer(unsigned(w), unsigned(h), &colours, r.data(), g.data(), b.data(), indices.data(),
                           palette.data())
         == GIF_ERROR)
-        return failed(QStringLiteral("the colours of the picture cannot be reduced"));
+        return failed(QStringLiteral("그림의 색을 줄이지 못했습니다"));
     // The quantiser works on 5 bits a channel, which greys a white page a little: each table entry
     // becomes the mean of the page's own colours that took it.
     std::vector<quint64> sums(size_t(colours) * 4, 0);
@@ -73,7 +73,7 @@ bool ReportGif::save(const QImage &image, const QString &path, QString *error)
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
+        return failed(QStringLiteral("%1에 쓰지 못했습니다").arg(path));
     int code = 0;
     GifFileType *gif = EGifOpen(&file, writeToFile, &code);
     if (!gif)
@@ -90,9 +90,9 @@ bool ReportGif::save(const QImage &image, const QString &path, QString *error)
     }
     if (!ok) {
         file.cancelWriting();
-        return failed(lastError ? gifError(lastError) : code ? gifError(code) : file.errorString());
+        return failed(lastError ? gifError(lastError) : code ? gifError(code) : QStringLiteral("%1에 쓰지 못했습니다").arg(path));
     }
     if (!file.commit())
-        return failed(file.errorString());
+        return failed(QStringLiteral("%1에 쓰지 못했습니다").arg(path));
     return true;
 }

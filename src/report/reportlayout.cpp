@@ -7,8 +7,13 @@
 QString ReportLoadResult::text() const
 {
     if (status == Invalid && line > 0)
-        return QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
+        return at(message, line, column);
     return message;
+}
+
+QString ReportLoadResult::at(const QString &message, int line, int column)
+{
+    return QStringLiteral("%1 (%2행 %3열)").arg(message).arg(line).arg(column);
 }
 
 QSizeF ReportLayout::pageSizeMm() const
@@ -66,12 +71,12 @@ ReportLoadResult ReportLayout::load(const QString &path, ReportLayout &out)
     QFile f(path);
     if (!f.exists()) {
         r.status = ReportLoadResult::Missing;
-        r.message = QStringLiteral("report file not found: %1").arg(path);
+        r.message = QStringLiteral("양식 파일이 없습니다: %1").arg(path);
         return r;
     }
     if (!f.open(QIODevice::ReadOnly)) {
         r.status = ReportLoadResult::Missing;
-        r.message = QStringLiteral("report file cannot be read: %1").arg(path);
+        r.message = QStringLiteral("양식 파일을 읽지 못했습니다: %1").arg(path);
         return r;
     }
     return fromXml(f.readAll(), out);
@@ -92,13 +97,13 @@ bool ReportLayout::save(const QString &path, QString *error) const
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = f.errorString();
+            *error = QStringLiteral("%1에 쓰지 못했습니다").arg(path);
         return false;
     }
     f.write(toXml());
     if (!f.commit()) {
         if (error)
-            *error = f.errorString();
+            *error = QStringLiteral("%1에 쓰지 못했습니다").arg(path);
         return false;
     }
     return true;

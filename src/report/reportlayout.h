@@ -40,8 +40,9 @@ struct ReportLoadResult
 
     bool ok() const { return status == Ok; }
     bool missing() const { return status == Missing; }
-    // "message (line L, column C)" for a message box.
+    // "message (L행 C열)" for a message box.
     QString text() const;
+    static QString at(const QString &message, int line, int column);
 };
 
 // A whole layout: page, bands with their objects, variable categories and dataset links.

@@ -11,6 +11,22 @@ void ReportObject::setText(const QString &t)
         adjustSize();
 }
 
+void ReportObject::fitText(const QString &t, const ReportFont &f, double minSize)
+{
+    text = t;
+    font = f;
+    clip = false;
+    const double room = rect.width() * ReportUnits::dotsPerUnit(unit);
+    for (;;) {
+        if (QFontMetricsF(font.pageFont()).horizontalAdvance(text) <= room)
+            return;
+        if (font.size <= minSize)
+            break;
+        font.size = qMax(minSize, font.size - 0.5);
+    }
+    clip = true;
+}
+
 void ReportObject::adjustSize()
 {
     if (!isText())

@@ -98,6 +98,9 @@ public:
     // Sizes an auto-sized text to its current text: a single line keeps its left edge (right edge
     // when right-aligned, centre when centred); wrapped text keeps its width and takes the height.
     void adjustSize();
+    // Sets a one-line text in `font`, made smaller (not below minSize) until it fits the object's
+    // width; a text still too wide at minSize is cut at the edge, never drawn over its neighbour.
+    void fitText(const QString &text, const ReportFont &font, double minSize);
     // Loads a picture file (a name relative to the program's folder, an absolute path or ":/...").
     // False, and the old picture kept, when it is missing or unreadable.
     bool loadPicture(const QString &fileName);

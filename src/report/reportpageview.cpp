@@ -14,6 +14,7 @@ void ReportPageView::setPage(const ReportPage &page)
     m_page = page;
     m_hasPage = true;
     m_cache = QImage();
+    m_tile = QImage();
     m_highlights.clear();
     resize(sizeHint());
     updateGeometry();
@@ -25,6 +26,7 @@ void ReportPageView::clearPage()
     m_page = ReportPage();
     m_hasPage = false;
     m_cache = QImage();
+    m_tile = QImage();
     m_highlights.clear();
     update();
 }
@@ -36,6 +38,7 @@ void ReportPageView::setZoom(double zoom)
         return;
     m_zoom = zoom;
     m_cache = QImage();
+    m_tile = QImage();
     resize(sizeHint());
     updateGeometry();
     update();
@@ -60,7 +63,7 @@ QSize ReportPageView::sizeHint() const
     return QSize(qCeil(s.width()) + 1, qCeil(s.height()) + 1);
 }
 
-void ReportPageView::paintEvent(QPaintEvent *)
+void ReportPageView::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     const QSizeF s = pageSizePx() * m_zoom;
@@ -69,18 +72,33 @@ void ReportPageView::paintEvent(QPaintEvent *)
         p.fillRect(pageRect, Qt::white);
         return;
     }
-    // Charts are slow to draw, so the page is drawn once per zoom and kept.
+    // Charts are slow to draw, so the page is drawn once per zoom and kept. A page too large to keep
+    // whole at this zoom is drawn only where it shows, piece by piece, so that memory follows the
+    // window and not the page.
     const qreal dpr = devicePixelRatioF();
-    if (m_cache.isNull()) {
-        QSize px(qMax(1, qCeil(s.width() * dpr)), qMax(1, qCeil(s.height() * dpr)));
-        m_cache = QImage(px, QImage::Format_RGB32);
-        m_cache.fill(Qt::white);
-        QPainter ip(&m_cache);
-        ReportRenderer::paint(ip, m_page, QRectF(QPointF(0, 0), QSizeF(px)));
-        ip.end();
-        m_cache.setDevicePixelRatio(dpr);
+    const QSizeF whole(s.width() * dpr, s.height() * dpr);
+    if (whole.width() * whole.height() <= kWholePagePixels) {
+        if (m_cache.isNull()) {
+            QSize px(qMax(1, qCeil(whole.width())), qMax(1, qCeil(whole.height())));
+            m_cache = QImage(px, QImage::Format_RGB32);
+            m_cache.fill(Qt::white);
+            QPainter ip(&m_cache);
+            ReportRenderer::paint(ip, m_page, QRectF(QPointF(0, 0), QSizeF(px)));
+            ip.end();
+            m_cache.setDevicePixelRatio(dpr);
+        }
+        p.drawImage(pageRect.topLeft(), m_cache);
+    } else {
+        const QRect shown = event->rect() & pageRect.toAlignedRect();
+        const QRect px(QPoint(qFloor(shown.left() * dpr), qFloor(shown.top() * dpr)),
+                       QPoint(qCeil((shown.right() + 1) * dpr) - 1, qCeil((shown.bottom() + 1) * dpr) - 1));
+        if (m_tileRect != px || m_tile.isNull()) {
+            m_tile = ReportRenderer::tile(m_page, whole, px);
+            m_tileRect = px;
+            m_tile.setDevicePixelRatio(dpr);
+        }
+        p.drawImage(QPointF(px.topLeft()) / dpr, m_tile);
     }
-    p.drawImage(pageRect.topLeft(), m_cache);
     p.setPen(QPen(Qt::darkGray, 1));
     p.drawRect(pageRect.adjusted(0, 0, -1, -1));
     if (!m_highlights.isEmpty()) {

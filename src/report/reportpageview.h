@@ -38,4 +38,9 @@ private:
     double m_zoom = 1;
     QList<QRectF> m_highlights;
     QImage m_cache;
+    // The piece last drawn of a page too large to keep whole, and where it lies (device pixels).
+    QImage m_tile;
+    QRect m_tileRect;
+    // Beyond this many device pixels (four bytes each, 64 MB) the page is drawn in pieces.
+    static constexpr double kWholePagePixels = 16'000'000;
 };

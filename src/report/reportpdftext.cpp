@@ -314,6 +314,9 @@ QString ReportPdfText::drawnCharacters(const QList<ReportPage> &pages)
     };
     for (char16_t c = 0x20; c < 0x7F; ++c)
         seen.insert(c);
+    // Two-line month labels of a chart break at an en dash, which shares its glyph with the soft
+    // hyphen in some faces: the dash was drawn.
+    seen.insert(0x2013);
     for (const auto &page : pages) {
         for (const auto &o : page.items) {
             take(o.text);
@@ -423,7 +426,7 @@ QByteArray ReportPdfText::write(const QList<ReportPage> &pages, const QString &t
             pdf.setPageLayout(*fitTo);
         if (!ReportRenderer::print(pages, &pdf, fitTo != nullptr)) {
             if (error)
-                *error = QStringLiteral("the PDF could not be painted");
+                *error = QStringLiteral("PDF를 그리지 못했습니다");
             return {};
         }
     }

@@ -7,6 +7,7 @@
 #include "messageservice.h"
 #include "reportrenderer.h"
 #include "reportwork.h"
+#include <QtMath>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -137,6 +138,8 @@ ReportPreview::ReportPreview(const QList<ReportPage> &pages, QPrinter *printer, 
     m_split->setSizes({150, 820});
 
     m_status = new QLabel(this);
+    // File names and the reader's messages hold "<" and ">": shown as they are, never as markup.
+    m_status->setTextFormat(Qt::PlainText);
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
@@ -176,6 +179,10 @@ void ReportPreview::updateState()
 {
     const int n = pageCount();
     m_pageLabel->setText(QStringLiteral("%1 / %2").arg(n ? m_current + 1 : 0).arg(n));
+    // Room for the widest number of this report on both sides, so the box does not cut "9999 / 10000".
+    const QString widest = QString(QString::number(n).size(), QLatin1Char('8'));
+    m_pageLabel->setMinimumWidth(
+        qMax(70, m_pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("%1 / %1").arg(widest)) + 16));
     m_first->setEnabled(m_current > 0);
     m_prev->setEnabled(m_current > 0);
     m_next->setEnabled(m_current < n - 1);
@@ -322,6 +329,11 @@ void ReportPreview::onFind()
 
 bool ReportPreview::exportTo(const QString &path, const QString &format, QString *error)
 {
+    if (m_pages.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("내보낼 쪽이 없습니다");
+        return false;
+    }
     const QString f = format.toLower();
     const QByteArray fmt = f == "jpg" ? QByteArray("JPEG") : f.toUpper().toLatin1();
     if (f != "pdf" && f != "html" && f != "htm" && fmt != "PNG" && fmt != "JPEG" && fmt != "GIF" && fmt != "BMP") {
@@ -366,9 +378,17 @@ void ReportPreview::onExport(const QString &format)
     if (QFileInfo(path).suffix().isEmpty())
         path += "." + suffixes.value(format);
     QString error;
-    if (exportTo(path, format, &error))
-        m_status->setText(QStringLiteral("저장했습니다: %1").arg(QDir::toNativeSeparators(path)));
-    else if (error == kExportCancelled)
+    if (exportTo(path, format, &error)) {
+        QString note;
+        // A page too large for a picture at full resolution was drawn at a lower one: said, not hidden.
+        const double dpi = format == QLatin1String("html") ? 110 : 150;
+        double lowest = dpi;
+        for (const ReportPage &page : m_pages)
+            lowest = qMin(lowest, ReportRenderer::imageDpi(page, dpi));
+        if (format != QLatin1String("pdf") && lowest < dpi)
+            note = QStringLiteral(" (쪽이 커서 %1 dpi로 낮춰 저장했습니다)").arg(qFloor(lowest));
+        m_status->setText(QStringLiteral("저장했습니다: %1").arg(QDir::toNativeSeparators(path)) + note);
+    } else if (error == kExportCancelled)
         m_status->setText(error);
     else
         m_status->setText(QStringLiteral("저장하지 못했습니다: %1").arg(error));

@@ -3,12 +3,14 @@
 #include "chartbuilder.h"
 #include "reportcrosstab.h"
 #include "reportrichtext.h"
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
+#include <cmath>
 
 namespace {
 
@@ -51,13 +53,34 @@ QPen pen(const QColor &c, double widthPx, Qt::PenStyle style)
     return p;
 }
 
+// A caption spaced out letter by letter ("측 정 일", "판  정"): every word one character.
+bool letterSpaced(const QString &text)
+{
+    int words = 0;
+    for (const QString &w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (w.size() != 1 || w.contains(QLatin1Char('\n')))
+            return false;
+        ++words;
+    }
+    return words > 1;
+}
+
 void paintText(QPainter &p, const ReportObject &o, const QRectF &r)
 {
     if (o.background.isValid() && o.background.alpha() > 0)
         p.fillRect(r, o.background);
     if (!o.text.isEmpty()) {
         const StateKeeper keep(p);
-        p.setFont(o.font.pageFont());
+        QFont font = o.font.pageFont();
+        if (letterSpaced(o.text)) {
+            // A PDF reader takes evenly spaced single letters for one letter-spaced word and drops
+            // the blanks ("측정일"); a blank of about half the letter height it keeps.
+            const double blank = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));
+            const double wanted = 0.45 * font.pixelSize();
+            if (blank < wanted)
+                font.setWordSpacing(wanted - blank);
+        }
+        p.setFont(font);
         p.setPen(o.color);
         int flags = int(o.alignment);
         if (o.wordWrap)
@@ -209,16 +232,48 @@ void ReportRenderer::paint(QPainter &p, const ReportPage &page, const QRectF &ta
     p.restore();
 }
 
+double ReportRenderer::imageDpi(const ReportPage &page, double dpi)
+{
+    const QSizeF inches = page.sizeMm() / 25.4;
+    const double pixels = inches.width() * dpi * inches.height() * dpi;
+    if (!(pixels > MaxImagePixels))
+        return dpi;
+    // A little under the bound, so that rounding the sides up stays within it.
+    return dpi * std::sqrt(double(MaxImagePixels) / pixels) * 0.999;
+}
+
 QImage ReportRenderer::image(const ReportPage &page, double dpi)
 {
-    QSizeF mm = page.sizeMm();
-    QSize px(qMax(1, qRound(mm.width() / 25.4 * dpi)), qMax(1, qRound(mm.height() / 25.4 * dpi)));
+    dpi = imageDpi(page, dpi);
+    const QSizeF mm = page.sizeMm();
+    // Pages are refused at load beyond two metres a side, so these stay far inside an int.
+    if (!(mm.width() > 0 && mm.height() > 0) || !std::isfinite(dpi) || dpi <= 0)
+        return {};
+    const QSize px(qMax(1, qRound(mm.width() / 25.4 * dpi)), qMax(1, qRound(mm.height() / 25.4 * dpi)));
     QImage img(px, QImage::Format_RGB32);
+    if (img.isNull())
+        return {};
     img.setDotsPerMeterX(qRound(dpi / 0.0254));
     img.setDotsPerMeterY(qRound(dpi / 0.0254));
     img.fill(Qt::white);
     QPainter p(&img);
     paint(p, page, QRectF(QPointF(0, 0), QSizeF(px)));
+    p.end();
+    return img;
+}
+
+QImage ReportRenderer::tile(const ReportPage &page, const QSizeF &pageSizePx, const QRect &rect)
+{
+    if (rect.isEmpty() || qint64(rect.width()) * rect.height() > MaxImagePixels)
+        return {};
+    QImage img(rect.size(), QImage::Format_RGB32);
+    if (img.isNull())
+        return {};
+    img.fill(Qt::white);
+    QPainter p(&img);
+    // The whole page placed so that the tile's corner falls on the picture's corner, and cut at it.
+    p.setClipRect(QRect(QPoint(0, 0), rect.size()));
+    paint(p, page, QRectF(-QPointF(rect.topLeft()), pageSizePx));
     p.end();
     return img;
 }

@@ -116,22 +116,22 @@ public:
     {
         markStart();
         if (!kindOf(elem(), o.kind))
-            fail(QStringLiteral("<%1> is no object").arg(elem()));
+            fail(QStringLiteral("<%1>은(는) 개체가 아닙니다").arg(elem()));
         readObject(o);
     }
 
     void read(ReportLayout &out)
     {
         if (m_text.trimmed().isEmpty())
-            failAt(QStringLiteral("the file is empty"), 1, 1);
+            failAt(QStringLiteral("파일이 비어 있습니다"), 1, 1);
         while (!x.atEnd() && !x.isStartElement())
             x.readNext();
         checkXml();
         if (!x.isStartElement())
-            failAt("the file holds no layout", int(x.lineNumber()), int(x.columnNumber()) + 1);
+            failAt(QStringLiteral("파일에 양식이 없습니다"), int(x.lineNumber()), int(x.columnNumber()) + 1);
         markStart();
         if (x.name() != QLatin1String("report"))
-            fail(QStringLiteral("the root element must be <report>, not <%1>").arg(x.name()));
+            fail(QStringLiteral("최상위 요소가 <report>가 아니라 <%1>입니다").arg(x.name()));
         readReport(out);
         // Anything after the root must still be well-formed.
         while (!x.atEnd())
@@ -156,7 +156,7 @@ private:
     void checkXml()
     {
         if (x.hasError())
-            failAt(x.errorString(), int(x.lineNumber()), qMax(1, int(x.columnNumber())));
+            failAt(ReportXml::xmlError(x), int(x.lineNumber()), qMax(1, int(x.columnNumber())));
     }
 
     // Line and column of the '<' that opened the current element.
@@ -193,7 +193,7 @@ private:
                 if (a.name() == QLatin1String(n))
                     ok = true;
             if (!ok)
-                fail(QStringLiteral("unknown attribute \"%1\" in <%2>").arg(a.name(), elem()));
+                fail(QStringLiteral("<%2>에 알 수 없는 속성 \"%1\"이(가) 있습니다").arg(a.name(), elem()));
         }
     }
 
@@ -206,7 +206,7 @@ private:
     {
         QString v = str(n).trimmed();
         if (v.isEmpty())
-            fail(QStringLiteral("<%1> needs the attribute \"%2\"").arg(elem(), QLatin1String(n)));
+            fail(QStringLiteral("<%1>에 속성 \"%2\"이(가) 있어야 합니다").arg(elem(), QLatin1String(n)));
         return v;
     }
     double number(const char *n, double def)
@@ -216,7 +216,7 @@ private:
         bool ok = false;
         double v = str(n).trimmed().toDouble(&ok);
         if (!ok || !qIsFinite(v))
-            fail(QStringLiteral("\"%1\" is not a number (attribute \"%2\" of <%3>)").arg(str(n), QLatin1String(n), elem()));
+            fail(QStringLiteral("\"%1\"은(는) 숫자가 아닙니다 (<%3>의 속성 \"%2\")").arg(str(n), QLatin1String(n), elem()));
         return v;
     }
     int integer(const char *n, int def)
@@ -226,7 +226,7 @@ private:
         bool ok = false;
         int v = str(n).trimmed().toInt(&ok);
         if (!ok)
-            fail(QStringLiteral("\"%1\" is not a whole number (attribute \"%2\" of <%3>)").arg(str(n), QLatin1String(n), elem()));
+            fail(QStringLiteral("\"%1\"은(는) 정수가 아닙니다 (<%3>의 속성 \"%2\")").arg(str(n), QLatin1String(n), elem()));
         return v;
     }
     bool flag(const char *n, bool def)
@@ -238,7 +238,7 @@ private:
             return true;
         if (v == "false" || v == "0" || v == "no")
             return false;
-        fail(QStringLiteral("\"%1\" is not true or false (attribute \"%2\" of <%3>)").arg(str(n), QLatin1String(n), elem()));
+        fail(QStringLiteral("\"%1\"은(는) true나 false가 아닙니다 (<%3>의 속성 \"%2\")").arg(str(n), QLatin1String(n), elem()));
     }
     QColor color(const char *n, const QColor &def)
     {
@@ -246,7 +246,7 @@ private:
             return def;
         QColor c;
         if (!ReportXml::parseColor(str(n), c))
-            fail(QStringLiteral("\"%1\" is not a colour (attribute \"%2\" of <%3>)").arg(str(n), QLatin1String(n), elem()));
+            fail(QStringLiteral("\"%1\"은(는) 색이 아닙니다 (<%3>의 속성 \"%2\")").arg(str(n), QLatin1String(n), elem()));
         return c;
     }
     template<typename E, size_t N>
@@ -261,7 +261,7 @@ private:
                 return e.value;
             names << QLatin1String(e.name);
         }
-        fail(QStringLiteral("\"%1\" is not one of %2 (attribute \"%3\" of <%4>)")
+        fail(QStringLiteral("\"%1\"은(는) %2 중 하나가 아닙니다 (<%4>의 속성 \"%3\")")
                  .arg(v, names.join(", "), QLatin1String(n), elem()));
     }
     // A number or an ISO date/time (dates on a date axis).
@@ -276,7 +276,7 @@ private:
                 QDate d = QDate::fromString(v, Qt::ISODate);
                 if (d.isValid())
                     return ChartSeries::dateToX(d);
-                fail(QStringLiteral("\"%1\" is not a date (attribute \"%2\" of <%3>)").arg(v, QLatin1String(n), elem()));
+                fail(QStringLiteral("\"%1\"은(는) 날짜가 아닙니다 (<%3>의 속성 \"%2\")").arg(v, QLatin1String(n), elem()));
             }
             return ChartSeries::dateTimeToX(dt);
         }
@@ -294,7 +294,7 @@ private:
             bool ok = false;
             double v = s.toDouble(&ok);
             if (!ok || v <= 0)
-                fail(QStringLiteral("\"%1\" is not a font size (attribute \"%2\" of <%3>)").arg(str(size), QLatin1String(size), elem()));
+                fail(QStringLiteral("\"%1\"은(는) 글자 크기가 아닙니다 (<%3>의 속성 \"%2\")").arg(str(size), QLatin1String(size), elem()));
             f.size = v;
             f.pixels = px;
         }
@@ -326,7 +326,7 @@ private:
         raw.replace(' ', "").replace('\n', "").replace('\r', "").replace('\t', "");
         auto r = QByteArray::fromBase64Encoding(raw, QByteArray::AbortOnBase64DecodingErrors);
         if (!r)
-            fail(QStringLiteral("the picture data of <%1> is not base64").arg(elem()));
+            fail(QStringLiteral("<%1>의 그림 자료가 base64가 아닙니다").arg(elem()));
         return *r;
     }
     QString text()
@@ -338,7 +338,7 @@ private:
     void unknownChild(const QString &parent)
     {
         markStart();
-        fail(QStringLiteral("unknown element <%1> in <%2>").arg(elem(), parent));
+        fail(QStringLiteral("<%2> 안에 알 수 없는 요소 <%1>이(가) 있습니다").arg(elem(), parent));
     }
 
     void readReport(ReportLayout &l)
@@ -346,7 +346,7 @@ private:
         allow({"version", "name", "unit", "paper", "paperWidth", "paperHeight", "orientation",
                "marginLeft", "marginTop", "marginRight", "marginBottom"});
         if (has("version") && str("version").trimmed() != "1")
-            fail(QStringLiteral("layout version %1 is not supported").arg(str("version")));
+            fail(QStringLiteral("양식 버전 %1은(는) 읽을 수 없습니다").arg(str("version")));
         l = ReportLayout();
         l.name = str("name");
         l.unit = choice("unit", units, ReportUnit::Millimetre);
@@ -355,9 +355,11 @@ private:
             l.paper = "Custom";
             l.customPaper = QSizeF(number("paperWidth", 0), number("paperHeight", 0));
             if (l.customPaper.width() <= 0 || l.customPaper.height() <= 0)
-                fail("a custom paper needs paperWidth and paperHeight in mm");
+                fail(QStringLiteral("사용자 용지에는 paperWidth와 paperHeight(mm)가 있어야 합니다"));
+            if (!ReportUnits::pageSizeAccepted(l.customPaper.width(), l.customPaper.height()))
+                fail(ReportUnits::pageSizeRefused(l.customPaper));
         } else if (!ReportXml::pageSizeByName(l.paper).isValid()) {
-            fail(QStringLiteral("unknown paper \"%1\"").arg(l.paper));
+            fail(QStringLiteral("알 수 없는 용지 \"%1\"").arg(l.paper));
         }
         l.orientation = choice("orientation", orientations, QPageLayout::Portrait);
         double defMargin = l.unit == ReportUnit::Millimetre ? 10 : 10 / ReportUnits::mmPerUnit(ReportUnit::Pixel);
@@ -389,7 +391,7 @@ private:
             c.name = required("name");
             for (const auto &other : l.categories)
                 if (other.name.compare(c.name, Qt::CaseInsensitive) == 0)
-                    fail(QStringLiteral("the category \"%1\" is there twice").arg(c.name));
+                    fail(QStringLiteral("분류 \"%1\"이(가) 두 번 있습니다").arg(c.name));
             while (x.readNextStartElement()) {
                 markStart();
                 if (x.name() != QLatin1String("variable"))
@@ -398,7 +400,7 @@ private:
                 ReportVariable v;
                 v.name = required("name");
                 if (m_variableNames.contains(v.name.toLower()))
-                    fail(QStringLiteral("the variable \"%1\" is there twice").arg(v.name));
+                    fail(QStringLiteral("변수 \"%1\"이(가) 두 번 있습니다").arg(v.name));
                 m_variableNames.insert(v.name.toLower());
                 v.expression = text();
                 c.variables << v;
@@ -429,18 +431,18 @@ private:
         allow({"type", "name", "height", "dataset", "master", "startNewPage", "visible"});
         ReportBand b;
         if (!has("type"))
-            fail("<band> needs the attribute \"type\"");
+            fail(QStringLiteral("<band>에 속성 \"type\"이(가) 있어야 합니다"));
         b.type = choice("type", bandTypes, ReportBand::Type::Detail);
         b.name = str("name", QStringLiteral("%1%2").arg(ReportBand::typeName(b.type)).arg(l.bands.size() + 1));
         if (m_bandNames.contains(b.name.toLower()))
-            fail(QStringLiteral("the band name \"%1\" is used twice").arg(b.name));
+            fail(QStringLiteral("밴드 이름 \"%1\"이(가) 두 번 쓰였습니다").arg(b.name));
         m_bandNames.insert(b.name.toLower());
         m_bandPos.insert(b.name.toLower(), {m_line, m_col});
         if (!has("height"))
-            fail("<band> needs the attribute \"height\"");
+            fail(QStringLiteral("<band>에 속성 \"height\"이(가) 있어야 합니다"));
         b.height = number("height", 0);
         if (b.height < 0)
-            fail("a band cannot have a negative height");
+            fail(QStringLiteral("밴드의 높이가 음수입니다"));
         b.dataSet = str("dataset");
         b.master = str("master");
         b.startNewPage = flag("startNewPage", false);
@@ -472,11 +474,11 @@ private:
     {
         o.name = required("name");
         if (m_objectNames.contains(o.name.toLower()))
-            fail(QStringLiteral("the object name \"%1\" is used twice").arg(o.name));
+            fail(QStringLiteral("개체 이름 \"%1\"이(가) 두 번 쓰였습니다").arg(o.name));
         m_objectNames.insert(o.name.toLower());
         o.rect = QRectF(number("left", 0), number("top", 0), number("width", 0), number("height", 0));
         if (o.rect.width() < 0 || o.rect.height() < 0)
-            fail(QStringLiteral("\"%1\" has a negative size").arg(o.name));
+            fail(QStringLiteral("\"%1\"의 크기가 음수입니다").arg(o.name));
         o.visible = flag("visible", true);
     }
 
@@ -500,7 +502,7 @@ private:
             else if (part == "bottom")
                 b |= ReportObject::BottomBorder;
             else
-                fail(QStringLiteral("\"%1\" is not a border (left, top, right, bottom, all, none)").arg(part));
+                fail(QStringLiteral("\"%1\"은(는) 테두리(left, top, right, bottom, all, none)가 아닙니다").arg(part));
         }
         return b;
     }
@@ -525,12 +527,12 @@ private:
             else if (a == "center") h = Qt::AlignHCenter;
             else if (a == "right") h = Qt::AlignRight;
             else if (a == "justify") h = Qt::AlignJustify;
-            else fail(QStringLiteral("\"%1\" is not one of left, center, right, justify (attribute \"align\" of <%2>)").arg(a, elem()));
+            else fail(QStringLiteral("\"%1\"은(는) left, center, right, justify 중 하나가 아닙니다 (<%2>의 속성 \"align\")").arg(a, elem()));
             QString va = str("valign", "top").trimmed().toLower();
             if (va == "top") v = Qt::AlignTop;
             else if (va == "center") v = Qt::AlignVCenter;
             else if (va == "bottom") v = Qt::AlignBottom;
-            else fail(QStringLiteral("\"%1\" is not one of top, center, bottom (attribute \"valign\" of <%2>)").arg(va, elem()));
+            else fail(QStringLiteral("\"%1\"은(는) top, center, bottom 중 하나가 아닙니다 (<%2>의 속성 \"valign\")").arg(va, elem()));
             o.alignment = h | v;
             o.wordWrap = flag("wordWrap", memo);
             o.autoSize = flag("autoSize", false);
@@ -575,7 +577,7 @@ private:
             o.center = flag("center", def.center);
             QByteArray data = base64(text());
             if (!data.isEmpty() && !o.picture.setData(data))
-                fail(QStringLiteral("the picture data of \"%1\" is not a picture").arg(o.name));
+                fail(QStringLiteral("\"%1\"의 그림 자료가 그림이 아닙니다").arg(o.name));
             return;
         }
         case ReportObject::Kind::Chart:
@@ -592,7 +594,7 @@ private:
             Qt::Alignment v = Qt::AlignTop;
             if (va == "center") v = Qt::AlignVCenter;
             else if (va == "bottom") v = Qt::AlignBottom;
-            else if (va != "top") fail(QStringLiteral("\"%1\" is not one of top, center, bottom (attribute \"valign\" of <%2>)").arg(va, elem()));
+            else if (va != "top") fail(QStringLiteral("\"%1\"은(는) top, center, bottom 중 하나가 아닙니다 (<%2>의 속성 \"valign\")").arg(va, elem()));
             o.alignment = Qt::AlignLeft | v;
             o.clip = flag("clip", true);
             o.expressions = flag("expressions", true);
@@ -711,7 +713,7 @@ private:
                 allow({});
                 QByteArray data = base64(text());
                 if (!data.isEmpty() && !c.backgroundPicture.setData(data))
-                    fail("the background picture of the chart is not a picture");
+                    fail(QStringLiteral("차트의 배경 그림 자료가 그림이 아닙니다"));
             } else if (x.name() == QLatin1String("series")) {
                 allow({"name", "type", "title", "color", "width", "visible", "marks", "pointMarkers", "barWidth",
                        "explode", "explodePercent", "dataset", "x", "y", "label", "font", "size", "bold", "italic",
@@ -720,7 +722,7 @@ private:
                 ChartSeries s;
                 s.name = required("name");
                 if (seriesNames.contains(s.name.toLower()))
-                    fail(QStringLiteral("the series name \"%1\" is used twice").arg(s.name));
+                    fail(QStringLiteral("계열 이름 \"%1\"이(가) 두 번 쓰였습니다").arg(s.name));
                 seriesNames.insert(s.name.toLower());
                 ChartSeries::Type defType = c.kind == ChartSpec::Kind::Pie     ? ChartSeries::Type::Pie
                                             : c.kind == ChartSpec::Kind::Polar ? ChartSeries::Type::PolarBar
@@ -779,10 +781,10 @@ private:
                     && &m != &b)
                     found = true;
             if (!found)
-                failAt(QStringLiteral("the band \"%1\" follows \"%2\", which is no other detail band").arg(b.name, b.master),
+                failAt(QStringLiteral("밴드 \"%1\"이(가) 따르는 \"%2\"은(는) 다른 detail 밴드가 아닙니다").arg(b.name, b.master),
                        pos.first, pos.second);
             if (b.type != ReportBand::Type::Detail)
-                failAt(QStringLiteral("only a detail band can follow a master band (\"%1\")").arg(b.name), pos.first,
+                failAt(QStringLiteral("detail 밴드만 마스터 밴드를 따를 수 있습니다 (\"%1\")").arg(b.name), pos.first,
                        pos.second);
         }
         // A chain of masters must end.
@@ -799,7 +801,7 @@ private:
             }
             if (steps > l.bands.size()) {
                 auto pos = m_bandPos.value(b.name.toLower());
-                failAt(QStringLiteral("the band \"%1\" is its own master").arg(b.name), pos.first, pos.second);
+                failAt(QStringLiteral("밴드 \"%1\"이(가) 자기 자신을 마스터로 삼습니다").arg(b.name), pos.first, pos.second);
             }
         }
     }
@@ -1092,6 +1094,16 @@ void writeObjectElement(QXmlStreamWriter &w, const ReportObject &o)
 ReportLoadResult ReportXml::read(const QByteArray &xml, ReportLayout &out)
 {
     ReportLoadResult r;
+    // Strict like the prepared-report reader: bytes that are no UTF-8 would print as "���".
+    if (const qsizetype bad = invalidUtf8At(xml); bad >= 0) {
+        const QByteArray before = xml.left(bad);
+        const qsizetype lineStart = before.lastIndexOf('\n') + 1;
+        r.status = ReportLoadResult::Invalid;
+        r.message = QStringLiteral("UTF-8이 아닌 바이트가 있습니다");
+        r.line = int(before.count('\n')) + 1;
+        r.column = int(QString::fromUtf8(before.mid(lineStart)).size()) + 1;
+        return r;
+    }
     QString text = QString::fromUtf8(xml);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
@@ -1189,11 +1201,60 @@ bool ReportXml::readObject(QXmlStreamReader &x, ReportObject &out, QString *erro
         reader.readOne(o);
     } catch (const Fail &f) {
         if (error)
-            *error = QStringLiteral("%1 (line %2, column %3)").arg(f.message).arg(f.line).arg(f.column);
+            *error = ReportLoadResult::at(f.message, f.line, f.column).arg(f.message).arg(f.line).arg(f.column);
         return false;
     }
     out = o;
     return true;
+}
+
+QString ReportXml::xmlError(const QXmlStreamReader &x)
+{
+    // The stream's own texts are English; the common ones get their Korean counterpart.
+    static const QHash<QString, QString> known{
+        {QStringLiteral("Opening and ending tag mismatch."), QStringLiteral("여는 태그와 닫는 태그가 맞지 않습니다")},
+        {QStringLiteral("Premature end of document."), QStringLiteral("파일이 중간에 끝났습니다")},
+        {QStringLiteral("Encountered incorrectly encoded content."), QStringLiteral("UTF-8이 아닌 바이트가 있습니다")},
+        {QStringLiteral("Expected character data."), QStringLiteral("글자만 올 자리에 요소가 있습니다")},
+        {QStringLiteral("Extra content at end of document."), QStringLiteral("문서가 끝난 뒤에 내용이 더 있습니다")},
+        {QStringLiteral("Attribute redefined."), QStringLiteral("같은 속성이 두 번 있습니다")},
+        {QStringLiteral("Unexpected end of document."), QStringLiteral("파일이 중간에 끝났습니다")},
+    };
+    if (x.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+        return QStringLiteral("파일이 중간에 끝났습니다");
+    return known.value(x.errorString(), QStringLiteral("XML 형식이 잘못되었습니다"));
+}
+
+qsizetype ReportXml::invalidUtf8At(const QByteArray &bytes)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = b[i];
+        int len = 0;
+        unsigned lo = 0x80, hi = 0xBF; // the second byte's range, tighter for overlongs and surrogates
+        if (c < 0x80)
+            len = 1;
+        else if (c >= 0xC2 && c <= 0xDF)
+            len = 2;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            lo = c == 0xE0 ? 0xA0 : 0x80;
+            hi = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            lo = c == 0xF0 ? 0x90 : 0x80;
+            hi = c == 0xF4 ? 0x8F : 0xBF;
+        } else
+            return i;
+        if (i + len > n)
+            return i;
+        for (int k = 1; k < len; ++k)
+            if (b[i + k] < (k == 1 ? lo : 0x80) || b[i + k] > (k == 1 ? hi : 0xBF))
+                return i;
+        i += len;
+    }
+    return -1;
 }
 
 QPageSize ReportXml::pageSizeByName(const QString &name)

@@ -21,6 +21,11 @@ public:
     static void writeObject(QXmlStreamWriter &w, const ReportObject &o);
     static bool readObject(QXmlStreamReader &x, ReportObject &out, QString *error = nullptr);
 
+    // What the stream found wrong with the XML itself, in Korean.
+    static QString xmlError(const QXmlStreamReader &x);
+    // Where the bytes first stop being UTF-8, or -1 when they all are.
+    static qsizetype invalidUtf8At(const QByteArray &bytes);
+
     static QPageSize pageSizeByName(const QString &name);
     // "#rrggbb", "#aarrggbb", SVG colour names; "none"/"transparent" give an invalid colour.
     static bool parseColor(const QString &text, QColor &out);

@@ -7,6 +7,7 @@
 #include "tfmmain.h"
 #include "trptfood.h"
 #include "uitestmain.h"
+#include <QFontMetricsF>
 #include <memory>
 
 namespace {
@@ -40,6 +41,7 @@ private slots:
     void foodTable_data();
     void foodTable();
     void gymLine();
+    void longNameStaysInItsBox();
 
 private:
     void addMember(const QString &uid, const QString &name, const QVariant &year, const QVariant &month,
@@ -328,3 +330,35 @@ void TestTrptFood::gymLine()
 
 ZARQ2_UI_TEST_MAIN(TestTrptFood)
 #include "tst_trptfood.moc"
+
+// A thirty-character name does not run over "생년월일:"; the next member's short name is set as laid out.
+void TestTrptFood::longNameStaysInItsBox()
+{
+    const QString longName = QStringLiteral("가나다라마바사아자차카타파하거너더러머버서어저처커터퍼허고노");
+    QCOMPARE(longName.size(), 30);
+    addMember("m001", longName, 2011, "01", "01", "10", "10");
+    addMember("m002", "한별", 2012, "02", "02", "10", "10");
+    addMember("m003", "가람", 2013, "03", "03", "10", "10", "양", "0", "여");
+    auto sheet = printed("'m001','m002','m003'");
+    const auto &pages = sheet->rptFood.pages();
+    QCOMPARE(pages.size(), 3);
+    for (const ReportPage &page : pages) {
+        const ReportObject *name = page.item(QStringLiteral("lblName"));
+        const ReportObject *birth = page.item(QStringLiteral("lblBirthCap"));
+        QVERIFY(name && birth);
+        QVERIFY(name->rect.right() <= birth->left());
+        const double k = ReportUnits::dotsPerUnit(name->unit);
+        const double drawnWidth = QFontMetricsF(name->font.pageFont()).horizontalAdvance(name->text) / k;
+        // Either it fits, or it is cut at its box.
+        QVERIFY2(drawnWidth <= name->width() || name->clip, qPrintable(name->text));
+    }
+    // In byte order: the long name (가나…) first, then 가람, then 한별.
+    const ReportObject *first = pages[0].item(QStringLiteral("lblName"));
+    QVERIFY(first->text.startsWith(longName));
+    QVERIFY(first->font.size < 13);
+    const ReportObject *shortName = pages[1].item(QStringLiteral("lblName"));
+    QCOMPARE(shortName->text, QStringLiteral("가람 (여)"));
+    QCOMPARE(shortName->font.size, 13.0);
+    QVERIFY(!shortName->clip);
+    QCOMPARE(pages[2].item(QStringLiteral("lblName"))->font.size, 13.0);
+}

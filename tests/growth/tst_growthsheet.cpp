@@ -3,6 +3,12 @@
 #include "reportoutlineview.h"
 #include "reportpageview.h"
 #include "reportpreview.h"
+#include "chartbuilder.h"
+#include "reportfonts.h"
+#include "reportrenderer.h"
+#include "../report/pdftotext.h"
+#include <QProcess>
+#include <QTemporaryDir>
 #include "trptreport.h"
 #include "uitestmain.h"
 
@@ -29,6 +35,17 @@ class TestGrowthSheet : public QObject
         r->setNow(QDateTime(today, QTime(9, 0)));
         r->Prepare();
         return r;
+    }
+    // One page of a PDF as poppler draws it, at a low resolution.
+    static QImage pagePixels(const QString &pdf, int page)
+    {
+        QTemporaryDir dir;
+        QProcess p;
+        p.start("pdftoppm", {"-r", "40", "-png", "-f", QString::number(page), "-l", QString::number(page), "-singlefile",
+                             pdf, dir.filePath("p")});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            return {};
+        return QImage(dir.filePath("p.png")).convertToFormat(QImage::Format_RGB32);
     }
     static QString text(const ReportPage &p, const char *name)
     {
@@ -68,6 +85,8 @@ class TestGrowthSheet : public QObject
     }
 
 private slots:
+    // The faces the program itself installs at start, so that the PDFs are the program's.
+    void initTestCase() { ReportFonts::install(); }
     void init()
     {
         fx = std::make_unique<GrowthFixture>();
@@ -412,6 +431,64 @@ private slots:
         r.setGym(QStringLiteral("자르밋 태권도"), address);
         r.Prepare();
         QCOMPARE(text(r.pages()[0], "lblGymName"), line);
+    }
+
+    // A print of several members draws every page exactly as that member's sheet printed alone: the
+    // charts are drawn from one kept chart per layout, which must carry nothing of the page before.
+    void everyPageAsPrintedAlone()
+    {
+        struct Who
+        {
+            const char *uid, *name, *sex;
+            int years;
+            QList<int> daysBack; // measurements, days before today
+        };
+        const QList<Who> people = {
+            {"a", "김민준", "남", 10, {3, 40, 70, 100, 160, 200, 260, 330}},
+            {"b", "박지호", "남", 8, {300, 360}},
+            {"c", "윤지우", "여", 9, {}},
+            {"d", "이믜나", "여", 11, {5}},
+            {"e", "조예준", "남", 7, {10, 130}},
+            {"f", "최똠", "여", 12, {2, 25, 50, 80, 110, 140, 170, 200, 230, 260, 290, 320, 350}},
+        };
+        QStringList uids;
+        for (const Who &w : people) {
+            fx->member(w.uid, QString::fromUtf8(w.name), QString::fromUtf8(w.sex), w.years);
+            for (int i = 0; i < w.daysBack.size(); ++i)
+                fx->body(w.uid, today.addDays(-w.daysBack[i]), 120 + w.years * 3 + i * 0.7 - (i % 3) * 0.3,
+                         25 + w.years + i * 0.4);
+            uids << QStringLiteral("'%1'").arg(QLatin1String(w.uid));
+        }
+        QTemporaryDir dir;
+        const QString all = dir.filePath("all.pdf");
+        auto r = sheet(uids.join(','));
+        QCOMPARE(r->pages().size(), people.size());
+        QVERIFY(r->report().exportPdf(all));
+        const QStringList allText = PdfToText::read(all).split(QLatin1Char('\f'));
+        QList<QImage> allImages;
+        {
+            ChartRenderSession run; // as printing holds one for its pages
+            for (const ReportPage &page : r->pages())
+                allImages << ReportRenderer::image(page, 48);
+        }
+        // Names are printed in name order, which is the order above.
+        for (int i = 0; i < people.size(); ++i) {
+            const QString alone = dir.filePath(QStringLiteral("%1.pdf").arg(i));
+            auto one = sheet(uids[i]);
+            QVERIFY(one->report().exportPdf(alone));
+            const QString oneText = PdfToText::read(alone).split(QLatin1Char('\f')).value(0);
+            QVERIFY2(oneText.contains(QString::fromUtf8(people[i].name)), qPrintable(oneText));
+            QCOMPARE(allText.value(i), oneText);
+            QCOMPARE(pagePixels(all, i + 1), pagePixels(alone, 1));
+            QCOMPARE(allImages[i], ReportRenderer::image(one->pages()[0], 48));
+        }
+        // The page of a member with two measurements long ago still labels its months, and a reader
+        // of the PDF does not join a two-line label into one number ("26-" over "01" read "2601").
+        const QDate d = today.addDays(-360), month = QDate(d.year(), d.month(), 1).addMonths(1);
+        QVERIFY2(allText.value(1).contains(month.toString("yy") + QChar(0x2013)), qPrintable(allText.value(1)));
+        QVERIFY2(!allText.value(1).contains(month.toString("yyMM")), qPrintable(allText.value(1)));
+        // Spaced captions keep their blanks for a reader.
+        QVERIFY2(allText.value(0).contains(QStringLiteral("측 정 일")), qPrintable(allText.value(0)));
     }
 
     void nobodyToPrint()

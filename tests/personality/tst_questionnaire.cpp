@@ -94,6 +94,7 @@ private slots:
         prepare(sheet, uids);
         const auto &pages = sheet.report().pages();
         QCOMPARE(pages.size(), 2);
+        QCOMPARE(sheet.report().layout().name, QStringLiteral("성격유형검사 질문지")); // the preview's and PDF's title
         auto &gym = m_env->gym();
         for (const ReportPage &page : pages) {
             QCOMPARE(textOf(page, "lblName"), QString());
@@ -228,6 +229,7 @@ private slots:
         prepare(sheet, QString());
         const auto &pages = sheet.report().pages();
         QCOMPARE(pages.size(), 2);
+        QCOMPARE(sheet.report().layout().name, QStringLiteral("성격유형검사 질문지")); // the preview's and PDF's title
         auto &gym = m_env->gym();
         QCOMPARE(textOf(pages[0], "Q44"), statement(gym, 2, 2, 5));
         QCOMPARE(textOf(pages[1], "Q44"), statement(gym, 4, 2, 5));

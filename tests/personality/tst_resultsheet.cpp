@@ -4,6 +4,8 @@
 #include "sheetdump.h"
 #include "trptmbti.h"
 #include "uitestmain.h"
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 struct Bar
@@ -113,6 +115,23 @@ private slots:
         sheet.Prepare();
         sheet.Prepare();
         QCOMPARE(barsOf(sheet.report().pages().first()).size(), 4);
+    }
+
+    // Titled with its Korean name like every other print: the preview's title, the PDF's title.
+    void koreanTitle()
+    {
+        Trptmbti sheet;
+        fill(sheet, "INFP", {19, 21, 21, 21});
+        sheet.Prepare();
+        QCOMPARE(sheet.report().layout().name, QStringLiteral("성격유형검사 결과표"));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("mbti.pdf");
+        QVERIFY(sheet.report().exportPdf(pdf));
+        QProcess info;
+        info.start("pdfinfo", {pdf});
+        QVERIFY(info.waitForFinished(30000));
+        QVERIFY2(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("성격유형검사 결과표")),
+                 "the PDF's title");
     }
 
     void typeTexts()

@@ -2,6 +2,7 @@
 #include "reportfonts.h"
 #include <QCategoryAxis>
 #include <QChart>
+#include <QChartView>
 #include <QImage>
 #include <QPainter>
 #include <QValueAxis>
@@ -12,7 +13,7 @@
 namespace {
 
 // A year-long monthly chart like the sheets': measured values with their marks, markers at the points.
-ChartSpec monthly(double offset)
+ChartSpec monthly(double offset, int months = 10, const QDate &start = QDate(2024, 3, 15))
 {
     ChartSpec spec;
     spec.kind = ChartSpec::Kind::Line;
@@ -20,8 +21,8 @@ ChartSpec monthly(double offset)
     ChartSeries &s = spec.addSeries(QStringLiteral("Series1"), ChartSeries::Type::Line);
     s.marks = true;
     s.pointMarkers = true;
-    for (int m = 0; m < 10; ++m)
-        s.addDate(QDate(2024, 3 + m, 15).addDays(m == 9 ? -14 : 0), 120 + m * 0.7 + offset);
+    for (int m = 0; m < months; ++m)
+        s.addDate(start.addMonths(m).addDays(m == 9 ? -14 : 0), 120 + m * 0.7 + offset);
     return spec;
 }
 
@@ -98,30 +99,69 @@ private slots:
         QCOMPARE(y->max(), 140.0);
     }
 
+    // Value labels of points close together are not drawn over each other; apart, each one shows.
+    void closeMarksDoNotOverprint()
+    {
+        ChartSpec spec = monthly(0, 0); // marks and markers, no points yet
+        ChartSeries &s = spec.series[0];
+        s.addDate(QDate(2025, 1, 10), 150.2);
+        s.addDate(QDate(2025, 6, 3), 159.4);
+        s.addDate(QDate(2025, 6, 5), 159.7);
+        s.addDate(QDate(2025, 12, 20), 161.0);
+        QChartView view(ChartBuilder::build(spec));
+        view.resize(480, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *series = qobject_cast<QXYSeries *>(view.chart()->series().value(0));
+        QVERIFY(series);
+        auto shown = [series](int i) {
+            return series->pointConfiguration(i).value(QXYSeries::PointConfiguration::LabelVisibility, true).toBool();
+        };
+        QTRY_VERIFY(shown(0) && shown(1) && !shown(2) && shown(3));
+    }
+
     // A chart kept by a run and given new points draws what a new chart draws.
     void keptChartDrawsLikeANewOne_data()
     {
         QTest::addColumn<double>("before");
         QTest::addColumn<double>("after");
-        QTest::newRow("same label widths") << 0.0 << 5.0;
+        QTest::addColumn<int>("beforeMonths");
+        QTest::addColumn<int>("afterMonths");
+        QTest::addColumn<QDate>("afterStart");
+        const QDate start(2024, 3, 15);
+        QTest::newRow("same label widths") << 0.0 << 5.0 << 10 << 10 << start;
         // Wider value labels narrow the plot.
-        QTest::newRow("wider labels") << -30.0 << 900.0;
-        QTest::newRow("narrower labels") << 900.0 << -115.0;
+        QTest::newRow("wider labels") << -30.0 << 900.0 << 10 << 10 << start;
+        QTest::newRow("narrower labels") << 900.0 << -115.0 << 10 << 10 << start;
+        // Members measured over other months: other date labels, more or fewer of them.
+        QTest::newRow("other months") << 0.0 << 0.0 << 10 << 10 << QDate(2023, 7, 2);
+        QTest::newRow("two points after ten") << 0.0 << 3.0 << 10 << 2 << QDate(2023, 1, 20);
+        QTest::newRow("ten points after two") << 0.0 << 3.0 << 2 << 10 << start;
+        QTest::newRow("one point after ten") << 0.0 << 0.0 << 10 << 1 << QDate(2024, 11, 5);
+        QTest::newRow("none after ten") << 0.0 << 0.0 << 10 << 0 << start;
+        QTest::newRow("ten after none") << 0.0 << 0.0 << 0 << 10 << start;
     }
 
     void keptChartDrawsLikeANewOne()
     {
         QFETCH(double, before);
         QFETCH(double, after);
-        const QImage fresh = drawn(monthly(after));
-        QImage again;
+        QFETCH(int, beforeMonths);
+        QFETCH(int, afterMonths);
+        QFETCH(QDate, afterStart);
+        const ChartSpec first = monthly(before, beforeMonths), second = monthly(after, afterMonths, afterStart);
+        const QImage fresh = drawn(second);
+        QImage again, third;
         {
             ChartRenderSession session;
-            drawn(monthly(before));
-            again = drawn(monthly(after));
+            drawn(first);
+            again = drawn(second);
+            // And back: the first chart's state is not left behind in the second's.
+            third = drawn(first);
         }
         QVERIFY(fresh == again);
-        QVERIFY(fresh != drawn(monthly(before)));
+        QVERIFY(third == drawn(first));
+        QVERIFY(fresh != drawn(first));
     }
 };
 

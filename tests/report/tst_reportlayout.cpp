@@ -123,33 +123,42 @@ private slots:
         const QString tail = "  </band>\n</report>\n";
         QTest::newRow("not well-formed") << head + "    <text name=\"a\">x</txt>\n" + tail
                                          << "" << 3 << 26;
-        QTest::newRow("empty file") << "\n  " << "empty" << 1 << 1;
-        QTest::newRow("wrong root") << "<?xml version=\"1.0\"?>\n<layout/>" << "root element" << 2 << 1;
-        QTest::newRow("version") << "<report version=\"2\"/>" << "version 2" << 1 << 1;
-        QTest::newRow("unknown paper") << "<report paper=\"A9\"/>" << "unknown paper" << 1 << 1;
-        QTest::newRow("unknown element") << head + "    <label name=\"a\"/>\n" + tail << "unknown element <label>" << 3 << 5;
+        QTest::newRow("empty file") << "\n  " << "비어 있습니다" << 1 << 1;
+        QTest::newRow("wrong root") << "<?xml version=\"1.0\"?>\n<layout/>" << "최상위 요소" << 2 << 1;
+        QTest::newRow("version") << "<report version=\"2\"/>" << "버전 2" << 1 << 1;
+        QTest::newRow("unknown paper") << "<report paper=\"A9\"/>" << "알 수 없는 용지" << 1 << 1;
+        QTest::newRow("unknown element") << head + "    <label name=\"a\"/>\n" + tail << "알 수 없는 요소 <label>" << 3 << 5;
         QTest::newRow("unknown attribute") << head + "    <text name=\"a\" colour=\"red\"/>\n" + tail
-                                           << "unknown attribute \"colour\"" << 3 << 5;
-        QTest::newRow("bad number") << head + "      <line name=\"a\" left=\"1,5\"/>\n" + tail << "\"1,5\" is not a number" << 3 << 7;
-        QTest::newRow("bad flag") << head + "    <text name=\"a\" bold=\"maybe\"/>\n" + tail << "not true or false" << 3 << 5;
-        QTest::newRow("bad choice") << head + "    <text name=\"a\" align=\"middle\"/>\n" + tail << "\"middle\" is not one of" << 3 << 5;
-        QTest::newRow("bad colour") << head + "    <shape name=\"a\" fill=\"#12345\"/>\n" + tail << "not a colour" << 3 << 5;
-        QTest::newRow("bad font size") << head + "    <text name=\"a\" size=\"big\"/>\n" + tail << "not a font size" << 3 << 5;
-        QTest::newRow("object without name") << head + "    <memo left=\"1\"/>\n" + tail << "needs the attribute \"name\"" << 3 << 5;
+                                           << "알 수 없는 속성 \"colour\"" << 3 << 5;
+        QTest::newRow("bad number") << head + "      <line name=\"a\" left=\"1,5\"/>\n" + tail << "\"1,5\"은(는) 숫자가 아닙니다" << 3 << 7;
+        QTest::newRow("bad flag") << head + "    <text name=\"a\" bold=\"maybe\"/>\n" + tail << "true나 false가 아닙니다" << 3 << 5;
+        QTest::newRow("bad choice") << head + "    <text name=\"a\" align=\"middle\"/>\n" + tail << "\"middle\"은(는)" << 3 << 5;
+        QTest::newRow("bad colour") << head + "    <shape name=\"a\" fill=\"#12345\"/>\n" + tail << "색이 아닙니다" << 3 << 5;
+        QTest::newRow("bad font size") << head + "    <text name=\"a\" size=\"big\"/>\n" + tail << "글자 크기가 아닙니다" << 3 << 5;
+        QTest::newRow("object without name") << head + "    <memo left=\"1\"/>\n" + tail << "속성 \"name\"이(가) 있어야 합니다" << 3 << 5;
         QTest::newRow("duplicate name") << head + "    <text name=\"lblA\"/>\n    <line name=\"LBLA\"/>\n" + tail
-                                        << "used twice" << 4 << 5;
+                                        << "두 번 쓰였습니다" << 4 << 5;
         QTest::newRow("band without height") << "<report>\n\n  <band type=\"title\"/>\n</report>" << "\"height\"" << 3 << 3;
         QTest::newRow("band without type") << "<report>\n  <band height=\"3\"/>\n</report>" << "\"type\"" << 2 << 3;
-        QTest::newRow("bad band type") << "<report>\n  <band type=\"footer\" height=\"3\"/>\n</report>" << "\"footer\" is not one of" << 2 << 3;
-        QTest::newRow("bad picture data") << head + "    <picture name=\"p\">@@@@</picture>\n" + tail << "not base64" << 3 << 5;
-        QTest::newRow("data that is no picture") << head + "    <picture name=\"p\">aGVsbG8=</picture>\n" + tail << "is not a picture" << 3 << 5;
+        QTest::newRow("bad band type") << "<report>\n  <band type=\"footer\" height=\"3\"/>\n</report>" << "\"footer\"은(는)" << 2 << 3;
+        QTest::newRow("bad picture data") << head + "    <picture name=\"p\">@@@@</picture>\n" + tail << "base64가 아닙니다" << 3 << 5;
+        QTest::newRow("data that is no picture") << head + "    <picture name=\"p\">aGVsbG8=</picture>\n" + tail << "그림이 아닙니다" << 3 << 5;
         QTest::newRow("unknown master band") << "<report>\n  <band type=\"detail\" name=\"A\" height=\"3\"/>\n  <band type=\"detail\" name=\"B\" master=\"Z\" height=\"3\"/>\n</report>"
-                                             << "no other detail band" << 3 << 3;
+                                             << "다른 detail 밴드가 아닙니다" << 3 << 3;
         QTest::newRow("element inside text") << head + "    <text name=\"a\">x<b>y</b></text>\n" + tail << "" << 3 << 23;
         QTest::newRow("duplicate series") << head + "    <chart name=\"c\">\n      <series name=\"s\"/>\n      <series name=\"S\"/>\n    </chart>\n" + tail
-                                          << "series name \"S\" is used twice" << 5 << 7;
+                                          << "계열 이름 \"S\"이(가) 두 번 쓰였습니다" << 5 << 7;
         QTest::newRow("bad point date") << head + "    <chart name=\"c\" xType=\"date\">\n      <series name=\"s\">\n        <point x=\"2009-13-45\" y=\"1\"/>\n      </series>\n    </chart>\n" + tail
-                                        << "not a date" << 5 << 9;
+                                        << "날짜가 아닙니다" << 5 << 9;
+        // No printer takes a side beyond 2 m, and a size that is no number is none.
+        QTest::newRow("paper beyond 2 m") << "<report paper=\"Custom\" paperWidth=\"1e9\" paperHeight=\"1e9\"/>"
+                                          << "인쇄할 수 없습니다" << 1 << 1;
+        QTest::newRow("paper just beyond 2 m") << "<report paper=\"Custom\" paperWidth=\"210\" paperHeight=\"2000.5\"/>"
+                                               << "인쇄할 수 없습니다" << 1 << 1;
+        QTest::newRow("paper of infinite width") << "<report paper=\"Custom\" paperWidth=\"inf\" paperHeight=\"297\"/>"
+                                                 << "\"inf\"은(는) 숫자가 아닙니다" << 1 << 1;
+        QTest::newRow("paper of no width") << "<report paper=\"Custom\" paperWidth=\"0\" paperHeight=\"297\"/>"
+                                           << "paperWidth" << 1 << 1;
         QTest::newRow("link without field") << "<report>\n  <links>\n    <link master=\"a\" detail=\"b\" masterField=\"uid\"/>\n  </links>\n</report>"
                                             << "\"detailField\"" << 3 << 5;
     }
@@ -167,8 +176,37 @@ private slots:
         QVERIFY2(r.message.contains(message), qPrintable(r.message));
         QCOMPARE(r.line, line);
         QCOMPARE(r.column, column);
-        QVERIFY(r.text().contains(QStringLiteral("line %1, column %2").arg(line).arg(column)));
+        QVERIFY(r.text().contains(QStringLiteral("(%1행 %2열)").arg(line).arg(column)));
         QCOMPARE(l.name, QStringLiteral("kept")); // a failed load changes nothing
+    }
+
+    // Bytes that are no UTF-8 are refused where they stand, as the prepared-report reader does.
+    void invalidUtf8IsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        const QByteArray head = "<report version=\"1\">\n  <band type=\"detail\" name=\"B\" height=\"50\">\n";
+        const QByteArray tail = "  </band>\n</report>\n";
+        QTest::newRow("stray byte after a syllable") << head + "    <text name=\"a\">\xEB\xAC\xB8\xFF</text>\n" + tail << 3 << 21;
+        QTest::newRow("cut at the end") << QByteArray("<report name=\"\xEB\xAC") << 1 << 15;
+        QTest::newRow("overlong") << QByteArray("<report>\n\xC0\xAF</report>") << 2 << 1;
+        QTest::newRow("surrogate") << QByteArray("<report name=\"\xED\xA0\x80\"/>") << 1 << 15;
+    }
+    void invalidUtf8IsRefused()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        ReportLayout l;
+        const ReportLoadResult r = ReportLayout::fromXml(xml, l);
+        QCOMPARE(r.status, ReportLoadResult::Invalid);
+        QVERIFY2(r.message.contains(QStringLiteral("UTF-8이 아닌 바이트")), qPrintable(r.message));
+        QCOMPARE(r.line, line);
+        QCOMPARE(r.column, column);
+        // Valid Korean text around it is read as before.
+        QVERIFY(ReportLayout::fromXml("<report name=\"\xEB\xAC\xB8\"/>", l).ok());
+        QCOMPARE(l.name, QStringLiteral("문"));
     }
 
     void sampleSurvivesSaveAndLoad()

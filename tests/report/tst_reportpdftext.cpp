@@ -41,6 +41,10 @@ private slots:
                            QStringLiteral("b=Taekwondo Gym (Class 3) 체력평가")}
             << QStringList{QStringLiteral("Latin text, with spaces: 123 and 한글 섞어 쓰기"),
                            QStringLiteral("Taekwondo Gym (Class 3) 체력평가")};
+        // The sheets' spaced captions keep their blanks.
+        QTest::newRow("spaced captions")
+            << "growth/growthsheet.xml" << QStringList{}
+            << QStringList{QStringLiteral("측 정 일"), QStringLiteral("판 정")};
     }
 
     void textLayer()

@@ -1,4 +1,5 @@
 // Prepared reports kept in files, the GIF export, the outline and the editing of texts in the preview.
+#include <cmath>
 #include "preparedreport.h"
 #include "report.h"
 #include "reportfonts.h"
@@ -9,6 +10,7 @@
 #include "reportrenderer.h"
 #include "reporttestdata.h"
 #include <QImageReader>
+#include <QLabel>
 #include <QInputDialog>
 #include <QProcess>
 #include <QScrollArea>
@@ -171,26 +173,40 @@ private slots:
     {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << QByteArray() << "empty";
-        QTest::newRow("a layout") << QByteArray("<report version=\"1\"/>") << "no prepared report";
-        QTest::newRow("newer version") << QByteArray("<preparedReport version=\"2\"/>") << "version 2";
+        QTest::newRow("empty") << QByteArray() << "비어 있습니다";
+        QTest::newRow("a layout") << QByteArray("<report version=\"1\"/>") << "미리보기 파일이 아닙니다";
+        QTest::newRow("newer version") << QByteArray("<preparedReport version=\"2\"/>") << "버전 2";
         QTest::newRow("not well-formed") << QByteArray("<preparedReport version=\"1\"><page width=\"210\" height=\"297\">")
-                                         << "line 1";
+                                         << "(1행";
         QTest::newRow("page without size") << QByteArray("<preparedReport version=\"1\"><page/></preparedReport>")
-                                           << "width and a height";
+                                           << "너비와 높이";
         QTest::newRow("unknown object") << QByteArray("<preparedReport version=\"1\"><page width=\"210\" height=\"297\">"
                                                       "<hologram name=\"a\"/></page></preparedReport>")
-                                        << "<hologram> is no object";
+                                        << "<hologram>은(는) 개체가 아닙니다";
         QTest::newRow("bad attribute of an object")
             << QByteArray("<preparedReport version=\"1\"><page width=\"210\" height=\"297\">\n"
                           "<text name=\"a\" left=\"x\">t</text></page></preparedReport>")
-            << "line 2";
+            << "(2행";
         QTest::newRow("missing picture") << QByteArray("<preparedReport version=\"1\"><page width=\"210\" height=\"297\">"
                                                        "<shared picture=\"3\"><picture name=\"p\"/></shared></page></preparedReport>")
-                                         << "picture 3";
+                                         << "그림 3";
         QTest::newRow("picture that is none")
             << QByteArray("<preparedReport version=\"1\"><pictures><picture id=\"1\">aGVsbG8=</picture></pictures></preparedReport>")
-            << "not a picture";
+            << "그림이 아닙니다";
+        QTest::newRow("no pages") << QByteArray("<preparedReport version=\"1\" title=\"t\"></preparedReport>")
+                                  << "쪽이 하나도 없습니다";
+        QTest::newRow("page beyond 2 m")
+            << QByteArray("<preparedReport version=\"1\"><page width=\"4000\" height=\"4000\"/></preparedReport>")
+            << "4000 × 4000 mm 크기의 쪽은 인쇄할 수 없습니다";
+        QTest::newRow("page of 1e9 mm")
+            << QByteArray("<preparedReport version=\"1\"><page width=\"1e9\" height=\"1e9\"/></preparedReport>")
+            << "인쇄할 수 없습니다";
+        QTest::newRow("page in pixels beyond 2 m")
+            << QByteArray("<preparedReport version=\"1\"><page unit=\"px\" width=\"7600\" height=\"100\"/></preparedReport>")
+            << "인쇄할 수 없습니다";
+        QTest::newRow("page of infinite height")
+            << QByteArray("<preparedReport version=\"1\"><page width=\"210\" height=\"inf\"/></preparedReport>")
+            << "\"inf\"은(는) 숫자가 아닙니다";
     }
     void damagedFileIsRefused()
     {
@@ -213,6 +229,63 @@ private slots:
         ReportPreview p(m_report.pages(), nullptr);
         QVERIFY(!p.openPrepared(path("damaged.zpr"), &error));
         QCOMPARE(p.pageCount(), 2);
+    }
+
+    // Nothing to export is said so, never "saved" over a blank page.
+    void noPagesNoExport()
+    {
+        ReportPreview p(QList<ReportPage>{}, nullptr);
+        for (const char *format : {"pdf", "png", "html"}) {
+            QString error;
+            const QString file = path(QStringLiteral("none.%1").arg(QLatin1String(format)));
+            QVERIFY(!p.exportTo(file, QLatin1String(format), &error));
+            QCOMPARE(error, QStringLiteral("내보낼 쪽이 없습니다"));
+            QVERIFY(!QFile::exists(file));
+        }
+    }
+
+    // A large page is drawn at the resolution that fits the memory a picture may take, and a piece
+    // of a page drawn alone is that piece of the whole page.
+    void largePagesAndTiles()
+    {
+        ReportPage big = m_report.pages()[0];
+        big.unit = ReportUnit::Millimetre;
+        big.size = QSizeF(2000, 2000);
+        const double dpi = ReportRenderer::imageDpi(big, 150);
+        QVERIFY(dpi < 150);
+        const double pixels = std::pow(2000 / 25.4 * dpi, 2);
+        QVERIFY(pixels <= ReportRenderer::MaxImagePixels);
+        QVERIFY(pixels > 0.98 * ReportRenderer::MaxImagePixels);
+        QCOMPARE(ReportRenderer::imageDpi(m_report.pages()[0], 150), 150.0);
+
+        const ReportPage &page = m_report.pages()[0];
+        const QImage whole = ReportRenderer::image(page, 96);
+        for (const QRect &r : {QRect(0, 0, 200, 150), QRect(137, 411, 300, 257), QRect(whole.width() - 90, whole.height() - 70, 90, 70)})
+            QVERIFY2(ReportRenderer::tile(page, whole.size(), r) == whole.copy(r),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+    }
+
+    // The page box shows the whole "9999 / 10000".
+    void pageBoxFitsLargeNumbers()
+    {
+        QList<ReportPage> pages(10000);
+        for (int i = 0; i < pages.size(); ++i) {
+            pages[i].number = i + 1;
+            pages[i].size = QSizeF(210, 297);
+        }
+        ReportPreview p(pages, nullptr);
+        p.resize(1000, 700);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        p.setCurrentPage(9998);
+        QLabel *box = nullptr;
+        for (QLabel *l : p.findChildren<QLabel *>())
+            if (l->text() == QStringLiteral("9999 / 10000"))
+                box = l;
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) <= box->contentsRect().width(),
+                 qPrintable(QString::number(box->contentsRect().width())));
     }
 
     void gifExport()

@@ -1,0 +1,97 @@
+// A 4000 x 4000 mm page (built in memory: such a file is refused when read) shown in the preview at
+// 300 % and exported to PNG: the process's peak memory, goal < 600 MB. The preview draws only what
+// shows; the picture is drawn at the resolution that fits. Also the time of each, median and range.
+#include "pairs.h"
+#include "peakrss.h"
+#include "preparedreport.h"
+#include "reportfonts.h"
+#include "reportpageview.h"
+#include "reportpreview.h"
+#include "reportrenderer.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ReportFonts::install();
+
+    ReportPage page;
+    page.number = 1;
+    page.unit = ReportUnit::Millimetre;
+    page.size = QSizeF(4000, 4000);
+    for (int i = 0; i < 8; ++i) {
+        ReportObject t;
+        t.name = QStringLiteral("t%1").arg(i);
+        t.rect = QRectF(100 + i * 450, 100 + i * 450, 400, 60);
+        t.text = QStringLiteral("아주 큰 쪽 %1").arg(i + 1);
+        t.font.size = 72;
+        t.borders = ReportObject::AllBorders;
+        t.unit = page.unit;
+        page.items << t;
+    }
+    ReportObject c;
+    c.name = "chart";
+    c.kind = ReportObject::Kind::Chart;
+    c.rect = QRectF(500, 2000, 3000, 1500);
+    c.chart.kind = ChartSpec::Kind::Line;
+    auto &s = c.chart.addSeries("s", ChartSeries::Type::Line);
+    for (int k = 0; k < 12; ++k)
+        s.add(k, 100.0 + k * 1.5);
+    c.unit = page.unit;
+    page.items << c;
+
+    // The same page in a file is refused.
+    PreparedReport file;
+    file.pages = {page};
+    QString error;
+    PreparedReport back;
+    const bool refused = !back.fromXml(file.toXml(), &error);
+
+    QTemporaryDir out;
+    QList<double> shown, exported;
+    QSize pngSize;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer t;
+        t.start();
+        {
+            ReportPreview preview({page}, nullptr);
+            preview.resize(1200, 900);
+            preview.show();
+            preview.setZoomPercent(300);
+            QApplication::processEvents();
+            // Scrolled to the middle and drawn there, as a user would look at it.
+            auto *area = qobject_cast<QScrollArea *>(preview.pageView()->parentWidget()->parentWidget());
+            if (area) {
+                area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum() / 2);
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2);
+            }
+            preview.grab();
+            shown << double(t.nsecsElapsed()) / 1e6;
+            t.restart();
+            if (!preview.exportTo(out.filePath("big.png"), "png", &error)) {
+                std::fprintf(stderr, "largepage_bench: export failed: %s\n", qPrintable(error));
+                return 1;
+            }
+            exported << double(t.nsecsElapsed()) / 1e6;
+        }
+        pngSize = QImageReader(out.filePath("big.png")).size();
+    }
+    const double rssMb = peakRssKb() / 1024.0;
+    constexpr double goalRssMb = 600;
+    const Spread a = spreadOf(shown), b = spreadOf(exported);
+    std::printf("largepage_bench: 4000 x 4000 mm page at 300 %%: median %.0f ms (range %.0f-%.0f); "
+                "PNG export %dx%d px: median %.0f ms (range %.0f-%.0f)\n",
+                a.median, a.low, a.high, pngSize.width(), pngSize.height(), b.median, b.low, b.high);
+    std::printf("largepage_bench: peak RSS %.1f MB; goal < %.0f MB, ratio %.2f\n", rssMb, goalRssMb, rssMb / goalRssMb);
+    std::printf("largepage_bench: the page in a prepared-report file: %s\n",
+                refused ? qPrintable(QStringLiteral("refused (%1)").arg(error)) : "ACCEPTED");
+    return rssMb < goalRssMb && refused && pngSize.width() > 1000 ? 0 : 1;
+}
