@@ -1,10 +1,15 @@
+#include "boxmessageservice.h"
 #include "db/query.h"
 #include "messageservice.h"
 #include "tdm.h"
 #include "testdb.h"
 #include "tfmmemberinfo.h"
 #include "uitestmain.h"
+#include <QClipboard>
 #include <QComboBox>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QToolTip>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -225,6 +230,33 @@ private slots:
         QCOMPARE(rec.last().kind, Kind::Error);
         QCOMPARE(rec.last().text, QString("update sent"));
         QVERIFY(card.isVisible());
+    }
+
+    // The card of a member whose name cannot be decoded, and the balloon of a refused paste into the
+    // name, kept in ZARQ2_SHOT_DIR for a look by eye.
+    void pictures()
+    {
+        QTemporaryDir scratch;
+        const QString dir = qEnvironmentVariable("ZARQ2_SHOT_DIR", scratch.path());
+        exec(kKim);
+        exec("update members set uname=X'426164A2E8B0A2', regdate=999999999999, costday=45");
+        BoxMessageService boxes;
+        MessageService::setInstance(&boxes);
+        TfmMemberInfo card;
+        open(card, "kim01");
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QVERIFY(card.grab().save(dir + "/card-undecodable.png"));
+        card.activateWindow();
+        card.edtName->setFocus();
+        card.edtName->setText(QStringLiteral("김민준"));
+        QGuiApplication::clipboard()->setText(QString(20, QChar(0xAC00)));
+        card.edtName->paste();
+        MessageService::setInstance(nullptr);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(card.edtName->text(), QStringLiteral("김민준"));
+        QTest::qWait(300); // only for the picture: let the window system paint the balloon
+        QVERIFY(card.screen()->grabWindow(0).save(dir + "/card-balloon.png"));
+        QToolTip::hideText();
     }
 };
 
