@@ -7,7 +7,7 @@
 class MessageService
 {
 public:
-    enum class Kind { Warning, Information, Error, Question, Plain };
+    enum class Kind { Warning, Information, Error, Question, Plain, Notice };
 
     virtual ~MessageService() = default;
     // Boxes with the given Korean text and title and the matching icon; OK button.
@@ -18,6 +18,9 @@ public:
     virtual bool question(const QString &text, const QString &title) = 0;
     // A plain message dialog with no title of its own (the application title stands there).
     virtual void showMessage(const QString &text) = 0;
+    // A short note that needs no answer (a refused keystroke or paste): it must not stop the typing, so
+    // the program shows it as a balloon at the field being edited. Without one, it goes where warnings go.
+    virtual void notice(const QString &text) { warning(text, QString()); }
 
     static MessageService &instance();
     // Replaces the service (tests); nullptr goes back to the default. The caller keeps ownership.
@@ -47,6 +50,7 @@ public:
     void error(const QString &text, const QString &title) override { entries.append({Kind::Error, text, title}); }
     bool question(const QString &text, const QString &title) override;
     void showMessage(const QString &text) override { entries.append({Kind::Plain, text, QString()}); }
+    void notice(const QString &text) override { entries.append({Kind::Notice, text, QString()}); }
 
     Entry last() const { return entries.isEmpty() ? Entry{Kind::Plain, {}, {}} : entries.last(); }
     void clear() { entries.clear(); }

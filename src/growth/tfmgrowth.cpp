@@ -473,7 +473,7 @@ QWidget *TfmGrowth::buildTemplates()
     auto *g = new QGridLayout;
     g->addWidget(captionLabel(QStringLiteral("제목"), Panel23), 0, 0);
     edtSubject = new QLineEdit(Panel23);
-    TextLimit::apply(edtSubject, 100); // bodymsg.subject
+    TextLimit::apply(edtSubject, 100, QStringLiteral("제목")); // bodymsg.subject
     edtSubject->setObjectName(QStringLiteral("edtSubject"));
     g->addWidget(edtSubject, 0, 1);
     auto *memoCaption = captionLabel(QStringLiteral("내용"), Panel23);

@@ -3,6 +3,7 @@
 #include "growthcalc.h"
 #include "growthpictures.h"
 #include "growthsettings.h"
+#include "messageservice.h"
 #include "reportformat.h"
 #include "reportprint.h"
 #include "tdm.h"
@@ -137,20 +138,35 @@ void TrptReport::placePictures()
     }
 }
 
-void TrptReport::Prepare()
+bool TrptReport::Prepare()
 {
     m_report.prepare();
+    if (!FUnreadable.isEmpty())
+        MessageService::instance().warning(
+            QStringLiteral("다음 회원의 정보를 읽을 수 없어 성장발육진단표를 인쇄하지 않았습니다.\n") + FUnreadable.join('\n'),
+            QStringLiteral("성장발육진단표"));
+    // No ticked member exists: the one empty page, as always. Every member unreadable: nothing to show.
+    if (m_printed > 0 || FUnreadable.isEmpty())
+        return true;
+    m_report.clearPages();
+    return false;
 }
 
 int TrptReport::Preview()
 {
+    if (!Prepare())
+        return 0;
     // Printing goes to the application's printer, the one its printer set-up chose.
-    return m_report.showPreview(m_owner, fmMain ? fmMain->printer() : nullptr);
+    return m_report.showPrepared(m_owner, fmMain ? fmMain->printer() : nullptr);
 }
 
 bool TrptReport::ExportPdf(const QString &path, QString *error)
 {
-    m_report.prepare();
+    if (!Prepare()) {
+        if (error)
+            *error = QStringLiteral("인쇄할 수 있는 회원이 없습니다.");
+        return false;
+    }
     return m_report.exportPdf(path, error);
 }
 
@@ -208,6 +224,8 @@ double TrptReport::average(TMember &m, bool height, int years, int months, const
 void TrptReport::QuickRepBeforePrint(Report &r)
 {
     m_baseData.clear();
+    FUnreadable.clear();
+    m_printed = 0;
     m_havg = GrowthSettings::heightStep();
     m_wavg = GrowthSettings::weightStep();
 
@@ -247,7 +265,15 @@ void TrptReport::Band1BeforePrint(Report &r, ReportBand &)
     FDH = FDW = FRate = 0;
 
     TMember m;
-    m.LoadMember(FUid);
+    const int loaded = m.LoadMember(FUid);
+    if (loaded != 1) {
+        // A sheet of a member who cannot be read would show a blank name and a made-up age.
+        FUnreadable << (loaded == 0 ? QStringLiteral("%1 (회원 정보가 없습니다)").arg(FUid)
+                                    : QStringLiteral("%1 (%2)").arg(FUid, m.FLastError));
+        r.skipBand();
+        return;
+    }
+    ++m_printed;
     const QString sex = m.FSex;
     set(QStringLiteral("lblName"), m.FUName);
     r.setJobName(ReportPrint::jobName(r.layout().name, Query.rowCount(), m.FUName));

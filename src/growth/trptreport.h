@@ -19,11 +19,16 @@ public:
     int FMonths = 12;
     QString FUid;        // the member whose page is being prepared
 
-    // Runs the handlers and lays out every page.
-    void Prepare();
-    // The modal preview (print, printer set-up and export are its own commands).
+    // Runs the handlers and lays out every page. A member who cannot be read gets no sheet; the
+    // members left out are named in one warning. False (and no pages) when members were ticked and none
+    // of them could be read.
+    bool Prepare();
+    // The modal preview (print, printer set-up and export are its own commands); not opened when no
+    // member could be read.
     int Preview();
     bool ExportPdf(const QString &path, QString *error = nullptr);
+    // Members of the last preparation that got no sheet: uid and the reason.
+    QStringList FUnreadable;
 
     void QuickRepBeforePrint(Report &r);
     void Band1BeforePrint(Report &r, ReportBand &band);
@@ -65,4 +70,5 @@ private:
     double m_havg = 0.5;
     double m_wavg = 0.36;
     QHash<QString, double> m_baseData;
+    int m_printed = 0; // sheets of the last preparation
 };

@@ -65,7 +65,7 @@ PapsGuidance::PapsGuidance(PapsGuidanceOwner &Owner, QWidget *parent)
     g->setVerticalSpacing(4);
     g->addWidget(new QLabel(QStringLiteral("제목"), text), 0, 0);
     edtSubject = new QLineEdit(text);
-    TextLimit::apply(edtSubject, 100); // bodymsg.subject
+    TextLimit::apply(edtSubject, 100, QStringLiteral("제목")); // bodymsg.subject
     edtSubject->setObjectName(QStringLiteral("edtSubject"));
     g->addWidget(edtSubject, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("내용"), text), 1, 0, Qt::AlignTop);

@@ -8,12 +8,13 @@ PapsEditTextDelegate::PapsEditTextDelegate(int maxLength, QObject *parent)
 {
 }
 
-QWidget *PapsEditTextDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
+QWidget *PapsEditTextDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QStringLiteral("textEditor"));
     e->setFrame(false);
-    TextLimit::apply(e, m_maxLength);
+    // The column's heading names the cell in a refusal.
+    TextLimit::apply(e, m_maxLength, index.model()->headerData(index.column(), Qt::Horizontal).toString());
     return e;
 }
 

@@ -676,6 +676,10 @@ void Report::prepare()
         if (b.type == ReportBand::Type::Summary)
             printBand(b);
     finishPage();
+    // A page is begun before a band's handler runs; when the handler left the band out and nothing
+    // came after it, that page holds no band and is no page of the report.
+    if (m_pages.size() > 1 && !m_pageHasBody)
+        m_pages.removeLast();
     // Entries added after the last band (by a summary's handler that printed nothing) end the last page.
     placeOutline(false);
     const QString total = QString::number(m_pages.size());
@@ -702,6 +706,11 @@ bool Report::exportPdf(const QString &path, QString *error)
 int Report::showPreview(QWidget *parent, QPrinter *printer)
 {
     prepare();
+    return showPrepared(parent, printer);
+}
+
+int Report::showPrepared(QWidget *parent, QPrinter *printer)
+{
     ReportPreview dlg(m_pages, printer, parent);
     dlg.setWindowTitle(m_layout.name.isEmpty() ? QStringLiteral("미리보기") : m_layout.name);
     dlg.setJobName(jobName());

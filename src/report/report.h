@@ -118,6 +118,8 @@ public:
     QString jobName() const { return m_jobName.isEmpty() ? m_layout.name : m_jobName; }
     // Prepares and shows the modal preview; printing goes to the given printer (the application's).
     int showPreview(QWidget *parent = nullptr, QPrinter *printer = nullptr);
+    // The modal preview of the pages prepared already.
+    int showPrepared(QWidget *parent = nullptr, QPrinter *printer = nullptr);
     // Opens the modal designer on the layout; it saves to fileName().
     int showDesigner(QWidget *parent = nullptr);
 

@@ -64,12 +64,12 @@ void setComboText(QComboBox *c, const QString &text)
         c->setEditText(text);
 }
 
-QLineEdit *makeEdit(QWidget *parent, const char *name, int maxBytes = 0)
+QLineEdit *makeEdit(QWidget *parent, const char *name, int maxBytes, const QString &field)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     if (maxBytes > 0)
-        TextLimit::apply(e, maxBytes);
+        TextLimit::apply(e, maxBytes, field);
     return e;
 }
 
@@ -159,7 +159,7 @@ void TfmMemberInfo::buildForm()
     outer->addWidget(body);
 
     // Left column: who the member is.
-    edtuID = makeEdit(body, "edtuID", 30);
+    edtuID = makeEdit(body, "edtuID", 30, QStringLiteral("회원 ID"));
     edtuID->setFixedWidth(140);
     lbluID = new QLabel(body);
     lbluID->setObjectName(QStringLiteral("lbluID"));
@@ -168,7 +168,7 @@ void TfmMemberInfo::buildForm()
     lbluID->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
     btnID = new QPushButton(QStringLiteral("중복확인"), body);
     btnID->setObjectName(QStringLiteral("btnID"));
-    edtName = makeEdit(body, "edtName", 30);
+    edtName = makeEdit(body, "edtName", 30, QStringLiteral("성명"));
     edtName->setFixedWidth(140);
 
     deBirthDay = makeDate(body, "deBirthDay");
@@ -213,7 +213,7 @@ void TfmMemberInfo::buildForm()
         g->addButton(rbFemale, 1);
     }
 
-    edtSName = makeEdit(body, "edtSName", 50);
+    edtSName = makeEdit(body, "edtSName", 50, QStringLiteral("학교"));
     edtSName->setFixedWidth(140);
     cmbSchool = makeCombo(body, "cmbSchool",
                           {QStringLiteral("유아부"), QStringLiteral("초등학교"), QStringLiteral("중학교"),
@@ -221,10 +221,10 @@ void TfmMemberInfo::buildForm()
                           true, 100);
     edtSYear = makeNumber(body, "edtSYear", INT_MIN, INT_MAX, 50);
     edtSClass = makeNumber(body, "edtSClass", INT_MIN, INT_MAX, 50);
-    edtEmail = makeEdit(body, "edtEmail", 100);
-    edtHomepage = makeEdit(body, "edtHomepage", 100);
-    edthobby = makeEdit(body, "edthobby", 100);
-    edtTalent = makeEdit(body, "edtTalent", 100);
+    edtEmail = makeEdit(body, "edtEmail", 100, QStringLiteral("이메일"));
+    edtHomepage = makeEdit(body, "edtHomepage", 100, QStringLiteral("홈페이지"));
+    edthobby = makeEdit(body, "edthobby", 100, QStringLiteral("취미"));
+    edtTalent = makeEdit(body, "edtTalent", 100, QStringLiteral("특기"));
 
     // Right column: class, grade, fees, account and state.
     QStringList classes;
@@ -247,10 +247,10 @@ void TfmMemberInfo::buildForm()
     edtCost = makeNumber(body, "edtCost", INT_MIN, INT_MAX, 110);
     edtCost->setGroupSeparatorShown(true);
     cmbCostDay = makeCombo(body, "cmbCostDay", QStringList{QStringLiteral("선택")} + numbers(1, 31, 1), false, 70);
-    edtPasswd = makeEdit(body, "edtPasswd", 255);
+    edtPasswd = makeEdit(body, "edtPasswd", 255, QStringLiteral("비밀번호"));
     edtPasswd->setEchoMode(QLineEdit::Password);
     edtPasswd->setFixedWidth(140);
-    edtPasswd1 = makeEdit(body, "edtPasswd1", 255);
+    edtPasswd1 = makeEdit(body, "edtPasswd1", 255, QStringLiteral("비밀번호"));
     edtPasswd1->setEchoMode(QLineEdit::Password);
     edtPasswd1->setFixedWidth(140);
     for (QLineEdit *pw : {edtPasswd, edtPasswd1}) {
@@ -264,9 +264,15 @@ void TfmMemberInfo::buildForm()
                           QStringLiteral("신규"), QStringLiteral("휴관"), QStringLiteral("일반신규")},
                          true, 110);
     // Typed texts of the editable boxes stay within their columns, counted in 949 bytes.
-    for (auto [combo, bytes] : {std::pair{cmbHour, 10}, {cmbMin, 10}, {cmbSchool, 30}, {cmbGClass, 30},
-                                {cmbMotive, 50}, {cmbDone, 10}, {cmbDTwo, 10}, {cmbDThree, 10}, {cmbState, 20}})
-        TextLimit::apply(combo, bytes);
+    const struct {
+        QComboBox *combo;
+        int bytes;
+        const char *field;
+    } limits[] = {{cmbHour, 10, "생년월일 시"}, {cmbMin, 10, "생년월일 분"}, {cmbSchool, 30, "학교 구분"},
+                  {cmbGClass, 30, "수강반"},    {cmbMotive, 50, "입관동기"},  {cmbDone, 10, "승품단급"},
+                  {cmbDTwo, 10, "승품단급"},    {cmbDThree, 10, "승품단급"},  {cmbState, 20, "수강구분"}};
+    for (const auto &l : limits)
+        TextLimit::apply(l.combo, l.bytes, QString::fromUtf8(l.field));
 
     int r = 0;
     auto left = [&](const QString &label, QWidget *w) {
@@ -439,10 +445,13 @@ bool TfmMemberInfo::UidExists(const QString &Uid)
 void TfmMemberInfo::LoadMemberCard(const QString &Uid)
 {
     FUid = Uid;
-    Query->setSql(QStringLiteral("select uid, uname, uyear, umonth, uday, ubirth, KFood, DFood, DSubject, stu_s01, "
-                                 "stu_s02, stu_c, stu_b, uemail, uhomepage, hoby, talent, uclass, done, dtwo, "
-                                 "dthree, ddate, cost, costday, regdate, bigo, sex, regdong, ppasswd, mile "
-                                 "from members where uid=:uid"));
+    // Each column twice: as text for the boxes, and as the bytes stored, which a later save compares.
+    QStringList shown, stored;
+    for (const Column &c : columns()) {
+        shown << QLatin1String(c.name);
+        stored << QStringLiteral("cast(%1 as binary)").arg(QLatin1String(c.name));
+    }
+    Query->setSql(QStringLiteral("select %1, %2 from members where uid=:uid").arg(shown.join(", "), stored.join(", ")));
     Query->clearBindings();
     Query->bindValue(QStringLiteral("uid"), Uid);
     const DataSet rows = Query->open();
@@ -489,70 +498,108 @@ void TfmMemberInfo::LoadMemberCard(const QString &Uid)
     edtPasswd->setText(toText(col("ppasswd")));
     edtPasswd1->setText(edtPasswd->text());
     lbluID->setText(Uid);
+
+    m_stored.clear();
+    for (int i = 0; i < columns().size(); ++i)
+        m_stored << (rows.isEmpty() ? QVariant() : rows.value(0, int(columns().size()) + i));
+    m_shown = shownValues();
 }
 
-void TfmMemberInfo::bindCard(db::Query &q, bool withUid)
+const QList<TfmMemberInfo::Column> &TfmMemberInfo::columns()
 {
-    const QDate birth = deBirthDay->date();
-    if (withUid)
-        q.bindValue(QStringLiteral("uid"), edtuID->text());
-    else
-        q.bindValue(QStringLiteral("uid"), FUid);
-    q.bindValue(QStringLiteral("uname"), edtName->text());
-    q.bindValue(QStringLiteral("uyear"), birth.year());
-    q.bindValue(QStringLiteral("umonth"), QStringLiteral("%1").arg(birth.month(), 2, 10, QLatin1Char('0')));
-    q.bindValue(QStringLiteral("uday"), QStringLiteral("%1").arg(birth.day(), 2, 10, QLatin1Char('0')));
-    q.bindValue(QStringLiteral("ubirth"), rbLunar->isChecked() ? QStringLiteral("음") : QStringLiteral("양"));
-    q.bindValue(QStringLiteral("Hour"), cmbHour->currentText());
-    q.bindValue(QStringLiteral("Min"), cmbMin->currentText());
-    q.bindValue(QStringLiteral("Month"), chkMonth->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    q.bindValue(QStringLiteral("schoolname"), edtSName->text());
-    q.bindValue(QStringLiteral("schooltype"), cmbSchool->currentText());
-    q.bindValue(QStringLiteral("syear"), edtSYear->value());
-    q.bindValue(QStringLiteral("sclass"), edtSClass->value());
-    q.bindValue(QStringLiteral("email"), edtEmail->text());
-    q.bindValue(QStringLiteral("homepage"), edtHomepage->text());
-    q.bindValue(QStringLiteral("hobby"), edthobby->text());
-    q.bindValue(QStringLiteral("talent"), edtTalent->text());
-    q.bindValue(QStringLiteral("class"), cmbGClass->currentText());
-    q.bindValue(QStringLiteral("done"), cmbDone->currentText());
-    q.bindValue(QStringLiteral("dtwo"), cmbDTwo->currentText());
-    q.bindValue(QStringLiteral("dthree"), cmbDThree->currentText());
-    q.bindValue(QStringLiteral("ddate"), WallClockSeconds(issueDateTime()));
-    q.bindValue(QStringLiteral("cost"), edtCost->value());
-    q.bindValue(QStringLiteral("costday"), std::max(0, cmbCostDay->currentIndex()));
-    q.bindValue(QStringLiteral("regdate"), WallClockSeconds(deRegdate->date()));
-    q.bindValue(QStringLiteral("bigo"), cmbState->currentText());
-    q.bindValue(QStringLiteral("sex"), rbMale->isChecked() ? QStringLiteral("남") : QStringLiteral("여"));
-    q.bindValue(QStringLiteral("regdong"), cmbMotive->currentText());
-    q.bindValue(QStringLiteral("passwd"), edtPasswd->text());
-    q.bindValue(QStringLiteral("mile"), edtPoint->value());
+    // The 30 columns of a card in the order of the table, with the parameter each is written through.
+    using C = TfmMemberInfo;
+    static const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    static const QList<Column> list = {
+        {"uid", "uid", [](const C &c) -> QVariant { return c.FMode == 0 ? c.edtuID->text() : c.FUid; }},
+        {"uname", "uname", [](const C &c) -> QVariant { return c.edtName->text(); }},
+        {"uyear", "uyear", [](const C &c) -> QVariant { return c.deBirthDay->date().year(); }},
+        {"umonth", "umonth", [](const C &c) -> QVariant { return two(c.deBirthDay->date().month()); }},
+        {"uday", "uday", [](const C &c) -> QVariant { return two(c.deBirthDay->date().day()); }},
+        {"ubirth", "ubirth",
+         [](const C &c) -> QVariant { return c.rbLunar->isChecked() ? QStringLiteral("음") : QStringLiteral("양"); }},
+        {"KFood", "Hour", [](const C &c) -> QVariant { return c.cmbHour->currentText(); }},
+        {"DFood", "Min", [](const C &c) -> QVariant { return c.cmbMin->currentText(); }},
+        {"DSubject", "Month",
+         [](const C &c) -> QVariant { return c.chkMonth->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }},
+        {"stu_s01", "schoolname", [](const C &c) -> QVariant { return c.edtSName->text(); }},
+        {"stu_s02", "schooltype", [](const C &c) -> QVariant { return c.cmbSchool->currentText(); }},
+        {"stu_c", "syear", [](const C &c) -> QVariant { return c.edtSYear->value(); }},
+        {"stu_b", "sclass", [](const C &c) -> QVariant { return c.edtSClass->value(); }},
+        {"uemail", "email", [](const C &c) -> QVariant { return c.edtEmail->text(); }},
+        {"uhomepage", "homepage", [](const C &c) -> QVariant { return c.edtHomepage->text(); }},
+        {"hoby", "hobby", [](const C &c) -> QVariant { return c.edthobby->text(); }},
+        {"talent", "talent", [](const C &c) -> QVariant { return c.edtTalent->text(); }},
+        {"uclass", "class", [](const C &c) -> QVariant { return c.cmbGClass->currentText(); }},
+        {"done", "done", [](const C &c) -> QVariant { return c.cmbDone->currentText(); }},
+        {"dtwo", "dtwo", [](const C &c) -> QVariant { return c.cmbDTwo->currentText(); }},
+        {"dthree", "dthree", [](const C &c) -> QVariant { return c.cmbDThree->currentText(); }},
+        {"ddate", "ddate", [](const C &c) -> QVariant { return WallClockSeconds(c.issueDateTime()); }},
+        {"cost", "cost", [](const C &c) -> QVariant { return c.edtCost->value(); }},
+        {"costday", "costday", [](const C &c) -> QVariant { return std::max(0, c.cmbCostDay->currentIndex()); }},
+        {"regdate", "regdate", [](const C &c) -> QVariant { return WallClockSeconds(c.deRegdate->date()); }},
+        {"bigo", "bigo", [](const C &c) -> QVariant { return c.cmbState->currentText(); }},
+        {"sex", "sex",
+         [](const C &c) -> QVariant { return c.rbMale->isChecked() ? QStringLiteral("남") : QStringLiteral("여"); }},
+        {"regdong", "regdong", [](const C &c) -> QVariant { return c.cmbMotive->currentText(); }},
+        {"ppasswd", "passwd", [](const C &c) -> QVariant { return c.edtPasswd->text(); }},
+        {"mile", "mile", [](const C &c) -> QVariant { return c.edtPoint->value(); }},
+    };
+    return list;
+}
+
+QVariantList TfmMemberInfo::shownValues() const
+{
+    QVariantList out;
+    for (const Column &c : columns())
+        out << c.value(*this);
+    return out;
 }
 
 void TfmMemberInfo::InsertMember()
 {
-    Query->setSql(QStringLiteral(
-        "insert into members (uid, uname, uyear, umonth, uday, ubirth, KFood, DFood, DSubject, stu_s01, stu_s02, "
-        "stu_c, stu_b, uemail, uhomepage, hoby, talent, uclass, done, dtwo, dthree, ddate, cost, costday, regdate, "
-        "bigo, sex, regdong, ppasswd, mile) values (:uid, :uname, :uyear, :umonth, :uday, :ubirth, :Hour, :Min, "
-        ":Month, :schoolname, :schooltype, :syear, :sclass, :email, :homepage, :hobby, :talent, :class, :done, "
-        ":dtwo, :dthree, :ddate, :cost, :costday, :regdate, :bigo, :sex, :regdong, :passwd, :mile)"));
+    QStringList names, params;
+    for (const Column &c : columns()) {
+        names << QLatin1String(c.name);
+        params << QLatin1Char(':') + QLatin1String(c.param);
+    }
+    Query->setSql(QStringLiteral("insert into members (%1) values (%2)").arg(names.join(", "), params.join(", ")));
     Query->clearBindings();
-    bindCard(*Query, true);
+    for (const Column &c : columns())
+        Query->bindValue(QLatin1String(c.param), c.value(*this));
     Query->exec();
 }
 
-void TfmMemberInfo::UpdateMember()
+TfmMemberInfo::Saved TfmMemberInfo::UpdateMember()
 {
-    Query->setSql(QStringLiteral(
-        "update members set uname=:uname, uyear=:uyear, umonth=:umonth, uday=:uday, ubirth=:ubirth, KFood=:Hour, "
-        "DFood=:Min, DSubject=:Month, stu_s01=:schoolname, stu_s02=:schooltype, stu_c=:syear, stu_b=:sclass, "
-        "uemail=:email, uhomepage=:homepage, hoby=:hobby, talent=:talent, uclass=:class, done=:done, dtwo=:dtwo, "
-        "dthree=:dthree, ddate=:ddate, cost=:cost, costday=:costday, regdate=:regdate, bigo=:bigo, sex=:sex, "
-        "regdong=:regdong, ppasswd=:passwd, mile=:mile where uid=:uid"));
+    // Only what the user changed is written: a column the card cannot show as stored (bytes code page
+    // 949 cannot decode, a date beyond the date box, a payment day beyond the list) keeps its bytes,
+    // and only a changed text has to be writable in 949. The row must still hold every byte it held
+    // when the card was loaded; otherwise someone else saved in between and this save would undo it.
+    // One statement, so no one can come between the check and the write.
+    const QList<Column> &cols = columns();
+    const QVariantList now = shownValues();
+    QStringList sets, checks;
+    for (int i = 1; i < cols.size(); ++i) {
+        const QString name = QLatin1String(cols[i].name);
+        if (now[i] != m_shown.value(i))
+            sets << QStringLiteral("%1=:%2").arg(name, QLatin1String(cols[i].param));
+        checks << QStringLiteral("cast(%1 as binary) <=> unhex(:was_%1)").arg(name);
+    }
+    if (sets.isEmpty())
+        return Saved::Nothing;
+    Query->setSql(
+        QStringLiteral("update members set %1 where uid=:uid and %2").arg(sets.join(", "), checks.join(" and ")));
     Query->clearBindings();
-    bindCard(*Query, false);
-    Query->exec();
+    Query->bindValue(QStringLiteral("uid"), FUid);
+    for (int i = 1; i < cols.size(); ++i) {
+        if (now[i] != m_shown.value(i))
+            Query->bindValue(QLatin1String(cols[i].param), now[i]);
+        const QVariant was = m_stored.value(i);
+        Query->bindValue(QStringLiteral("was_") + QLatin1String(cols[i].name),
+                         was.isValid() ? QVariant(QString::fromLatin1(was.toByteArray().toHex())) : QVariant());
+    }
+    return Query->exec() > 0 ? Saved::Written : Saved::ChangedElsewhere;
 }
 
 void TfmMemberInfo::refuse(bool warning, const QString &text, const QString &title, QWidget *focus, bool select)
@@ -601,8 +648,24 @@ void TfmMemberInfo::btnSaveClick()
                    true);
             return;
         }
-        UpdateMember();
-        accept();
+        switch (UpdateMember()) {
+        case Saved::Written:
+        case Saved::Nothing:
+            accept();
+            return;
+        case Saved::ChangedElsewhere:
+            break;
+        }
+        if (!UidExists(FUid)) {
+            MessageService::instance().warning(QStringLiteral("다른 곳에서 이 회원이 삭제되어 저장할 수 없습니다."),
+                                               QStringLiteral("원생정보수정"));
+            return;
+        }
+        if (MessageService::instance().question(
+                QStringLiteral("다른 곳에서 이 회원 정보가 바뀌었습니다. 이 카드의 내용은 저장하지 않았습니다.\n"
+                               "바뀐 내용을 다시 불러오시겠습니까? (이 카드에서 고친 내용은 지워집니다.)"),
+                QStringLiteral("원생정보수정")))
+            LoadMemberCard(FUid);
         return;
     }
     if (edtuID->text().isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QDialog>
+#include <QVariantList>
 #include <memory>
 
 class QCheckBox;
@@ -32,7 +33,10 @@ public:
     void ClearCard();
     bool UidExists(const QString &Uid);
     void InsertMember();
-    void UpdateMember();
+    // Nothing: the user changed nothing, so nothing was sent. ChangedElsewhere: the row no longer
+    // holds what was loaded (saved or deleted elsewhere meanwhile); nothing was written.
+    enum class Saved { Written, Nothing, ChangedElsewhere };
+    Saved UpdateMember();
 
     // Issue date with its time of day, as stored; the box shows the date.
     QDateTime issueDateTime() const;
@@ -90,12 +94,22 @@ protected:
 private:
     QList<QWidget *> m_enterOrder; // the fields Enter walks, in tab order
     void buildForm();
-    void bindCard(db::Query &q, bool withUid);
+    // A column of the card: its name, the parameter it is written through, and its value as the boxes
+    // show it now.
+    struct Column {
+        const char *name;
+        const char *param;
+        QVariant (*value)(const TfmMemberInfo &);
+    };
+    static const QList<Column> &columns();
+    QVariantList shownValues() const;
     // A message box, then the focus (and the whole text selected) on a box.
     void refuse(bool warning, const QString &text, const QString &title, QWidget *focus, bool select);
     bool passwordsDiffer() const;
 
     std::unique_ptr<db::Query> Query;
+    QVariantList m_stored; // bytes of each column as loaded (invalid for null), compared when saving
+    QVariantList m_shown;  // each column as the boxes showed it right after loading
     QTime m_issueTime; // time of day of the issue date, kept while the date is edited
     bool m_centred = false;
 };

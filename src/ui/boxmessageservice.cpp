@@ -1,6 +1,10 @@
 #include "boxmessageservice.h"
 #include "apptitle.h"
+#include <QApplication>
+#include <QCursor>
 #include <QMessageBox>
+#include <QToolTip>
+#include <QWidget>
 
 namespace {
 void box(QMessageBox::Icon icon, const QString &text, const QString &title)
@@ -36,4 +40,13 @@ void BoxMessageService::showMessage(const QString &text)
 {
     QMessageBox mb(QMessageBox::NoIcon, AppTitle::get(), text, QMessageBox::Ok);
     mb.exec();
+}
+
+void BoxMessageService::notice(const QString &text)
+{
+    // A balloon under the field being edited; it goes by itself, typing goes on.
+    // Never a modal box here: the note comes from inside a key press.
+    QWidget *at = QApplication::focusWidget();
+    const QPoint where = at ? at->mapToGlobal(QPoint(0, at->height())) : QCursor::pos();
+    QToolTip::showText(where, text, at, QRect(), 4000);
 }

@@ -10,4 +10,5 @@ public:
     void error(const QString &text, const QString &title) override;
     bool question(const QString &text, const QString &title) override;
     void showMessage(const QString &text) override;
+    void notice(const QString &text) override;
 };

@@ -1,11 +1,14 @@
 #include "textlimit.h"
-#include "cp949.h"
+#include "messageservice.h"
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
-Cp949LengthValidator::Cp949LengthValidator(int maxBytes, QObject *parent)
+Cp949LengthValidator::Cp949LengthValidator(int maxBytes, QObject *parent, const QString &field, QWidget *edit)
     : QValidator(parent)
     , m_max(maxBytes)
+    , m_field(field)
+    , m_edit(edit)
 {
 }
 
@@ -16,28 +19,56 @@ QValidator::State Cp949LengthValidator::validate(QString &input, int &) const
     int bytes = 0;
     for (const QChar c : std::as_const(input)) {
         bytes += c.unicode() < 0x80 ? 1 : (c.isLowSurrogate() ? 0 : 2);
-        if (bytes > m_max)
+        if (bytes > m_max) {
+            // The box only asks about a change the user made (a key, a paste, a drop): setText is
+            // not validated. A refusal nobody sees looks like a lost key or an empty paste.
+            MessageService::instance().notice(refusalText());
             return Invalid;
+        }
     }
     return Acceptable;
 }
 
-namespace TextLimit {
-
-void apply(QLineEdit *edit, int maxBytes)
+QString Cp949LengthValidator::fieldName() const
 {
-    // The byte count is the limit; the character limit only has to be no narrower.
-    edit->setMaxLength(qMax(maxBytes, 1));
-    edit->setValidator(new Cp949LengthValidator(maxBytes, edit));
+    if (!m_field.isEmpty())
+        return m_field;
+    if (m_edit) {
+        QWidget *owner = m_edit->window();
+        for (const QLabel *l : owner->findChildren<QLabel *>())
+            if (l->buddy() == m_edit || (m_edit->parentWidget() && l->buddy() == m_edit->parentWidget()))
+                return l->text().remove(QLatin1Char('&')).simplified();
+        if (!m_edit->accessibleName().isEmpty())
+            return m_edit->accessibleName();
+    }
+    return QStringLiteral("입력란");
 }
 
-void apply(QComboBox *combo, int maxBytes)
+QString Cp949LengthValidator::refusalText() const
+{
+    return QStringLiteral("%1: %2바이트(한글 %3자)까지 입력할 수 있어 넘치는 입력을 받지 않았습니다.")
+        .arg(fieldName())
+        .arg(m_max)
+        .arg(m_max / 2);
+}
+
+namespace TextLimit {
+
+void apply(QLineEdit *edit, int maxBytes, const QString &field)
+{
+    // The validator alone judges the length: a character limit of the box would cut a long paste to
+    // fit without a word.
+    edit->setMaxLength(32767);
+    edit->setValidator(new Cp949LengthValidator(maxBytes, edit, field, edit));
+}
+
+void apply(QComboBox *combo, int maxBytes, const QString &field)
 {
     if (!combo->isEditable())
         return;
-    combo->setValidator(new Cp949LengthValidator(maxBytes, combo));
+    combo->setValidator(new Cp949LengthValidator(maxBytes, combo, field, combo));
     if (QLineEdit *edit = combo->lineEdit())
-        edit->setMaxLength(qMax(maxBytes, 1));
+        edit->setMaxLength(32767);
 }
 
 }

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include "trptreport.h"
 #include "uitestmain.h"
+#include <QDir>
+#include <QFile>
+#include <QTimer>
 
 // The growth sheet through the report engine's record of what each page drew.
 class TestGrowthSheet : public QObject
@@ -496,6 +499,74 @@ private slots:
         auto r = sheet("'nobody'");
         QCOMPARE(r->pages().size(), 1);
         QVERIFY(!r->pages()[0].item(QStringLiteral("lblName")));
+    }
+
+    // A member who cannot be read when the sheet is prepared (deleted after the list was read, or a read
+    // that fails) gets no page and is named in one warning; the others print as usual, with no blank
+    // page left behind.
+    void unreadableMemberGetsNoSheet_data()
+    {
+        QTest::addColumn<QString>("behindTheList"); // SQL run right after the member list was read
+        QTest::addColumn<QStringList>("names");      // the pages printed
+        QTest::addColumn<QString>("named");          // the warning's line for the member left out
+        QTest::newRow("middle one deleted") << "delete from members where uid='b'"
+                                            << QStringList{QStringLiteral("가영"), QStringLiteral("다영")}
+                                            << QStringLiteral("b (회원 정보가 없습니다)");
+        QTest::newRow("last one deleted") << "delete from members where uid='c'"
+                                          << QStringList{QStringLiteral("가영"), QStringLiteral("나영")}
+                                          << QStringLiteral("c (회원 정보가 없습니다)");
+        QTest::newRow("no one readable") << "alter table members change sex gender varchar(10)" << QStringList()
+                                         << QStringLiteral("a (");
+    }
+    void unreadableMemberGetsNoSheet()
+    {
+        QFETCH(QString, behindTheList);
+        QFETCH(QStringList, names);
+        QFETCH(QString, named);
+        fx->member("a", QStringLiteral("가영"), QStringLiteral("여"), 9);
+        fx->member("b", QStringLiteral("나영"), QStringLiteral("여"), 9);
+        fx->member("c", QStringLiteral("다영"), QStringLiteral("여"), 9);
+        RecordingMessageService rec;
+        TrptReport r;
+        r.FMemberUids = "'a','b','c'";
+        r.setNow(QDateTime(today, QTime(9, 0)));
+        bool changed = false;
+        r.report().setBeforePrint([&](Report &rep) {
+            r.QuickRepBeforePrint(rep);
+            if (!std::exchange(changed, true))
+                fx->env->gym().exec(behindTheList);
+        });
+        QCOMPARE(r.Prepare(), !names.isEmpty());
+        QStringList printed;
+        for (const ReportPage &p : r.pages())
+            printed << text(p, "lblName");
+        QCOMPARE(printed, names);
+        QCOMPARE(rec.entries.size(), 1);
+        QCOMPARE(rec.last().kind, MessageService::Kind::Warning);
+        QVERIFY2(rec.last().text.startsWith(QStringLiteral("다음 회원의 정보를 읽을 수 없어 성장발육진단표를 인쇄하지 "
+                                                           "않았습니다.\n") + named),
+                 qPrintable(rec.last().text));
+        for (const QString &n : names)
+            QVERIFY(!rec.last().text.contains(n));
+        if (names.isEmpty()) {
+            // Nothing to print: no empty preview, no empty file.
+            const QString pdf = QDir::temp().filePath(QStringLiteral("zarq2-growth-none.pdf"));
+            QFile::remove(pdf);
+            QString error;
+            QVERIFY(!r.ExportPdf(pdf, &error));
+            QCOMPARE(error, QStringLiteral("인쇄할 수 있는 회원이 없습니다."));
+            QVERIFY(!QFile::exists(pdf));
+            bool opened = false;
+            QTimer::singleShot(0, [&] {
+                if (QWidget *w = QApplication::activeModalWidget()) {
+                    opened = true;
+                    w->close();
+                }
+            });
+            QCOMPARE(r.Preview(), 0);
+            QCoreApplication::processEvents();
+            QVERIFY(!opened);
+        }
     }
 
     // Identifiers are bound as parameters: quotes and SQL in them are only text.
