@@ -54,18 +54,21 @@ QString postScriptName(const QRawFont &font)
 }
 
 // Every installed face by its PostScript name; built once, on the first PDF that needs it.
-const QHash<QString, QRawFont> &installedFonts()
+// PostScript name -> font. A raw font belongs to the thread that made it (exports run on worker threads),
+// so only the font is kept and each use makes its raw font where it runs.
+const QHash<QString, QFont> &installedFonts()
 {
-    static const QHash<QString, QRawFont> fonts = [] {
-        QHash<QString, QRawFont> out;
+    static const QHash<QString, QFont> fonts = [] {
+        QHash<QString, QFont> out;
         for (const QString &family : QFontDatabase::families()) {
             for (const QString &style : QFontDatabase::styles(family)) {
-                QRawFont raw = QRawFont::fromFont(QFontDatabase::font(family, style, 12));
+                const QFont font = QFontDatabase::font(family, style, 12);
+                const QRawFont raw = QRawFont::fromFont(font);
                 if (!raw.isValid())
                     continue;
                 const QString name = postScriptName(raw);
                 if (!name.isEmpty() && !out.contains(name))
-                    out.insert(name, raw);
+                    out.insert(name, font);
             }
         }
         return out;
@@ -263,18 +266,22 @@ bool correct(QMap<uint, QString> &map, const QRawFont &font, const QString &draw
     // Glyph of every drawn character (drawn holds each character once, lowest first).
     QHash<quint32, QChar> drawnByGlyph;
     QSet<char16_t> drawnSet;
-    const QList<quint32> glyphs = font.glyphIndexesForString(drawn);
-    if (glyphs.size() == drawn.size()) {
-        for (int i = 0; i < drawn.size(); ++i) {
-            drawnSet.insert(drawn[i].unicode());
-            if (glyphs[i] != 0 && !drawnByGlyph.contains(glyphs[i]))
-                drawnByGlyph.insert(glyphs[i], drawn[i]);
-        }
-    }
     auto glyphOf = [&](QChar c) {
         const QList<quint32> g = font.glyphIndexesForString(QString(c));
         return g.size() == 1 ? g[0] : 0u;
     };
+    QList<quint32> glyphs = font.glyphIndexesForString(drawn);
+    // A character the face shapes to no glyph or to several shifts the whole list: then one by one.
+    if (glyphs.size() != drawn.size()) {
+        glyphs.clear();
+        for (QChar c : drawn)
+            glyphs.append(glyphOf(c));
+    }
+    for (int i = 0; i < drawn.size(); ++i) {
+        drawnSet.insert(drawn[i].unicode());
+        if (glyphs[i] != 0 && !drawnByGlyph.contains(glyphs[i]))
+            drawnByGlyph.insert(glyphs[i], drawn[i]);
+    }
     bool changed = false;
     for (auto it = map.begin(); it != map.end(); ++it) {
         if (it.value().size() != 1 || it.key() == 0)
@@ -363,7 +370,10 @@ QByteArray ReportPdfText::fix(const QByteArray &pdf, const QString &drawn)
         const QString base = normalisedName(nameAfter(dict, "/BaseFont"));
         if (cmapObj < 0 || base.isEmpty() || !index.contains(cmapObj) || replaced.contains(cmapObj))
             continue;
-        const QRawFont font = installedFonts().value(base);
+        const auto known = installedFonts().constFind(base);
+        if (known == installedFonts().constEnd())
+            continue;
+        const QRawFont font = QRawFont::fromFont(known.value());
         if (!font.isValid())
             continue;
         const PdfObject &c = objs[index.value(cmapObj)];

@@ -70,7 +70,10 @@ private slots:
         s.edtAWeight->setValue(35.2);
         server->kill();
         s.btnSave->click();
-        QCOMPARE(messages->entries.size(), 1);
+        QStringList shown;
+        for (const auto &e : messages->entries)
+            shown << e.text;
+        QVERIFY2(messages->entries.size() == 1, qPrintable(shown.join(QStringLiteral("\n---\n"))));
         QCOMPARE(messages->last().kind, MessageService::Kind::Error);
         QVERIFY(messages->last().text.startsWith(QStringLiteral("측정값을 저장하지 못했습니다.\n")));
         QVERIFY(messages->last().text.contains(QStringLiteral("\n데이터베이스 서버에 연결할 수 없습니다.\n")));

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QThread>
 #include <csignal>
+#include <cstring>
 #include <netinet/in.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -85,24 +86,35 @@ char procState(qint64 p)
     return close >= 0 && close + 2 < s.size() ? s[close + 2] : '\0';
 }
 
-// Every thread of the process stopped: a group stop reaches the threads one by one, and a thread that
-// has not stopped yet may still answer a statement.
-bool allStopped(qint64 p)
+// Every thread of the process in one of the given states. A group stop reaches the threads one by one,
+// and a thread that has not stopped yet may still answer a statement; likewise a killed server's leader
+// shows as a zombie while its other threads, which hold the sockets open, are still ending.
+bool everyThreadIn(qint64 p, const char *states, bool noneLeft)
 {
     const QString tasks = QStringLiteral("/proc/%1/task").arg(p);
     const QStringList ids = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     if (ids.isEmpty())
-        return false;
+        return noneLeft;
     for (const QString &id : ids) {
         QFile f(tasks + QLatin1Char('/') + id + QStringLiteral("/stat"));
         if (!f.open(QIODevice::ReadOnly))
             continue; // a thread that has just ended
         const QByteArray s = f.readAll();
         const int close = int(s.lastIndexOf(')'));
-        if (close < 0 || close + 2 >= s.size() || s[close + 2] != 'T')
+        if (close < 0 || close + 2 >= s.size() || !std::strchr(states, s[close + 2]))
             return false;
     }
     return true;
+}
+
+bool allStopped(qint64 p)
+{
+    return everyThreadIn(p, "T", false);
+}
+
+bool allEnded(qint64 p)
+{
+    return everyThreadIn(p, "ZX", true);
 }
 
 bool isServerOf(qint64 p, const QString &dir)
@@ -144,8 +156,8 @@ void OwnServer::kill()
     if (p <= 0)
         return;
     ::kill(pid_t(p), SIGKILL);
-    // A zombie is gone, only not yet reaped.
-    for (int i = 0; i < 400 && ::kill(pid_t(p), 0) == 0 && procState(p) != 'Z'; ++i)
+    // A zombie is gone, only not yet reaped; its sockets close with its last thread.
+    for (int i = 0; i < 400 && ::kill(pid_t(p), 0) == 0 && !allEnded(p); ++i)
         QThread::msleep(25);
     QFile::remove(QDir(m_dir.path()).filePath(QStringLiteral("mysqld.sock")));
 }
