@@ -192,19 +192,22 @@ private slots:
         other->execute(QStringLiteral("start transaction"));
         other->execute(QStringLiteral("insert into b_bodyItem_field (code, field) values (4, '다른')"));
         auto watcher = TestDb::connect();
-        std::atomic<bool> committed = false;
-        // Commits the other instance's insert once this one's insert waits for its lock.
+        std::atomic<bool> committed = false, saved = false;
+        // Commits the other instance's insert once this one's insert has reached the server (where it waits
+        // for the other's lock, or meets its committed row): either way the key is taken in that moment.
         std::thread release([&] {
-            while (watcher->select(QStringLiteral("select count(*) from information_schema.innodb_trx "
-                                                  "where trx_state = 'LOCK WAIT'"))
-                       .value(0, 0)
-                       .toInt()
-                   == 0)
+            while (!saved
+                   && watcher->select(QStringLiteral("select count(*) from information_schema.processlist "
+                                                     "where info like 'insert into `b_bodyItem_field`%'"))
+                              .value(0, 0)
+                              .toInt()
+                          == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             other->execute(QStringLiteral("commit"));
             committed = true;
         });
         QTest::mouseClick(e->btnSave, Qt::LeftButton);
+        saved = true;
         release.join();
         QVERIFY(committed);
         QCOMPARE(messages->entries.size(), 1);
