@@ -24,6 +24,8 @@ QString cannotWrite(const QString &path)
 }
 
 const QString kCancelled = QStringLiteral("취소했습니다.");
+// Said in the same words as the preview, which checks before any work starts.
+const QString kNoPages = QStringLiteral("내보낼 쪽이 없습니다");
 
 bool fail(QString *error, const QString &text)
 {
@@ -49,7 +51,7 @@ public:
     bool write(QString *error)
     {
         if (m_targets.isEmpty())
-            return fail(error, QStringLiteral("내보낼 페이지가 없습니다."));
+            return fail(error, kNoPages);
         const QString folder = QFileInfo(m_targets.first()).absolutePath();
         QTemporaryDir stage(QDir(folder).filePath(QStringLiteral(".zarq2-export-XXXXXX")));
         if (!stage.isValid())
@@ -133,7 +135,7 @@ private:
 bool ReportExport::pdf(const QList<ReportPage> &pages, const QString &path, const QString &title, QString *error)
 {
     if (pages.isEmpty())
-        return fail(error, QStringLiteral("내보낼 페이지가 없습니다."));
+        return fail(error, kNoPages);
     // Written whole in memory first: the text layer is mended before the file is made.
     QString why;
     const QByteArray data = ReportPdfText::write(pages, title, nullptr, &why);

@@ -266,22 +266,18 @@ bool correct(QMap<uint, QString> &map, const QRawFont &font, const QString &draw
     // Glyph of every drawn character (drawn holds each character once, lowest first).
     QHash<quint32, QChar> drawnByGlyph;
     QSet<char16_t> drawnSet;
+    const QList<quint32> glyphs = font.glyphIndexesForString(drawn);
+    if (glyphs.size() == drawn.size()) {
+        for (int i = 0; i < drawn.size(); ++i) {
+            drawnSet.insert(drawn[i].unicode());
+            if (glyphs[i] != 0 && !drawnByGlyph.contains(glyphs[i]))
+                drawnByGlyph.insert(glyphs[i], drawn[i]);
+        }
+    }
     auto glyphOf = [&](QChar c) {
         const QList<quint32> g = font.glyphIndexesForString(QString(c));
         return g.size() == 1 ? g[0] : 0u;
     };
-    QList<quint32> glyphs = font.glyphIndexesForString(drawn);
-    // A character the face shapes to no glyph or to several shifts the whole list: then one by one.
-    if (glyphs.size() != drawn.size()) {
-        glyphs.clear();
-        for (QChar c : drawn)
-            glyphs.append(glyphOf(c));
-    }
-    for (int i = 0; i < drawn.size(); ++i) {
-        drawnSet.insert(drawn[i].unicode());
-        if (glyphs[i] != 0 && !drawnByGlyph.contains(glyphs[i]))
-            drawnByGlyph.insert(glyphs[i], drawn[i]);
-    }
     bool changed = false;
     for (auto it = map.begin(); it != map.end(); ++it) {
         if (it.value().size() != 1 || it.key() == 0)
