@@ -8,6 +8,9 @@
 #include <QPdfWriter>
 #include <QRawFont>
 #include <QSet>
+#include <QPainterPath>
+#include <QtEndian>
+#include <functional>
 #include <algorithm>
 
 namespace {
@@ -152,7 +155,8 @@ int referenceAfter(const QByteArray &dict, const QByteArray &key)
     const qsizetype at = dict.indexOf(key);
     if (at < 0)
         return -1;
-    const QList<QByteArray> f = dict.mid(at + key.size(), 32).simplified().split(' ');
+    // "/ToUnicode 17 0 R" or, for descendant fonts, "/DescendantFonts [16 0 R]".
+    const QList<QByteArray> f = dict.mid(at + key.size(), 32).replace('[', ' ').simplified().split(' ');
     if (f.size() < 3 || f[2].left(1) != "R")
         return -1;
     bool ok = false;
@@ -260,62 +264,254 @@ QByteArray writeCMap(const QMap<uint, QString> &map)
     return out;
 }
 
-// Sets each entry to the character that was drawn with its glyph. Returns whether anything changed.
-bool correct(QMap<uint, QString> &map, const QRawFont &font, const QString &drawn)
+// The code points of a string; a lone surrogate stands for itself, as the font look-up takes it.
+QList<char32_t> codePoints(QStringView s)
 {
-    // Glyph of every drawn character (drawn holds each character once, lowest first).
-    QHash<quint32, QChar> drawnByGlyph;
-    QSet<char16_t> drawnSet;
-    const QList<quint32> glyphs = font.glyphIndexesForString(drawn);
-    if (glyphs.size() == drawn.size()) {
-        for (int i = 0; i < drawn.size(); ++i) {
-            drawnSet.insert(drawn[i].unicode());
-            if (glyphs[i] != 0 && !drawnByGlyph.contains(glyphs[i]))
-                drawnByGlyph.insert(glyphs[i], drawn[i]);
+    QList<char32_t> out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            out << QChar::surrogateToUcs4(s[i], s[i + 1]);
+            ++i;
+        } else {
+            out << s[i].unicode();
         }
     }
-    auto glyphOf = [&](QChar c) {
-        const QList<quint32> g = font.glyphIndexesForString(QString(c));
+    return out;
+}
+
+QString fromCodePoint(char32_t c)
+{
+    return QString::fromUcs4(&c, 1);
+}
+
+// The one character a text holds (a surrogate pair counts as one); 0 for any other text.
+char32_t onlyCodePoint(const QString &s)
+{
+    if (s.size() == 1 && !s[0].isSurrogate())
+        return s[0].unicode();
+    if (s.size() == 2 && s[0].isHighSurrogate() && s[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(s[0], s[1]);
+    return 0;
+}
+
+// Sets each entry to the character that was drawn with its glyph. Returns whether anything changed.
+// glyphOfDrawn receives the glyph of every drawn character (drawn holds each character once, lowest first).
+bool correct(QMap<uint, QString> &map, const QRawFont &font, const QString &drawn, QHash<char32_t, quint32> *glyphOfDrawn)
+{
+    QHash<quint32, char32_t> drawnByGlyph;
+    const QList<char32_t> chars = codePoints(drawn);
+    const QList<quint32> glyphs = font.glyphIndexesForString(drawn); // one per code point
+    if (glyphs.size() == chars.size()) {
+        for (int i = 0; i < chars.size(); ++i) {
+            glyphOfDrawn->insert(chars[i], glyphs[i]);
+            if (glyphs[i] != 0 && !drawnByGlyph.contains(glyphs[i]))
+                drawnByGlyph.insert(glyphs[i], chars[i]);
+        }
+    }
+    auto glyphOf = [&](char32_t c) {
+        const QList<quint32> g = font.glyphIndexesForString(fromCodePoint(c));
         return g.size() == 1 ? g[0] : 0u;
     };
     bool changed = false;
     for (auto it = map.begin(); it != map.end(); ++it) {
-        if (it.value().size() != 1 || it.key() == 0)
-            continue;
-        const QChar u = it.value()[0];
-        if (drawnSet.contains(u.unicode()))
+        const char32_t u = onlyCodePoint(it.value());
+        if (u == 0 || it.key() == 0 || glyphOfDrawn->contains(u))
             continue;
         const quint32 g = glyphOf(u);
         if (g == 0)
             continue;
-        QChar better = drawnByGlyph.value(g);
-        if (better.isNull()) {
+        char32_t better = drawnByGlyph.value(g);
+        if (better == 0) {
             // Not among the texts we know of (an axis label, say): the usual forms of the usual cases.
-            const QString d = u.decomposition();
-            if (d.size() == 1 && glyphOf(d[0]) == g)
-                better = d[0];
-            else if ((u.category() == QChar::Other_Control || u.category() == QChar::Other_Format)
-                     && glyphOf(QChar(' ')) == g)
-                better = QChar(' ');
+            const char32_t d = onlyCodePoint(QChar::decomposition(u));
+            if (d != 0 && glyphOf(d) == g)
+                better = d;
+            else if ((QChar::category(u) == QChar::Other_Control || QChar::category(u) == QChar::Other_Format)
+                     && glyphOf(U' ') == g)
+                better = U' ';
         }
-        if (!better.isNull() && better != u) {
-            it.value() = QString(better);
+        if (better != 0 && better != u) {
+            it.value() = fromCodePoint(better);
             changed = true;
         }
     }
     return changed;
 }
 
+// The text of object n ("n 0 obj ... endobj"); empty when the table has no such object.
+QByteArray objectText(const QByteArray &pdf, const QList<PdfObject> &objs, const QHash<int, int> &index, int n)
+{
+    const auto at = index.constFind(n);
+    if (at == index.constEnd())
+        return {};
+    const PdfObject &o = objs[at.value()];
+    return pdf.mid(o.start, o.end - o.start);
+}
+
+// The data of a stream object, inflated when it is compressed; empty when it cannot be read. Its
+// /Length may be a reference to another object, as Qt writes it for font files.
+QByteArray streamData(const QByteArray &pdf, const QList<PdfObject> &objs, const QHash<int, int> &index,
+                      const QByteArray &obj)
+{
+    const qsizetype s = obj.indexOf("stream");
+    if (s < 0)
+        return {};
+    const QByteArray dict = obj.left(s);
+    qsizetype length = -1;
+    const int lengthObj = referenceAfter(dict, "/Length ");
+    const qsizetype lengthAt = dict.indexOf("/Length ");
+    if (lengthObj >= 0) // "19 0 obj\n5416\nendobj"
+        length = objectText(pdf, objs, index, lengthObj).simplified().split(' ').value(3).toLongLong();
+    else if (lengthAt >= 0)
+        length = dict.mid(lengthAt + 8, 24).simplified().split(' ').value(0).toLongLong();
+    qsizetype from = s + 6;
+    if (from < obj.size() && obj[from] == '\r')
+        ++from;
+    if (from < obj.size() && obj[from] == '\n')
+        ++from;
+    if (length <= 0 || from + length > obj.size())
+        return {};
+    const QByteArray raw = obj.mid(from, length);
+    if (!dict.contains("/Filter"))
+        return raw;
+    if (nameAfter(dict, "/Filter") != "FlateDecode")
+        return {};
+    // qUncompress wants the inflated size in front; /Length1 of a font file says it, and a wrong
+    // guess only costs it another round.
+    bool ok = false;
+    const qsizetype at = dict.indexOf("/Length1");
+    qsizetype expected = at < 0 ? 0 : dict.mid(at + 8, 24).simplified().split(' ').value(0).toLongLong(&ok);
+    if (!ok || expected <= 0 || expected > 64 * 1024 * 1024)
+        expected = raw.size() * 4;
+    QByteArray prefixed(4, '\0');
+    qToBigEndian(quint32(expected), prefixed.data());
+    return qUncompress(prefixed + raw);
+}
+
+// The font file embedded for a Type0 font: its descendant font, that one's descriptor, its /FontFile2.
+// Empty unless the subset's glyph numbers are the codes drawn (/CIDToGIDMap /Identity, as Qt writes).
+QByteArray embeddedFontFile(const QByteArray &pdf, const QList<PdfObject> &objs, const QHash<int, int> &index,
+                            const QByteArray &type0)
+{
+    const QByteArray descendant = objectText(pdf, objs, index, referenceAfter(type0, "/DescendantFonts"));
+    if (nameAfter(descendant, "/CIDToGIDMap") != "Identity")
+        return {};
+    const QByteArray descriptor = objectText(pdf, objs, index, referenceAfter(descendant, "/FontDescriptor"));
+    const QByteArray file = objectText(pdf, objs, index, referenceAfter(descriptor, "/FontFile2"));
+    return file.isEmpty() ? QByteArray() : streamData(pdf, objs, index, file);
+}
+
+struct GlyphShape
+{
+    QPainterPath path;
+    qreal advance = 0;
+};
+
+GlyphShape shapeOf(const QRawFont &font, quint32 glyph)
+{
+    const QList<QPointF> adv = font.advancesForGlyphIndexes(QList<quint32>{glyph});
+    return {font.pathForGlyph(glyph), adv.isEmpty() ? 0 : adv[0].x()};
+}
+
+// How far apart two glyphs are, in font units: point by point where the outlines have the same
+// points, by their boxes where not. The writer redraws each glyph it embeds, so a unit or two of
+// rounding is expected.
+qreal distance(const GlyphShape &a, const GlyphShape &b)
+{
+    qreal d = qAbs(a.advance - b.advance);
+    if (a.path.elementCount() == b.path.elementCount()) {
+        qreal worst = 0;
+        for (int i = 0; i < a.path.elementCount(); ++i) {
+            const QPainterPath::Element p = a.path.elementAt(i), q = b.path.elementAt(i);
+            worst = qMax(worst, qAbs(p.x - q.x) + qAbs(p.y - q.y));
+        }
+        return d + worst;
+    }
+    const QRectF ra = a.path.boundingRect(), rb = b.path.boundingRect();
+    return d + qAbs(ra.left() - rb.left()) + qAbs(ra.top() - rb.top()) + qAbs(ra.right() - rb.right())
+           + qAbs(ra.bottom() - rb.bottom());
+}
+
+// Gives the glyphs that the writer left without text their drawn characters. The writer finds a
+// glyph's text only among the basic plane, so a glyph drawn for a character beyond it (an emoji, a
+// rare Hanja) has none. Such a glyph is recognised in the embedded subset by its outline and advance,
+// compared with the glyphs of the drawn characters beyond the basic plane. Returns whether anything
+// was added.
+bool addBeyondBasicPlane(QMap<uint, QString> &map, const QRawFont &font, const QHash<char32_t, quint32> &glyphOfDrawn,
+                         const std::function<QByteArray()> &subsetData)
+{
+    QList<char32_t> candidates;
+    QSet<quint32> glyphsTaken;
+    QList<char32_t> drawnOrder = glyphOfDrawn.keys();
+    std::sort(drawnOrder.begin(), drawnOrder.end());
+    for (char32_t c : drawnOrder) {
+        const quint32 g = glyphOfDrawn.value(c);
+        // A glyph shared with a lower drawn character carries that character's text.
+        if (g == 0 || glyphsTaken.contains(g))
+            continue;
+        glyphsTaken.insert(g);
+        if (c > 0xFFFF)
+            candidates << c;
+    }
+    if (candidates.isEmpty())
+        return false;
+    const QRawFont subset(subsetData(), font.unitsPerEm());
+    if (!subset.isValid())
+        return false;
+    const QByteArray maxp = subset.fontTable("maxp");
+    const int glyphCount = be16(maxp, 4);
+    const qreal em = font.unitsPerEm();
+    QRawFont original = font;
+    original.setPixelSize(em);
+
+    struct Match
+    {
+        qreal distance;
+        uint code;
+        char32_t c;
+    };
+    QList<Match> matches;
+    QList<GlyphShape> drawnShapes;
+    for (char32_t c : candidates)
+        drawnShapes << shapeOf(original, glyphOfDrawn.value(c));
+    for (int code = 1; code < glyphCount; ++code) {
+        const QString known = map.value(uint(code));
+        if (!known.isEmpty() && known != QString(QChar(0)))
+            continue;
+        const GlyphShape shape = shapeOf(subset, quint32(code));
+        if (shape.path.isEmpty())
+            continue; // nothing drawn, nothing to read
+        for (int i = 0; i < candidates.size(); ++i) {
+            const qreal d = distance(shape, drawnShapes[i]);
+            if (d <= em / 50)
+                matches << Match{d, uint(code), candidates[i]};
+        }
+    }
+    std::sort(matches.begin(), matches.end(), [](const Match &a, const Match &b) { return a.distance < b.distance; });
+    QSet<uint> codesDone;
+    QSet<char32_t> charsDone;
+    for (const Match &m : matches) {
+        if (codesDone.contains(m.code) || charsDone.contains(m.c))
+            continue;
+        codesDone.insert(m.code);
+        charsDone.insert(m.c);
+        map.insert(m.code, fromCodePoint(m.c));
+    }
+    return !codesDone.isEmpty();
+}
+
 } // namespace
 
 QString ReportPdfText::drawnCharacters(const QList<ReportPage> &pages)
 {
-    QSet<char16_t> seen;
+    QSet<char32_t> seen;
     auto take = [&seen](const QString &s) {
-        for (QChar c : s)
-            seen.insert(c.unicode());
+        for (char32_t c : codePoints(s))
+            if (!QChar::isSurrogate(c))
+                seen.insert(c);
     };
-    for (char16_t c = 0x20; c < 0x7F; ++c)
+    for (char32_t c = 0x20; c < 0x7F; ++c)
         seen.insert(c);
     // Two-line month labels of a chart break at an en dash, which shares its glyph with the soft
     // hyphen in some faces: the dash was drawn.
@@ -335,14 +531,9 @@ QString ReportPdfText::drawnCharacters(const QList<ReportPage> &pages)
             }
         }
     }
-    QList<char16_t> sorted(seen.begin(), seen.end());
+    QList<char32_t> sorted(seen.begin(), seen.end());
     std::sort(sorted.begin(), sorted.end());
-    QString out;
-    out.reserve(sorted.size());
-    for (char16_t c : sorted)
-        if (!QChar::isSurrogate(c))
-            out += QChar(c);
-    return out;
+    return QString::fromUcs4(sorted.constData(), sorted.size());
 }
 
 QByteArray ReportPdfText::fix(const QByteArray &pdf, const QString &drawn)
@@ -378,7 +569,14 @@ QByteArray ReportPdfText::fix(const QByteArray &pdf, const QString &drawn)
         if (s < 0 || e < s || obj.left(s).contains("/Filter"))
             continue;
         QMap<uint, QString> map = parseCMap(obj.mid(s + 6, e - s - 6));
-        if (map.isEmpty() || !correct(map, font, drawn))
+        if (map.isEmpty())
+            continue;
+        QHash<char32_t, quint32> glyphOfDrawn;
+        bool changed = correct(map, font, drawn, &glyphOfDrawn);
+        auto subsetData = [&] { return embeddedFontFile(pdf, objs, index, dict); };
+        if (addBeyondBasicPlane(map, font, glyphOfDrawn, subsetData))
+            changed = true;
+        if (!changed)
             continue;
         const QByteArray cmap = writeCMap(map);
         replaced.insert(cmapObj, QByteArray::number(cmapObj) + " 0 obj\n<< /Length " + QByteArray::number(cmap.size())

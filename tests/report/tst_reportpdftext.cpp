@@ -4,10 +4,15 @@
 #include "reportexport.h"
 #include "reportfonts.h"
 #include "reportpdftext.h"
+#include "reportpreview.h"
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QtTest>
 
-// Exported PDFs keep a text layer that gives back what was drawn: spaces, Hangul, Hanja and Latin.
+// Exported PDFs keep a text layer that gives back what was drawn: spaces, Hangul, Hanja, Latin and
+// characters beyond Unicode's basic plane (emoji).
 class TestReportPdfText : public QObject
 {
     Q_OBJECT
@@ -41,6 +46,13 @@ private slots:
                            QStringLiteral("b=Taekwondo Gym (Class 3) 체력평가")}
             << QStringList{QStringLiteral("Latin text, with spaces: 123 and 한글 섞어 쓰기"),
                            QStringLiteral("Taekwondo Gym (Class 3) 체력평가")};
+        // Beyond the basic plane, from two faces (🥋 and 🎉 from one, 😀 from another), between Hangul.
+        QTest::newRow("emoji")
+            << QString()
+            << QStringList{QStringLiteral("a=태권도 🥋 1단"), QStringLiteral("b=😀 웃는 얼굴 – 🎉🎉 축하"),
+                           QStringLiteral("c=🥋품새🥋")}
+            << QStringList{QStringLiteral("태권도 🥋 1단"), QStringLiteral("😀 웃는 얼굴 – 🎉🎉 축하"),
+                           QStringLiteral("🥋품새🥋")};
         // The sheets' spaced captions keep their blanks.
         QTest::newRow("spaced captions")
             << "growth/growthsheet.xml" << QStringList{}
@@ -87,11 +99,83 @@ private slots:
         QVERIFY(pdf.contains("/FontFile2"));
     }
 
+    // An emoji typed into a text of the preview is in the exported PDF's text, where it was typed.
+    void emojiTypedInPreview()
+    {
+        Report r;
+        QVERIFY(r.loadFromXml(plainLayout({QStringLiteral("a=이름"), QStringLiteral("b=단")})).ok());
+        r.prepare();
+        ReportPreview p(r.pages(), nullptr);
+        QVERIFY(p.editText(0, 0, QStringLiteral("태권도 🥋 1단")));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edited.pdf");
+        QString error;
+        QVERIFY2(p.exportTo(file, "pdf", &error), qPrintable(error));
+        const QString text = PdfToText::read(file, &error);
+        QVERIFY2(!text.isNull(), qPrintable(error));
+        QVERIFY2(text.contains(QStringLiteral("태권도 🥋 1단\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\n단\n")), qPrintable(text));
+        QVERIFY2(qpdfCheck(file).isEmpty(), qPrintable(qpdfCheck(file)));
+    }
+
+    // A glyph beyond the basic plane gets the drawn character whose glyph it is, and no other: told
+    // of other characters only, its text stays empty rather than wrong.
+    void beyondBasicPlaneOnlyAsDrawn_data()
+    {
+        QTest::addColumn<QString>("drawn");       // what fix() is told was drawn
+        QTest::addColumn<QStringList>("present"); // in the text layer
+        QTest::addColumn<QStringList>("absent");  // nowhere in it
+
+        const QString belt = QStringLiteral("🥋"), party = QStringLiteral("🎉"), smile = QStringLiteral("😀");
+        QTest::newRow("all drawn") << QStringLiteral("🥋🎉😀띠 ") << QStringList{QStringLiteral("띠 🥋🎉 😀")} << QStringList{};
+        QTest::newRow("repeats, any order") << QStringLiteral("😀🎉 띠🥋🎉") << QStringList{QStringLiteral("띠 🥋🎉 😀")}
+                                            << QStringList{};
+        QTest::newRow("one of them") << QStringLiteral("🎉띠 ") << QStringList{party} << QStringList{belt, smile};
+        QTest::newRow("other emoji only") << QStringLiteral("🐯🏆띠 ") << QStringList{QStringLiteral("띠")}
+                                          << QStringList{belt, party, smile, QStringLiteral("🐯"), QStringLiteral("🏆")};
+        QTest::newRow("nothing beyond") << QStringLiteral("띠 ") << QStringList{QStringLiteral("띠")}
+                                        << QStringList{belt, party, smile};
+    }
+
+    void beyondBasicPlaneOnlyAsDrawn()
+    {
+        QFETCH(QString, drawn);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+
+        // A file as the writer makes it, before any mending.
+        QByteArray raw;
+        {
+            QBuffer buffer(&raw);
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&buffer);
+            QPainter painter(&writer);
+            QFont font(QStringLiteral("NanumGothic"));
+            font.setPointSize(14);
+            painter.setFont(font);
+            painter.drawText(QPointF(200, 400), QStringLiteral("띠 🥋🎉 😀"));
+        }
+        QTemporaryDir dir;
+        const QString file = dir.filePath("fixed.pdf");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(ReportPdfText::fix(raw, drawn));
+        out.close();
+        QString error;
+        const QString text = PdfToText::read(file, &error);
+        QVERIFY2(!text.isNull(), qPrintable(error));
+        for (const QString &e : present)
+            QVERIFY2(text.contains(e), qPrintable(QStringLiteral("\"%1\" not in:\n%2").arg(e, text)));
+        for (const QString &e : absent)
+            QVERIFY2(!text.contains(e), qPrintable(QStringLiteral("\"%1\" in:\n%2").arg(e, text)));
+        QVERIFY2(qpdfCheck(file).isEmpty(), qPrintable(qpdfCheck(file)));
+    }
+
     // The mended file is still a sound PDF: every object where the table says, one page per page.
     void mendedFileStaysWhole()
     {
         Report r;
-        QVERIFY(r.loadFromXml(plainLayout({QStringLiteral("a=木火土金水 and spaces")})).ok());
+        QVERIFY(r.loadFromXml(plainLayout({QStringLiteral("a=木火土金水 and spaces"), QStringLiteral("b=검은띠 🥋")})).ok());
         r.prepare();
         const QByteArray pdf = ReportPdfText::write(r.pages() + r.pages(), QStringLiteral("two"));
         QVERIFY(pdf.startsWith("%PDF-"));
@@ -117,7 +201,9 @@ private slots:
         const QString text = PdfToText::read(out.fileName(), &error);
         QVERIFY2(!text.isNull(), qPrintable(error));
         QCOMPARE(text.count(QStringLiteral("木火土金水 and spaces")), 2);
+        QVERIFY2(text.count(QStringLiteral("검은띠 🥋")) == 2, qPrintable(text));
         QCOMPARE(text.count(QChar('\f')), 2);
+        QVERIFY2(qpdfCheck(out.fileName()).isEmpty(), qPrintable(qpdfCheck(out.fileName())));
     }
 
     // Something that is not a PDF of that shape passes through untouched.
@@ -129,6 +215,17 @@ private slots:
     }
 
 private:
+    // What qpdf finds wrong with a PDF's structure (cross-reference table, stream lengths); empty when sound.
+    static QString qpdfCheck(const QString &pdf)
+    {
+        QProcess p;
+        p.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+            return QStringLiteral("qpdf could not be run (installed?): ") + p.errorString();
+        const QString said = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode() == 0 ? QString() : said;
+    }
+
     static QByteArray plainLayout(const QStringList &objectTexts)
     {
         QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
