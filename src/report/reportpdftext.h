@@ -11,8 +11,9 @@ class QPageLayout;
 // Qt's PDF writer builds each font's glyph-to-text map (ToUnicode) backwards from the font's character
 // map and keeps the lowest character of every glyph. Where a font gives several characters one glyph,
 // the map names the wrong one: 木火土金水 come out as Kangxi radicals (U+2F4A ...), and a space as
-// U+0001, which readers drop, so words run together. fix() rewrites those maps from the characters
-// that were really drawn; the embedded fonts and everything else in the file stay as written.
+// U+0001, which readers drop, so words run together. It also looks for text only in the basic plane,
+// so a glyph drawn for an emoji gets none. fix() rewrites those maps from the characters that were
+// really drawn; the embedded fonts and everything else in the file stay as written.
 class ReportPdfText
 {
 public:
@@ -22,7 +23,8 @@ public:
                             const QPageLayout *fitTo = nullptr, QString *error = nullptr);
     // Rewrites the ToUnicode maps of a PDF that Qt wrote. drawn holds the characters that were drawn
     // (any order, repeats allowed); a character that shares its glyph with a drawn one is replaced by
-    // it. A file that cannot be read as such a PDF comes back unchanged.
+    // it, and a glyph without text that is the glyph of a drawn character beyond the basic plane gets
+    // that character. A file that cannot be read as such a PDF comes back unchanged.
     static QByteArray fix(const QByteArray &pdf, const QString &drawn);
     // Every character the pages draw: their texts and the texts of their charts.
     static QString drawnCharacters(const QList<ReportPage> &pages);

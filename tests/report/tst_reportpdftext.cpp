@@ -21,7 +21,8 @@ private slots:
 
     void textLayer_data()
     {
-        QTest::addColumn<QString>("layout");            // file under resources/, empty: a plain page
+        QTest::addColumn<QString>("layout");            // file under resources/, empty: a plain page,
+                                                        // "plain bold ...": one with those font flags
         QTest::addColumn<QStringList>("objectTexts");   // name=text set before printing
         QTest::addColumn<QStringList>("expected");      // found in the text layer as written
 
@@ -53,6 +54,11 @@ private slots:
                            QStringLiteral("c=🥋품새🥋")}
             << QStringList{QStringLiteral("태권도 🥋 1단"), QStringLiteral("😀 웃는 얼굴 – 🎉🎉 축하"),
                            QStringLiteral("🥋품새🥋")};
+        // Bold and italic are made up from the regular face: the glyphs stay those of the face.
+        QTest::newRow("emoji, bold italic")
+            << QStringLiteral("plain bold italic")
+            << QStringList{QStringLiteral("a=태권도 🥋 1단"), QStringLiteral("b=😀 웃는 얼굴 🎉")}
+            << QStringList{QStringLiteral("태권도 🥋 1단"), QStringLiteral("😀 웃는 얼굴 🎉")};
         // The sheets' spaced captions keep their blanks.
         QTest::newRow("spaced captions")
             << "growth/growthsheet.xml" << QStringList{}
@@ -70,8 +76,8 @@ private slots:
         oneRow.addField("uid");
         oneRow.appendRow({"m1"});
         r.setDataSet("Query", &oneRow);
-        if (layout.isEmpty()) {
-            QVERIFY(r.loadFromXml(plainLayout(objectTexts)).ok());
+        if (layout.isEmpty() || layout.startsWith(QStringLiteral("plain"))) {
+            QVERIFY(r.loadFromXml(plainLayout(objectTexts, layout.split(' ').mid(1))).ok());
         } else {
             const ReportLoadResult loaded = r.load(QStringLiteral(ZARQ2_RESOURCES "/") + layout);
             QVERIFY2(loaded.ok(), qPrintable(loaded.text()));
@@ -226,17 +232,21 @@ private:
         return p.exitCode() == 0 ? QString() : said;
     }
 
-    static QByteArray plainLayout(const QStringList &objectTexts)
+    // A page with one text per "name=text", in 굴림 11 pt with the given font flags ("bold", "italic").
+    static QByteArray plainLayout(const QStringList &objectTexts, const QStringList &flags = {})
     {
+        QString extra;
+        for (const QString &f : flags)
+            extra += QStringLiteral(" %1=\"true\"").arg(f);
         QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                          "<report version=\"1\" name=\"plain\" unit=\"mm\" paper=\"A4\" orientation=\"portrait\">\n"
                          "<band name=\"Title1\" type=\"title\" height=\"100\">\n";
         int top = 10;
         for (const QString &nt : objectTexts) {
-            xml += QStringLiteral("<text name=\"%1\" left=\"10\" top=\"%2\" width=\"180\" height=\"10\" font=\"굴림\" size=\"11\">%3</text>\n")
+            xml += QStringLiteral("<text name=\"%1\" left=\"10\" top=\"%2\" width=\"180\" height=\"10\" font=\"굴림\" size=\"11\"%4>%3</text>\n")
                        .arg(nt.section('=', 0, 0))
                        .arg(top)
-                       .arg(nt.section('=', 1).toHtmlEscaped())
+                       .arg(nt.section('=', 1).toHtmlEscaped(), extra)
                        .toUtf8();
             top += 15;
         }
