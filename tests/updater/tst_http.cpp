@@ -133,6 +133,71 @@ private slots:
         QCOMPARE(digest.result(), Sha256::of(body));
     }
 
+    // One client fetches one body after another (the thread, the handles and the writer's blocks are kept
+    // between them): every body and digest is the one served, whatever came before it, an abort or a
+    // failure included.
+    void oneClientManyBodies()
+    {
+        struct Step
+        {
+            const char *path;
+            qint64 size;
+            TestHttpServer::Mode mode;
+            bool toSink;
+        };
+        const Step steps[] = {
+            {"/s-empty", 0, TestHttpServer::Normal, true},
+            {"/s-big", 9 * 1024 * 1024 + 123, TestHttpServer::Normal, true}, // more than the writer's blocks
+            {"/s-one", 1, TestHttpServer::Normal, true},
+            {"/s-memory", 70000, TestHttpServer::Chunked, false},
+            {"/s-nolength", 1024 * 1024 + 1, TestHttpServer::NoLength, true},
+            {"/s-cut", 600000, TestHttpServer::Truncated, true},
+            {"/s-held", 3000, TestHttpServer::Hold, true},
+            {"/s-chunked", 2 * 1024 * 1024 - 7, TestHttpServer::Chunked, true},
+            {"/s-big2", 5 * 1024 * 1024, TestHttpServer::Normal, true},
+        };
+        HttpClient c;
+        quint32 x = 12345;
+        for (const Step &step : steps) {
+            QByteArray body(step.size, Qt::Uninitialized);
+            for (char &ch : body) {
+                x = x * 1103515245u + 12345u;
+                ch = char(x >> 23);
+            }
+            TestHttpServer::Route r;
+            r.body = body;
+            r.mode = step.mode;
+            r.chunk = 65536;
+            server.set(QString::fromLatin1(step.path), r);
+            QBuffer sink;
+            sink.open(QIODevice::WriteOnly);
+            Sha256 digest;
+            c.setSink(step.toSink ? &sink : nullptr);
+            c.setDigest(&digest);
+            if (step.mode == TestHttpServer::Hold) {
+                int done = -1;
+                QObject ctx;
+                connect(&c, &HttpClient::requestDone, &ctx, [&](int e) { done = e; });
+                QVERIFY(c.get(server.url(QString::fromLatin1(step.path))));
+                QTRY_COMPARE(server.requestCount(QString::fromLatin1(step.path)), 1);
+                c.abort();
+                QCOMPARE(done, int(HttpClient::Cancelled));
+                server.release();
+                continue;
+            }
+            const Result res = get(c, server.url(QString::fromLatin1(step.path)));
+            if (step.mode == TestHttpServer::Truncated) {
+                QCOMPARE(res.error, int(HttpClient::RemoteHostClosed));
+                continue;
+            }
+            QCOMPARE(res.error, 0);
+            QCOMPARE(res.status, 200);
+            QCOMPARE(res.data, step.size);
+            QCOMPARE(step.toSink ? sink.data() : res.body, body);
+            QCOMPARE(digest.result(), Sha256::of(body));
+        }
+    }
+
     // Answers a web server does not give end in a failure, bounded by the limits, not by the time limit.
     void refusedAnswers_data()
     {
