@@ -7,12 +7,14 @@
 #include <QPointer>
 #include <QSet>
 #include <QTcpServer>
+#include <memory>
 
 class QTcpSocket;
 
 // A small HTTP/1.x server on loopback for the updater's tests: fixed answers per path, with the faults a
 // real server or network shows (error status, relocations, no stated length, cut-off, slow or stalled
-// bodies). One answer per connection; the connection closes after it.
+// bodies). One answer per connection; the connection closes after it. Served as http, or as https with a
+// certificate the test made.
 class TestHttpServer : public QObject
 {
     Q_OBJECT
@@ -49,7 +51,10 @@ public:
 
     explicit TestHttpServer(QObject *parent = nullptr);
     bool start();
-    quint16 port() const { return m_server.serverPort(); }
+    // Serves https with this certificate and key (PEM files) instead of http; url() then gives https
+    // addresses.
+    bool startTls(const QString &certFile, const QString &keyFile);
+    quint16 port() const { return m_server->serverPort(); }
     QString url(const QString &path) const;
 
     void set(const QString &path, const Route &route);
@@ -76,7 +81,8 @@ private:
     void closeWhenWritten(QTcpSocket *s);
     void pumpEndless(QTcpSocket *s, const QByteArray &block);
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
     QHash<QByteArray, Route> m_routes;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QSet<QTcpSocket *> m_answered;

@@ -2,6 +2,8 @@
 #include "release.h"
 #include "testhttpserver.h"
 #include <QBuffer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // A device that takes a given number of bytes and refuses the rest, as a full disk does.
@@ -34,6 +36,32 @@ class TestHttp : public QObject
 {
     Q_OBJECT
     TestHttpServer server;
+    QTemporaryDir certs;
+
+    // A self-signed certificate with its key for this run: <name>.pem and <name>.key in certs, valid for
+    // the given subjectAltName. A self-signed certificate is its own authority, so a test trusts it by
+    // giving the client its file.
+    bool makeCertificate(const QString &name, const QString &altName)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("openssl"),
+                {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                 certs.filePath(name + ".key"), "-out", certs.filePath(name + ".pem"), "-days", "2", "-subj",
+                 "/CN=" + name, "-addext", "subjectAltName=" + altName});
+        const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (!ok)
+            qWarning().noquote() << p.readAll();
+        return ok;
+    }
+    // An https server with the named certificate.
+    std::unique_ptr<TestHttpServer> tlsServer(const QString &name)
+    {
+        auto s = std::make_unique<TestHttpServer>();
+        if (!s->startTls(certs.filePath(name + ".pem"), certs.filePath(name + ".key")))
+            return nullptr;
+        return s;
+    }
 
     struct Result
     {
@@ -92,6 +120,10 @@ private slots:
         for (const char *n : {"http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY", "all_proxy", "no_proxy", "NO_PROXY"})
             qunsetenv(n);
         QVERIFY(server.start());
+        QVERIFY(certs.isValid());
+        QVERIFY(makeCertificate("loopback", "IP:127.0.0.1"));
+        QVERIFY(makeCertificate("stranger", "IP:127.0.0.1"));
+        QVERIFY(makeCertificate("elsewhere", "DNS:elsewhere.invalid"));
     }
 
     void bodyAndDigest_data()
@@ -284,6 +316,68 @@ private slots:
         const Result res = get(c, server.url("/tofile"));
         QCOMPARE(res.error, int(HttpClient::InsecureRelocation));
         QVERIFY(res.body.isEmpty());
+    }
+
+    // A relocation never leaves https for http; the other ways are followed. The address an https answer
+    // relocates to is never asked for in plain text.
+    void tlsRelocations_data()
+    {
+        QTest::addColumn<bool>("fromTls");
+        QTest::addColumn<bool>("toTls");
+        QTest::addColumn<int>("error");
+        QTest::newRow("https to https") << true << true << 0;
+        QTest::newRow("https to http") << true << false << int(HttpClient::InsecureRelocation);
+        QTest::newRow("http to https") << false << true << 0;
+        QTest::newRow("http to http") << false << false << 0;
+    }
+    void tlsRelocations()
+    {
+        QFETCH(bool, fromTls);
+        QFETCH(bool, toTls);
+        QFETCH(int, error);
+        const std::unique_ptr<TestHttpServer> tls = tlsServer("loopback");
+        QVERIFY(tls);
+        TestHttpServer &from = fromTls ? *tls : server;
+        TestHttpServer &to = toTls ? *tls : server;
+        to.set("/landing", "landed");
+        TestHttpServer::Route r;
+        r.status = 302;
+        r.location = to.url("/landing").toUtf8();
+        from.set("/moved", r);
+        server.clearLog();
+        HttpClient c;
+        c.setCaFile(certs.filePath("loopback.pem"));
+        const Result res = get(c, from.url("/moved"));
+        QCOMPARE(res.error, error);
+        QCOMPARE(from.requestCount("/moved"), 1);
+        QCOMPARE(to.requestCount("/landing"), error == 0 ? 1 : 0);
+        QCOMPARE(res.body, error == 0 ? QByteArray("landed") : QByteArray());
+    }
+
+    // A certificate from no trusted authority, or for another host, ends the connection before a request.
+    void tlsCertificateRefused_data()
+    {
+        QTest::addColumn<QString>("certificate");
+        QTest::addColumn<QString>("trusted"); // empty: the system's authorities
+        QTest::newRow("the system's authorities") << "loopback" << "";
+        QTest::newRow("another authority") << "stranger" << "loopback";
+        QTest::newRow("another host") << "elsewhere" << "elsewhere";
+    }
+    void tlsCertificateRefused()
+    {
+        QFETCH(QString, certificate);
+        QFETCH(QString, trusted);
+        const std::unique_ptr<TestHttpServer> tls = tlsServer(certificate);
+        QVERIFY(tls);
+        tls->set("/secret", "served");
+        HttpClient c;
+        if (!trusted.isEmpty())
+            c.setCaFile(certs.filePath(trusted + ".pem"));
+        const Result res = get(c, tls->url("/secret"));
+        QCOMPARE(res.error, int(HttpClient::SslFailed));
+        QCOMPARE(res.status, 0);
+        QVERIFY(res.body.isEmpty());
+        QCOMPARE(tls->requestCount("/secret"), 0);
     }
 
     // The system's proxy settings: a gym behind a proxy fetches through it, and no_proxy still counts.
