@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QUrl>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -34,9 +35,9 @@ void globalInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// Hashes and writes a sink's body on a thread of its own, so the transfer's thread only copies the bytes
-// that arrive and goes back to the socket: receiving, hashing and writing overlap. A few blocks are in
-// flight at most; when all are, the transfer waits (as it would for a slow disk).
+// Hashes and writes a sink's body on two threads of its own, so the transfer's thread only copies the
+// bytes that arrive and goes back to the socket: receiving, hashing and writing overlap. A few blocks are
+// in flight at most; when all are, the transfer waits (as it would for a slow disk).
 class BodyWriter
 {
 public:
@@ -44,7 +45,7 @@ public:
     static constexpr int MaxBlocks = 8;
 
     BodyWriter()
-        : m_thread([this] { run(); })
+        : m_threads{std::thread([this] { run(Hash); }), std::thread([this] { run(Write); })}
     {
     }
     ~BodyWriter()
@@ -54,7 +55,8 @@ public:
             m_quit = true;
         }
         m_wake.notify_all();
-        m_thread.join();
+        for (std::thread &t : m_threads)
+            t.join();
     }
 
     void begin(QIODevice *sink, Sha256 *digest)
@@ -72,16 +74,15 @@ public:
             if (!m_current) {
                 std::unique_lock lock(m_mutex);
                 m_current = takeBlock(lock);
-                m_used = 0;
                 if (m_failed)
                     return false;
             }
-            const qint64 part = qMin(n, BlockSize - m_used);
-            std::memcpy(m_current.get() + m_used, data, size_t(part));
-            m_used += part;
+            const qint64 part = qMin(n, BlockSize - m_current->size);
+            std::memcpy(m_current->data.get() + m_current->size, data, size_t(part));
+            m_current->size += part;
             data += part;
             n -= part;
-            if (m_used == BlockSize)
+            if (m_current->size == BlockSize)
                 submit();
         }
         std::lock_guard lock(m_mutex);
@@ -92,17 +93,19 @@ public:
     // the device's own buffer); otherwise drops what waits. Either way the sink and digest are free after.
     bool finish(bool keep)
     {
-        if (keep && m_current && m_used > 0)
+        if (keep && m_current && m_current->size > 0)
             submit();
         std::unique_lock lock(m_mutex);
         if (m_current)
-            m_free.push_back(std::move(m_current));
+            release(std::exchange(m_current, nullptr));
         if (!keep) {
-            for (Block &b : m_queue)
-                m_free.push_back(std::move(b.data));
-            m_queue.clear();
+            for (std::deque<Block *> &q : m_queues) {
+                for (Block *b : q)
+                    done(b);
+                q.clear();
+            }
         }
-        m_idle.wait(lock, [this] { return m_queue.empty() && !m_busy; });
+        m_idle.wait(lock, [this] { return m_free.size() == size_t(m_allocated); });
         bool ok = !m_failed;
         if (keep && ok && m_sink && !flushDevice(m_sink))
             ok = false;
@@ -112,10 +115,12 @@ public:
     }
 
 private:
+    enum Role { Hash, Write };
     struct Block
     {
         std::unique_ptr<char[]> data;
         qint64 size = 0;
+        int users = 0; // of the two threads, the ones still to take it
     };
 
     static bool flushDevice(QIODevice *d)
@@ -126,73 +131,81 @@ private:
         return true;
     }
 
-    std::unique_ptr<char[]> takeBlock(std::unique_lock<std::mutex> &lock)
+    Block *takeBlock(std::unique_lock<std::mutex> &lock)
     {
         if (m_free.empty() && m_allocated < MaxBlocks) {
-            ++m_allocated;
-            return std::make_unique_for_overwrite<char[]>(size_t(BlockSize));
+            Block &b = m_blocks[size_t(m_allocated++)];
+            b.data = std::make_unique_for_overwrite<char[]>(size_t(BlockSize));
+            return &b;
         }
         m_idle.wait(lock, [this] { return !m_free.empty(); });
-        std::unique_ptr<char[]> b = std::move(m_free.back());
+        Block *b = m_free.back();
         m_free.pop_back();
         return b;
+    }
+    void release(Block *b)
+    {
+        b->size = 0;
+        m_free.push_back(b);
+        m_idle.notify_all();
+    }
+    void done(Block *b)
+    {
+        if (--b->users == 0)
+            release(b);
     }
 
     void submit()
     {
         {
             std::lock_guard lock(m_mutex);
-            m_queue.push_back(Block{std::move(m_current), m_used});
+            Block *b = std::exchange(m_current, nullptr);
+            b->users = 2;
+            m_queues[Hash].push_back(b);
+            m_queues[Write].push_back(b);
         }
-        m_used = 0;
-        m_wake.notify_one();
+        m_wake.notify_all();
     }
 
-    void run()
+    void run(Role role)
     {
         std::unique_lock lock(m_mutex);
+        std::deque<Block *> &queue = m_queues[role];
         for (;;) {
-            m_wake.wait(lock, [this] { return m_quit || !m_queue.empty(); });
-            if (m_queue.empty())
+            m_wake.wait(lock, [&] { return m_quit || !queue.empty(); });
+            if (queue.empty())
                 return;
-            Block b = std::move(m_queue.front());
-            m_queue.pop_front();
-            m_busy = true;
+            Block *b = queue.front();
+            queue.pop_front();
             const bool failed = m_failed;
             QIODevice *sink = m_sink;
             Sha256 *digest = m_digest;
             lock.unlock();
             bool ok = true;
-            if (!failed) {
-                if (digest)
-                    digest->add(b.data.get(), b.size);
-                if (sink)
-                    ok = sink->write(b.data.get(), b.size) == b.size;
-            }
+            if (!failed && role == Hash && digest)
+                digest->add(b->data.get(), b->size);
+            else if (!failed && role == Write && sink)
+                ok = sink->write(b->data.get(), b->size) == b->size;
             lock.lock();
             if (!ok)
                 m_failed = true;
-            m_busy = false;
-            m_free.push_back(std::move(b.data));
-            m_idle.notify_all();
+            done(b);
         }
     }
 
     std::mutex m_mutex;
-    std::condition_variable m_wake; // work for the writer
-    std::condition_variable m_idle; // a block came free, or the queue ran empty
-    std::deque<Block> m_queue;
-    std::vector<std::unique_ptr<char[]>> m_free;
+    std::condition_variable m_wake; // work for the two threads
+    std::condition_variable m_idle; // a block came free
+    std::array<Block, MaxBlocks> m_blocks;
     int m_allocated = 0;
-    bool m_busy = false;
+    std::vector<Block *> m_free;
+    std::deque<Block *> m_queues[2];
     bool m_failed = false;
     bool m_quit = false;
     QIODevice *m_sink = nullptr;
     Sha256 *m_digest = nullptr;
-    // The block being filled: the transfer's thread's alone.
-    std::unique_ptr<char[]> m_current;
-    qint64 m_used = 0;
-    std::thread m_thread;
+    Block *m_current = nullptr; // being filled: the transfer's thread's alone
+    std::thread m_threads[2];
 };
 
 }

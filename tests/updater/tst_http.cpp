@@ -259,15 +259,53 @@ private slots:
         QVERIFY(sink.size() <= (1 << 20));
     }
 
+    // A disk that fills up early, in the middle or at the last byte: the transfer ends as a write failure,
+    // not as a missing file, and nothing is written past the room.
+    void fullDiskIsASinkFailure_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("room");
+        QTest::newRow("small body") << 400000 << 100000;
+        QTest::newRow("large body, full early") << 8 * 1024 * 1024 + 5 << 1024 * 1024;
+        QTest::newRow("full at the last byte") << 3 * 1024 * 1024 << 3 * 1024 * 1024 - 1;
+    }
     void fullDiskIsASinkFailure()
     {
-        server.set("/big", QByteArray(400000, 'x'));
+        QFETCH(int, size);
+        QFETCH(int, room);
+        server.set("/big", QByteArray(size, 'x'));
         HttpClient c;
-        FullDisk disk(100000);
+        FullDisk disk(room);
         c.setSink(&disk);
         const Result res = get(c, server.url("/big"));
         QCOMPARE(res.error, int(HttpClient::SinkFailed));
         QCOMPARE(res.status, 200);
+        QVERIFY(disk.written <= room);
+    }
+
+    // Once abort() returns, nothing more is written to the sink: the download file is free at once.
+    void abortLetsGoOfTheSink()
+    {
+        TestHttpServer::Route r;
+        r.body = QByteArray(4 * 1024 * 1024, 's');
+        r.mode = TestHttpServer::Slow;
+        r.chunk = 64 * 1024;
+        r.pauseMs = 10;
+        server.set("/slow-big", r);
+        HttpClient c;
+        FullDisk disk(r.body.size());
+        c.setSink(&disk);
+        Sha256 digest;
+        c.setDigest(&digest);
+        qint64 reported = 0;
+        connect(&c, &HttpClient::docData, this, [&](qint64 n) { reported += n; });
+        QVERIFY(c.get(server.url("/slow-big")));
+        QTRY_VERIFY(reported > 0);
+        c.abort();
+        const qint64 written = disk.written;
+        QTest::qWait(100);
+        QCOMPARE(disk.written, written);
+        QVERIFY(written < r.body.size());
     }
 
     void relocations_data()
