@@ -122,6 +122,7 @@ void TestHttpServer::onConnection()
 {
     while (QTcpSocket *s = m_server->nextPendingConnection()) {
         ++m_open;
+        ++m_connections;
         m_maxConcurrent = qMax(m_maxConcurrent, m_open);
         connect(s, &QTcpSocket::readyRead, this, [this, s] { onReadyRead(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
@@ -185,7 +186,8 @@ void TestHttpServer::answer(QTcpSocket *s, const Request &req)
         r.body = "<html><body>not found</body></html>";
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reason(r.status) + "\r\n";
-    head += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
+    head += r.mode == KeepAlive ? "Content-Type: application/octet-stream\r\n"
+                                : "Content-Type: application/octet-stream\r\nConnection: close\r\n";
     if (!r.location.isEmpty())
         head += "Location: " + r.location + "\r\n";
     if (r.mode == Chunked || r.mode == EndlessTrailer)
@@ -219,6 +221,10 @@ void TestHttpServer::answer(QTcpSocket *s, const Request &req)
     case Hold:
         s->write(head);
         m_held << qMakePair(QPointer<QTcpSocket>(s), r.body);
+        break;
+    case KeepAlive:
+        s->write(head + r.body);
+        m_answered.remove(s); // the next request on this connection is read and answered
         break;
     case NoLengthCut:
         s->write(head + r.body.left(r.body.size() / 2));

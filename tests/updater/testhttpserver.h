@@ -13,8 +13,8 @@ class QTcpSocket;
 
 // A small HTTP/1.x server on loopback for the updater's tests: fixed answers per path, with the faults a
 // real server or network shows (error status, relocations, no stated length, cut-off, slow or stalled
-// bodies). One answer per connection; the connection closes after it. Served as http, or as https with a
-// certificate the test made.
+// bodies). One answer per connection (the connection closes after it), but for KeepAlive answers. Served as
+// http, or as https with a certificate the test made.
 class TestHttpServer : public QObject
 {
     Q_OBJECT
@@ -31,6 +31,7 @@ public:
         Chunked,   // Transfer-Encoding: chunked, in pieces of chunk bytes
         EndlessTrailer, // chunked, the last chunk, then trailer lines that never end
         TwoLengths, // two Content-Length headers: the body's length and one byte less
+        KeepAlive, // as Normal, but the connection stays open for the next request
     };
     struct Route
     {
@@ -71,6 +72,7 @@ public:
     QList<QByteArray> requestedPaths() const;
     int requestCount(const QString &path) const;
     int maxConcurrent() const { return m_maxConcurrent; }
+    int connectionCount() const { return m_connections; }
     void clearLog();
 
 private:
@@ -89,5 +91,6 @@ private:
     QList<QPair<QPointer<QTcpSocket>, QByteArray>> m_held;
     QList<Request> m_requests;
     int m_open = 0;
+    int m_connections = 0;
     int m_maxConcurrent = 0;
 };

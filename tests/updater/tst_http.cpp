@@ -230,6 +230,28 @@ private slots:
         }
     }
 
+    // Requests one after another to a server that keeps its connections open go over one connection, each
+    // with its own body.
+    void connectionKeptForTheNextRequest()
+    {
+        QStringList paths;
+        for (int i = 0; i < 4; ++i) {
+            TestHttpServer::Route r;
+            r.body = QByteArray(1000 + 300000 * i, char('a' + i));
+            r.mode = TestHttpServer::KeepAlive;
+            paths << QStringLiteral("/kept%1").arg(i);
+            server.set(paths.last(), r);
+        }
+        HttpClient c;
+        const int before = server.connectionCount();
+        for (const QString &p : paths) {
+            const Result res = get(c, server.url(p));
+            QCOMPARE(res.error, 0);
+            QCOMPARE(res.body, server.bodyAt(p));
+        }
+        QCOMPARE(server.connectionCount() - before, 1);
+    }
+
     // Answers a web server does not give end in a failure, bounded by the limits, not by the time limit.
     void refusedAnswers_data()
     {
