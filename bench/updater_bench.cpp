@@ -1,7 +1,9 @@
-// Updater downloads from a loopback server through the updater window's download path, each against curl
-// fetching the same files from the same server: one file of 50 MiB (throughput), and a release of 20 files
-// of 1 MiB (time); every file of the updater's runs carries its publisher signature for the release and is
-// verified, as in a real update. Then the window's staged installation of a 200 MiB file over an old one
+// Updater downloads from a loopback server through the updater's update check and window, each against curl
+// fetching the same list and files from the same server: one file of 50 MiB (throughput), and a release of
+// 20 files of 1 MiB (time). The updater's runs are real releases: the list and every file carry the
+// publisher's signature, and the list, each file's bytes and each file's signature are fetched and verified;
+// curl fetches the list and the files only (-o into files).
+// Then the window's staged installation of a 200 MiB file over an old one
 // against cp + mv of the same file. Also the updater's peak RSS.
 // Runs alternate (the peer, the updater, the peer, ...); each figure is the median of the pairs' ratios with
 // their range. Exits non-zero when a figure misses its goal.
@@ -9,6 +11,7 @@
 #include "peakrss.h"
 #include "global.h"
 #include "release.h"
+#include "tdm.h"
 #include "tfmain.h"
 #include <QApplication>
 #include <QCoreApplication>
@@ -97,33 +100,31 @@ private:
 };
 
 
-// Child: one release through the updater window, timed from the start button to the verified downloads.
+// Child: one release through the update check (the signed list) and the updater window, timed from the
+// start of the check to its end and from the start button to the verified downloads.
 int runChild(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const QString base = args.value(2);
-    const QString dir = args.value(3);
-    const QStringList names = args.mid(4);
+    const QString dir = app.arguments().value(2);
     ResetUpdaterState();
     UpdaterState &s = G();
     s.AppPath = dir + QLatin1Char('/');
     s.FileList = std::make_unique<TUpdateFileList>();
-    s.RemoteVersion = 2;
-    for (const QString &name : names) {
-        TUpdateFile *f = s.FileList->AddFile();
-        f->Name = name;
-        f->URL = base + name;
-        f->DestPath = QStringLiteral("\\");
-    }
-    s.FileCount = int(names.size());
-    s.UpdateNeeded = true;
-    s.AppName = QStringLiteral("bench");
-    TfMain w;
+    // The libraries' one-time set-up (curl's and OpenSSL's) is not timed, as curl's own figure leaves out its
+    // start.
+    delete new HttpClient;
     QElapsedTimer t;
+    t.start();
+    {
+        TDM dm;
+    }
+    const qint64 checkNs = t.nsecsElapsed();
+    if (!s.UpdateNeeded || s.FileCount < 1)
+        return 5; // the list was refused
+    TfMain w;
     QObject::connect(&w, &TfMain::downloadsVerified, [&] {
-        const qint64 us = t.nsecsElapsed() / 1000;
+        const qint64 us = (checkNs + t.nsecsElapsed()) / 1000;
         std::printf("%lld %ld\n", static_cast<long long>(us), peakRssKb());
         std::fflush(stdout);
         ::_exit(0); // the installation is not part of the measurement
@@ -177,15 +178,20 @@ struct Run
     QByteArray stdOut;
 };
 
-Run runUpdater(const QString &self, const QString &base, const QString &dir, const QString &pem,
-               const QStringList &names)
+// The updater at version 1 of an installation whose update.ini names the list.
+Run runUpdater(const QString &self, const QString &base, const QString &dir, const QString &pem, const QString &list)
 {
     QDir(dir).removeRecursively();
     QDir().mkpath(dir);
     QFile::copy(pem, dir + QStringLiteral("/publisher.pem"));
+    QFile ini(dir + QStringLiteral("/update.ini"));
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[CurrentVersion]\r\nversion=1\r\n[updater]\r\nupdateurl=" + (base + list).toUtf8()
+              + "\r\n[main]\r\nupdatecheck=True\r\n");
+    ini.close();
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel); // a failing child says why
-    p.start(self, QStringList{QStringLiteral("--child"), base, dir} + names);
+    p.start(self, QStringList{QStringLiteral("--child"), dir});
     Run r;
     if (!p.waitForFinished(180000) || p.exitCode() != 0)
         return r;
@@ -231,7 +237,8 @@ void writeRandom(const QString &path, qint64 bytes, quint32 seed)
     }
 }
 
-// The publisher: a key made for this run, its public half for the installation, a signature per file.
+// The publisher: a key made for this run, its public half for the installation, a signature per file and
+// for the list.
 struct Publisher
 {
     EVP_PKEY *key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
@@ -248,7 +255,26 @@ struct Publisher
     {
         QFile in(dir + QLatin1Char('/') + name);
         in.open(QIODevice::ReadOnly);
-        const QByteArray msg = Release::FileMessage(name, 2, 0, 0, Sha256::of(in.readAll()));
+        sign(dir, name, Release::FileMessage(name, 2, 0, 0, Sha256::of(in.readAll())));
+    }
+    // A list of version 2 for the files, each from base, signed.
+    void writeList(const QString &dir, const QString &name, const QString &base, const QStringList &files) const
+    {
+        QByteArray list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<update>\n<version>2</version>\n"
+                          "<description><![CDATA[bench]]></description>\n<updateurl>"
+                          + (base + name).toUtf8()
+                          + "</updateurl>\n<applicationname>bench</applicationname>\n<updatefiles>\n";
+        for (const QString &f : files)
+            list += "<file name=\"" + f.toUtf8() + "\" URL=\"" + (base + f).toUtf8() + "\"/>\n";
+        list += "</updatefiles>\n</update>\n";
+        QFile out(dir + QLatin1Char('/') + name);
+        out.open(QIODevice::WriteOnly);
+        out.write(list);
+        out.close();
+        sign(dir, name, Release::ListMessage(list));
+    }
+    void sign(const QString &dir, const QString &name, const QByteArray &msg) const
+    {
         QByteArray sig(64, '\0');
         size_t len = 64;
         EVP_MD_CTX *ctx = EVP_MD_CTX_new();
@@ -266,7 +292,7 @@ struct Publisher
 
 int main(int argc, char **argv)
 {
-    if (argc >= 4 && QByteArray(argv[1]) == "--child")
+    if (argc >= 3 && QByteArray(argv[1]) == "--child")
         return runChild(argc, argv);
     if (argc >= 3 && QByteArray(argv[1]) == "--install-child")
         return runInstallChild(argc, argv);
@@ -349,11 +375,15 @@ int main(int argc, char **argv)
         return true;
     };
     Figure big, rel, install;
-    const QStringList bigNames{QStringLiteral("big.bin")};
+    // The lists name the server's address, known only now.
+    const QString bigList = QStringLiteral("big.xml"), smallList = QStringLiteral("release.xml");
+    publisher.writeList(www, bigList, base, {QStringLiteral("big.bin")});
+    publisher.writeList(www, smallList, base, small);
+    const QStringList bigNames{bigList, QStringLiteral("big.bin")};
     bool ok = measure([&] { return runCurl(curl, base, curlOut, bigNames); },
-                      [&] { return runUpdater(self, base, inst, pem, bigNames); }, big)
-              && measure([&] { return runCurl(curl, base, curlOut, small); },
-                         [&] { return runUpdater(self, base, inst, pem, small); }, rel);
+                      [&] { return runUpdater(self, base, inst, pem, bigList); }, big)
+              && measure([&] { return runCurl(curl, base, curlOut, QStringList{smallList} + small); },
+                         [&] { return runUpdater(self, base, inst, pem, smallList); }, rel);
     serverThread.quit();
     serverThread.wait();
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 #include <memory>
-#include <thread>
 
 class QIODevice;
 class Sha256;
@@ -11,7 +11,10 @@ class Sha256;
 // window keeps painting. http and https only, certificate and host checked, up to 5 relocations (never
 // from https to http), the system's proxy settings, the updater's two request headers. The body goes into
 // memory or, when a sink is given, into that device, and into the digest as it arrives. Header, data,
-// end-of-body and end-of-request are reported as signals in the client's own thread.
+// end-of-body and end-of-request are reported as signals in the client's own thread; data reports come
+// at most about 60 times a second, each with everything received since the last one.
+// The thread and its curl handles live as long as the client, so a second request neither starts a
+// thread nor opens a new connection to a server that keeps it open.
 class HttpClient : public QObject
 {
     Q_OBJECT
@@ -48,10 +51,13 @@ public:
     // Body size cap (a larger stated length fails at the headers); -1 means none.
     void setMaxBody(qint64 bytes) { m_maxBody = bytes; }
     // Device the body is written to instead of memory (not owned); nullptr for memory. It is written on the
-    // transfer's thread and must not be touched until the request has ended.
+    // client's threads and must not be touched until the request has ended.
     void setSink(QIODevice *sink) { m_sink = sink; }
     // Digest that every body byte is added to as it arrives (not owned); nullptr for none.
     void setDigest(Sha256 *digest) { m_digest = digest; }
+    // PEM file of the certificate authorities a server's certificate must come from, instead of the
+    // system's; empty for the system's. Verification itself is never switched off.
+    void setCaFile(const QString &path) { m_caFile = path; }
 
     // Starts a GET; false when another one runs.
     bool get(const QString &url);
@@ -68,6 +74,7 @@ public:
     static constexpr int MaxRelocations = 5;
 
     struct Transfer;
+    struct Worker;
 
 signals:
     void headerEnd();
@@ -79,15 +86,17 @@ private:
     void onHeaders(quint64 request, int status, qint64 length);
     void onData(quint64 request);
     void onFinished(quint64 request);
-    // Stops the transfer's thread and frees its handles; the sink and digest are free again afterwards.
-    void stop(bool cancel);
+    // Cancels the current transfer and waits until the worker has let go of it; the sink and digest are
+    // free again afterwards.
+    void stop();
 
+    std::unique_ptr<Worker> m_worker;
     std::unique_ptr<Transfer> m_transfer;
-    std::thread m_thread;
     quint64 m_request = 0;
 
     QIODevice *m_sink = nullptr;
     Sha256 *m_digest = nullptr;
+    QString m_caFile;
     QByteArray m_body;
     int m_totalMs = 0;
     int m_stallMs = 0;

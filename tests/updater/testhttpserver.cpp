@@ -1,22 +1,48 @@
 #include "testhttpserver.h"
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
 TestHttpServer::TestHttpServer(QObject *parent)
     : QObject(parent)
+    , m_server(std::make_unique<QTcpServer>())
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &TestHttpServer::onConnection);
+    connect(m_server.get(), &QTcpServer::newConnection, this, &TestHttpServer::onConnection);
 }
 
 bool TestHttpServer::start()
 {
-    return m_server.listen(QHostAddress::LocalHost, 0);
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+bool TestHttpServer::startTls(const QString &certFile, const QString &keyFile)
+{
+    QFile cert(certFile), key(keyFile);
+    if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
+        return false;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(QSslCertificate(cert.readAll(), QSsl::Pem));
+    config.setPrivateKey(QSslKey(key.readAll(), QSsl::Ec, QSsl::Pem));
+    config.setPeerVerifyMode(QSslSocket::VerifyNone); // the server asks no certificate of the client
+    if (config.localCertificate().isNull() || config.privateKey().isNull())
+        return false;
+    auto tls = std::make_unique<QSslServer>();
+    tls->setSslConfiguration(config);
+    // Encrypted connections only reach the pending list; the others end in the handshake.
+    connect(tls.get(), &QTcpServer::pendingConnectionAvailable, this, &TestHttpServer::onConnection);
+    m_server = std::move(tls);
+    m_tls = true;
+    return m_server->listen(QHostAddress::LocalHost, 0);
 }
 
 QString TestHttpServer::url(const QString &path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+    return QStringLiteral("%1://127.0.0.1:%2%3").arg(m_tls ? "https" : "http").arg(port()).arg(path);
 }
 
 void TestHttpServer::set(const QString &path, const Route &route)
@@ -94,8 +120,9 @@ void TestHttpServer::clearLog()
 
 void TestHttpServer::onConnection()
 {
-    while (QTcpSocket *s = m_server.nextPendingConnection()) {
+    while (QTcpSocket *s = m_server->nextPendingConnection()) {
         ++m_open;
+        ++m_connections;
         m_maxConcurrent = qMax(m_maxConcurrent, m_open);
         connect(s, &QTcpSocket::readyRead, this, [this, s] { onReadyRead(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
@@ -159,7 +186,8 @@ void TestHttpServer::answer(QTcpSocket *s, const Request &req)
         r.body = "<html><body>not found</body></html>";
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reason(r.status) + "\r\n";
-    head += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
+    head += r.mode == KeepAlive ? "Content-Type: application/octet-stream\r\n"
+                                : "Content-Type: application/octet-stream\r\nConnection: close\r\n";
     if (!r.location.isEmpty())
         head += "Location: " + r.location + "\r\n";
     if (r.mode == Chunked || r.mode == EndlessTrailer)
@@ -193,6 +221,10 @@ void TestHttpServer::answer(QTcpSocket *s, const Request &req)
     case Hold:
         s->write(head);
         m_held << qMakePair(QPointer<QTcpSocket>(s), r.body);
+        break;
+    case KeepAlive:
+        s->write(head + r.body);
+        m_answered.remove(s); // the next request on this connection is read and answered
         break;
     case NoLengthCut:
         s->write(head + r.body.left(r.body.size() / 2));

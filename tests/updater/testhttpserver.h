@@ -7,12 +7,14 @@
 #include <QPointer>
 #include <QSet>
 #include <QTcpServer>
+#include <memory>
 
 class QTcpSocket;
 
 // A small HTTP/1.x server on loopback for the updater's tests: fixed answers per path, with the faults a
 // real server or network shows (error status, relocations, no stated length, cut-off, slow or stalled
-// bodies). One answer per connection; the connection closes after it.
+// bodies). One answer per connection (the connection closes after it), but for KeepAlive answers. Served as
+// http, or as https with a certificate the test made.
 class TestHttpServer : public QObject
 {
     Q_OBJECT
@@ -29,6 +31,7 @@ public:
         Chunked,   // Transfer-Encoding: chunked, in pieces of chunk bytes
         EndlessTrailer, // chunked, the last chunk, then trailer lines that never end
         TwoLengths, // two Content-Length headers: the body's length and one byte less
+        KeepAlive, // as Normal, but the connection stays open for the next request
     };
     struct Route
     {
@@ -49,7 +52,10 @@ public:
 
     explicit TestHttpServer(QObject *parent = nullptr);
     bool start();
-    quint16 port() const { return m_server.serverPort(); }
+    // Serves https with this certificate and key (PEM files) instead of http; url() then gives https
+    // addresses.
+    bool startTls(const QString &certFile, const QString &keyFile);
+    quint16 port() const { return m_server->serverPort(); }
     QString url(const QString &path) const;
 
     void set(const QString &path, const Route &route);
@@ -66,6 +72,7 @@ public:
     QList<QByteArray> requestedPaths() const;
     int requestCount(const QString &path) const;
     int maxConcurrent() const { return m_maxConcurrent; }
+    int connectionCount() const { return m_connections; }
     void clearLog();
 
 private:
@@ -76,12 +83,14 @@ private:
     void closeWhenWritten(QTcpSocket *s);
     void pumpEndless(QTcpSocket *s, const QByteArray &block);
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
     QHash<QByteArray, Route> m_routes;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QSet<QTcpSocket *> m_answered;
     QList<QPair<QPointer<QTcpSocket>, QByteArray>> m_held;
     QList<Request> m_requests;
     int m_open = 0;
+    int m_connections = 0;
     int m_maxConcurrent = 0;
 };

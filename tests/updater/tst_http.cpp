@@ -2,6 +2,8 @@
 #include "release.h"
 #include "testhttpserver.h"
 #include <QBuffer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // A device that takes a given number of bytes and refuses the rest, as a full disk does.
@@ -34,6 +36,32 @@ class TestHttp : public QObject
 {
     Q_OBJECT
     TestHttpServer server;
+    QTemporaryDir certs;
+
+    // A self-signed certificate with its key for this run: <name>.pem and <name>.key in certs, valid for
+    // the given subjectAltName. A self-signed certificate is its own authority, so a test trusts it by
+    // giving the client its file.
+    bool makeCertificate(const QString &name, const QString &altName)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("openssl"),
+                {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                 certs.filePath(name + ".key"), "-out", certs.filePath(name + ".pem"), "-days", "2", "-subj",
+                 "/CN=" + name, "-addext", "subjectAltName=" + altName});
+        const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (!ok)
+            qWarning().noquote() << p.readAll();
+        return ok;
+    }
+    // An https server with the named certificate.
+    std::unique_ptr<TestHttpServer> tlsServer(const QString &name)
+    {
+        auto s = std::make_unique<TestHttpServer>();
+        if (!s->startTls(certs.filePath(name + ".pem"), certs.filePath(name + ".key")))
+            return nullptr;
+        return s;
+    }
 
     struct Result
     {
@@ -92,6 +120,10 @@ private slots:
         for (const char *n : {"http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY", "all_proxy", "no_proxy", "NO_PROXY"})
             qunsetenv(n);
         QVERIFY(server.start());
+        QVERIFY(certs.isValid());
+        QVERIFY(makeCertificate("loopback", "IP:127.0.0.1"));
+        QVERIFY(makeCertificate("stranger", "IP:127.0.0.1"));
+        QVERIFY(makeCertificate("elsewhere", "DNS:elsewhere.invalid"));
     }
 
     void bodyAndDigest_data()
@@ -133,6 +165,93 @@ private slots:
         QCOMPARE(digest.result(), Sha256::of(body));
     }
 
+    // One client fetches one body after another (the thread, the handles and the writer's blocks are kept
+    // between them): every body and digest is the one served, whatever came before it, an abort or a
+    // failure included.
+    void oneClientManyBodies()
+    {
+        struct Step
+        {
+            const char *path;
+            qint64 size;
+            TestHttpServer::Mode mode;
+            bool toSink;
+        };
+        const Step steps[] = {
+            {"/s-empty", 0, TestHttpServer::Normal, true},
+            {"/s-big", 9 * 1024 * 1024 + 123, TestHttpServer::Normal, true}, // more than the writer's blocks
+            {"/s-one", 1, TestHttpServer::Normal, true},
+            {"/s-memory", 70000, TestHttpServer::Chunked, false},
+            {"/s-nolength", 1024 * 1024 + 1, TestHttpServer::NoLength, true},
+            {"/s-cut", 600000, TestHttpServer::Truncated, true},
+            {"/s-held", 3000, TestHttpServer::Hold, true},
+            {"/s-chunked", 2 * 1024 * 1024 - 7, TestHttpServer::Chunked, true},
+            {"/s-big2", 5 * 1024 * 1024, TestHttpServer::Normal, true},
+        };
+        HttpClient c;
+        quint32 x = 12345;
+        for (const Step &step : steps) {
+            QByteArray body(step.size, Qt::Uninitialized);
+            for (char &ch : body) {
+                x = x * 1103515245u + 12345u;
+                ch = char(x >> 23);
+            }
+            TestHttpServer::Route r;
+            r.body = body;
+            r.mode = step.mode;
+            r.chunk = 65536;
+            server.set(QString::fromLatin1(step.path), r);
+            QBuffer sink;
+            sink.open(QIODevice::WriteOnly);
+            Sha256 digest;
+            c.setSink(step.toSink ? &sink : nullptr);
+            c.setDigest(&digest);
+            if (step.mode == TestHttpServer::Hold) {
+                int done = -1;
+                QObject ctx;
+                connect(&c, &HttpClient::requestDone, &ctx, [&](int e) { done = e; });
+                QVERIFY(c.get(server.url(QString::fromLatin1(step.path))));
+                QTRY_COMPARE(server.requestCount(QString::fromLatin1(step.path)), 1);
+                c.abort();
+                QCOMPARE(done, int(HttpClient::Cancelled));
+                server.release();
+                continue;
+            }
+            const Result res = get(c, server.url(QString::fromLatin1(step.path)));
+            if (step.mode == TestHttpServer::Truncated) {
+                QCOMPARE(res.error, int(HttpClient::RemoteHostClosed));
+                continue;
+            }
+            QCOMPARE(res.error, 0);
+            QCOMPARE(res.status, 200);
+            QCOMPARE(res.data, step.size);
+            QCOMPARE(step.toSink ? sink.data() : res.body, body);
+            QCOMPARE(digest.result(), Sha256::of(body));
+        }
+    }
+
+    // Requests one after another to a server that keeps its connections open go over one connection, each
+    // with its own body.
+    void connectionKeptForTheNextRequest()
+    {
+        QStringList paths;
+        for (int i = 0; i < 4; ++i) {
+            TestHttpServer::Route r;
+            r.body = QByteArray(1000 + 300000 * i, char('a' + i));
+            r.mode = TestHttpServer::KeepAlive;
+            paths << QStringLiteral("/kept%1").arg(i);
+            server.set(paths.last(), r);
+        }
+        HttpClient c;
+        const int before = server.connectionCount();
+        for (const QString &p : paths) {
+            const Result res = get(c, server.url(p));
+            QCOMPARE(res.error, 0);
+            QCOMPARE(res.body, server.bodyAt(p));
+        }
+        QCOMPARE(server.connectionCount() - before, 1);
+    }
+
     // Answers a web server does not give end in a failure, bounded by the limits, not by the time limit.
     void refusedAnswers_data()
     {
@@ -162,15 +281,53 @@ private slots:
         QVERIFY(sink.size() <= (1 << 20));
     }
 
+    // A disk that fills up early, in the middle or at the last byte: the transfer ends as a write failure,
+    // not as a missing file, and nothing is written past the room.
+    void fullDiskIsASinkFailure_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("room");
+        QTest::newRow("small body") << 400000 << 100000;
+        QTest::newRow("large body, full early") << 8 * 1024 * 1024 + 5 << 1024 * 1024;
+        QTest::newRow("full at the last byte") << 3 * 1024 * 1024 << 3 * 1024 * 1024 - 1;
+    }
     void fullDiskIsASinkFailure()
     {
-        server.set("/big", QByteArray(400000, 'x'));
+        QFETCH(int, size);
+        QFETCH(int, room);
+        server.set("/big", QByteArray(size, 'x'));
         HttpClient c;
-        FullDisk disk(100000);
+        FullDisk disk(room);
         c.setSink(&disk);
         const Result res = get(c, server.url("/big"));
         QCOMPARE(res.error, int(HttpClient::SinkFailed));
         QCOMPARE(res.status, 200);
+        QVERIFY(disk.written <= room);
+    }
+
+    // Once abort() returns, nothing more is written to the sink: the download file is free at once.
+    void abortLetsGoOfTheSink()
+    {
+        TestHttpServer::Route r;
+        r.body = QByteArray(4 * 1024 * 1024, 's');
+        r.mode = TestHttpServer::Slow;
+        r.chunk = 64 * 1024;
+        r.pauseMs = 10;
+        server.set("/slow-big", r);
+        HttpClient c;
+        FullDisk disk(r.body.size());
+        c.setSink(&disk);
+        Sha256 digest;
+        c.setDigest(&digest);
+        qint64 reported = 0;
+        connect(&c, &HttpClient::docData, this, [&](qint64 n) { reported += n; });
+        QVERIFY(c.get(server.url("/slow-big")));
+        QTRY_VERIFY(reported > 0);
+        c.abort();
+        const qint64 written = disk.written;
+        QTest::qWait(100);
+        QCOMPARE(disk.written, written);
+        QVERIFY(written < r.body.size());
     }
 
     void relocations_data()
@@ -219,6 +376,68 @@ private slots:
         const Result res = get(c, server.url("/tofile"));
         QCOMPARE(res.error, int(HttpClient::InsecureRelocation));
         QVERIFY(res.body.isEmpty());
+    }
+
+    // A relocation never leaves https for http; the other ways are followed. The address an https answer
+    // relocates to is never asked for in plain text.
+    void tlsRelocations_data()
+    {
+        QTest::addColumn<bool>("fromTls");
+        QTest::addColumn<bool>("toTls");
+        QTest::addColumn<int>("error");
+        QTest::newRow("https to https") << true << true << 0;
+        QTest::newRow("https to http") << true << false << int(HttpClient::InsecureRelocation);
+        QTest::newRow("http to https") << false << true << 0;
+        QTest::newRow("http to http") << false << false << 0;
+    }
+    void tlsRelocations()
+    {
+        QFETCH(bool, fromTls);
+        QFETCH(bool, toTls);
+        QFETCH(int, error);
+        const std::unique_ptr<TestHttpServer> tls = tlsServer("loopback");
+        QVERIFY(tls);
+        TestHttpServer &from = fromTls ? *tls : server;
+        TestHttpServer &to = toTls ? *tls : server;
+        to.set("/landing", "landed");
+        TestHttpServer::Route r;
+        r.status = 302;
+        r.location = to.url("/landing").toUtf8();
+        from.set("/moved", r);
+        server.clearLog();
+        HttpClient c;
+        c.setCaFile(certs.filePath("loopback.pem"));
+        const Result res = get(c, from.url("/moved"));
+        QCOMPARE(res.error, error);
+        QCOMPARE(from.requestCount("/moved"), 1);
+        QCOMPARE(to.requestCount("/landing"), error == 0 ? 1 : 0);
+        QCOMPARE(res.body, error == 0 ? QByteArray("landed") : QByteArray());
+    }
+
+    // A certificate from no trusted authority, or for another host, ends the connection before a request.
+    void tlsCertificateRefused_data()
+    {
+        QTest::addColumn<QString>("certificate");
+        QTest::addColumn<QString>("trusted"); // empty: the system's authorities
+        QTest::newRow("the system's authorities") << "loopback" << "";
+        QTest::newRow("another authority") << "stranger" << "loopback";
+        QTest::newRow("another host") << "elsewhere" << "elsewhere";
+    }
+    void tlsCertificateRefused()
+    {
+        QFETCH(QString, certificate);
+        QFETCH(QString, trusted);
+        const std::unique_ptr<TestHttpServer> tls = tlsServer(certificate);
+        QVERIFY(tls);
+        tls->set("/secret", "served");
+        HttpClient c;
+        if (!trusted.isEmpty())
+            c.setCaFile(certs.filePath(trusted + ".pem"));
+        const Result res = get(c, tls->url("/secret"));
+        QCOMPARE(res.error, int(HttpClient::SslFailed));
+        QCOMPARE(res.status, 0);
+        QVERIFY(res.body.isEmpty());
+        QCOMPARE(tls->requestCount("/secret"), 0);
     }
 
     // The system's proxy settings: a gym behind a proxy fetches through it, and no_proxy still counts.
