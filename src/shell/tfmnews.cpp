@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QProcess>
@@ -141,6 +142,14 @@ void TfmNews::readBrowser()
             WebBrowser->show();
         } else if (line.startsWith("url ")) {
             m_shown = QUrl::fromEncoded(line.mid(4));
+        } else if (line.startsWith("keys ")) {
+            // While the page has the keyboard, a click anywhere else in the window takes it back: no
+            // window manager sees the page's window as a window of its own.
+            m_browserHasKeys = line.endsWith('1');
+            if (m_browserHasKeys)
+                qApp->installEventFilter(this);
+            else
+                qApp->removeEventFilter(this);
         } else if (line.startsWith("loaded ")) {
             emit PageLoaded(m_shown, line.endsWith('1'));
         }
@@ -181,6 +190,17 @@ void TfmNews::showText(Without why)
     WebBrowser = m_text;
     m_text->show();
     showPage();
+}
+
+bool TfmNews::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_browserHasKeys && event->type() == QEvent::MouseButtonPress && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == window() && window()->windowHandle()) {
+        m_browserHasKeys = false;
+        qApp->removeEventFilter(this);
+        window()->windowHandle()->requestActivate();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfmNews::paintEvent(QPaintEvent *event)

@@ -37,6 +37,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     enum class Without { Program, Embedding, Running };
@@ -51,4 +52,5 @@ private:
     QProcess *m_process = nullptr;
     QTextBrowser *m_text = nullptr; // the stand-in when there is no browser
     Without m_why = Without::Program;
+    bool m_browserHasKeys = false;
 };

@@ -4,7 +4,8 @@
 //
 // Arguments: the page's address (encoded) and "--lang=<code>" for the engine's own pages.
 // It talks in lines. Out: "window <id>" once its window is ready to be taken in, "url <address>" when the
-// page's address changes, "loaded 1" or "loaded 0" when a page has finished loading. In: "url <address>"
+// page's address changes, "loaded 1" or "loaded 0" when a page has finished loading, "keys 1" or
+// "keys 0" when its window takes or loses the keyboard. In: "url <address>"
 // goes to another page. It ends when its input closes, which is also what happens when the program ends.
 #include <QApplication>
 #include <QMouseEvent>
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
     view.setGeometry(-30000, -30000, 467, 387);
     QObject::connect(&view, &QWebEngineView::urlChanged, [](const QUrl &to) { say("url " + to.toEncoded()); });
     QObject::connect(&view, &QWebEngineView::loadFinished, [](bool ok) { say(ok ? "loaded 1" : "loaded 0"); });
+    QObject::connect(&app, &QGuiApplication::focusWindowChanged, [](QWindow *window) { say(window ? "keys 1" : "keys 0"); });
     ClickFocus focus;
     focus.view = &view;
     app.installEventFilter(&focus);
