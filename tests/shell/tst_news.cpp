@@ -268,6 +268,7 @@ private slots:
         RUN_ON_X();
         ShownPage shown("red");
         QVERIFY(QTest::qWaitForWindowExposed(shown.news.get()));
+        const WId window = shown.news->winId();
         QDialog question;
         question.setModal(true);
         question.resize(200, 100);
@@ -277,6 +278,16 @@ private slots:
         QVERIFY(shown.news->WebBrowser->inherits("QWindowContainer"));
         QCOMPARE(QApplication::activeModalWidget(), &question);
         QVERIFY(question.isVisible());
+        // The form's window was not made anew, and the X server stacks the question above it (the
+        // top-level windows are listed topmost first).
+        QCOMPARE(shown.news->winId(), window);
+        QProcess tree;
+        tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+        QVERIFY(tree.waitForFinished(60000));
+        const QByteArray stack = tree.readAllStandardOutput();
+        const auto at = [&stack](WId id) { return stack.indexOf(" 0x" + QByteArray::number(quint64(id), 16) + ' '); };
+        QVERIFY2(at(question.winId()) >= 0 && at(window) >= 0, stack.constData());
+        QVERIFY2(at(question.winId()) < at(window), stack.constData());
     }
 
     // Without the browser program, or when it stops, the page is its address as a link.
