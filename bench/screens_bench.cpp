@@ -6,8 +6,9 @@
 //  - member list refill of 10,000 members, as listed and sorted by name (goal 50 ms)
 //  - start to the login window against a minimal Qt dialog program, interleaved pairs (goal 2x)
 //  - from the accepted login to the main window drawn and answering (goal 300 ms), and the longest the
-//    window then stops answering while the notices page's browser starts (no goal), each run in a fresh
-//    process
+//    window then stops answering until a second after the notices page has loaded (goal 50 ms), beside
+//    a full repaint of the main window in the same run (no goal), each run in a fresh process on a
+//    private X server (Xvfb), where the browser's window is held as in the program
 // Runs on the private database server (scripts/db start).
 #include "db/query.h"
 #include "dietbutton.h"
@@ -23,7 +24,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -114,7 +117,8 @@ void addMembers(TestDb::Environment &env, int from, int to)
 // One run in a process of its own: the main window as the program shows it once the login is accepted
 // (connected to the gym database, the notices page as its first page). Prints the milliseconds until
 // the window has been drawn and answers a queued call, and the longest gap between the ticks of a 5 ms
-// timer from then until a second after the notices page has its browser.
+// timer from then until a second after the notices page has loaded its page, and then how long a full
+// repaint of the window takes.
 int mainWindowRun()
 {
     ZApplication app(*new int(1), new char *[2]{const_cast<char *>("screens_bench"), nullptr});
@@ -128,17 +132,23 @@ int mainWindowRun()
     auto *news = qobject_cast<TfmNews *>(main->FMainManager->Form());
 
     QElapsedTimer clock;
-    double usable = -1, longest = 0, browser = -1;
+    double usable = -1, longest = 0, page = -1;
     qint64 lastTick = 0;
+    bool held = false;
+    QObject::connect(news, &TfmNews::PageLoaded, [&] {
+        if (page < 0)
+            page = double(clock.nsecsElapsed()) / 1e6;
+        held = news->WebBrowser && news->WebBrowser->inherits("QWindowContainer");
+    });
     QTimer ticks;
     ticks.setInterval(5);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
         longest = std::max(longest, double(now - lastTick) / 1e6);
         lastTick = now;
-        if (browser < 0 && news && news->WebBrowser)
-            browser = double(now) / 1e6;
-        if ((browser >= 0 && now / 1e6 > browser + 1000) || now / 1e6 > 60000)
+        if (page < 0 && news && qobject_cast<QTextBrowser *>(news->WebBrowser))
+            app.quit(); // no browser: nothing to measure
+        if ((page >= 0 && now / 1e6 > page + 1000) || now / 1e6 > 60000)
             app.quit();
     });
     // Drawn: the window's first paint has happened; answering: a call queued after it has run.
@@ -161,8 +171,14 @@ int mainWindowRun()
     clock.start();
     main->show();
     app.exec();
-    std::printf("usable %lld\nstall %lld\nbrowser %lld\n", (long long)(usable * 1000), (long long)(longest * 1000),
-                (long long)(browser * 1000));
+    // The browser must neither make the window one drawn through OpenGL nor make it wait.
+    const bool raster = main->windowHandle() && main->windowHandle()->surfaceType() == QSurface::RasterSurface;
+    std::vector<double> repaints;
+    for (int i = 0; i < 5; ++i)
+        repaints.push_back(ms([&] { main->grab(); }));
+    std::printf("usable %lld\nstall %lld\npage %lld\nheld %d\nraster %d\nrepaint %lld\n", (long long)(usable * 1000),
+                (long long)(longest * 1000), (long long)(page * 1000), held ? 1 : 0, raster ? 1 : 0,
+                (long long)(median(repaints) * 1000));
     std::fflush(stdout);
     delete main;
     return usable < 0 ? 1 : 0;
@@ -278,24 +294,39 @@ int main(int argc, char **argv)
                 median(zarq), median(minimal));
     line("start to the login window, ZARQ2 / minimal dialog", ratio, 2, "x");
 
-    // The main window after the login, each run in a fresh process.
-    std::vector<double> usable, stall;
-    for (int run = 0; run < 5; ++run) {
+    // The main window after the login, each run in a fresh process on a private X server, with the
+    // browser and without it (its page as a link) in turn.
+    QProcess xvfb;
+    QStringList xEnv{QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1")};
+    xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                        QStringLiteral("1280x1024x24")});
+    while (!xvfb.canReadLine() && xvfb.waitForReadyRead(30000)) {
+    }
+    if (!xvfb.canReadLine()) {
+        std::fprintf(stderr, "screens_bench: the main-window runs need Xvfb\n");
+        return 1;
+    }
+    xEnv << QStringLiteral("QT_QPA_PLATFORM=xcb") << QStringLiteral("DISPLAY=:") + QString::fromLatin1(xvfb.readLine().trimmed());
+    std::vector<double> usable, stall, repaint;
+    for (int run = 0; run < 7; ++run) {
         qint64 start = 0;
-        const QByteArray out = runProgram(self, {QStringLiteral("--main-window")}, {QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1")}, &start);
-        const qint64 u = field(out, "usable"), s = field(out, "stall"), b = field(out, "browser");
-        if (u < 0 || s < 0 || b < 0) {
+        const QByteArray out = runProgram(self, {QStringLiteral("--main-window")}, xEnv, &start);
+        const qint64 u = field(out, "usable"), s = field(out, "stall"), p = field(out, "page"), r = field(out, "repaint");
+        if (u < 0 || s < 0 || p < 0 || r < 0 || field(out, "held") != 1 || field(out, "raster") != 1) {
             std::fprintf(stderr, "screens_bench: a main-window run failed: %s\n", out.constData());
             return 1;
         }
         usable.push_back(u / 1000.0);
         stall.push_back(s / 1000.0);
+        repaint.push_back(r / 1000.0);
     }
+    xvfb.kill();
+    xvfb.waitForFinished();
     line("login to the main window drawn and answering", usable, 300, "ms");
-    // No goal: the browser engine starts on the window's thread when its first view is shown (Qt WebEngine
-    // offers no other way), after the window is drawn and answering; the figure shows what that costs.
-    const auto [lo, hi] = std::minmax_element(stall.begin(), stall.end());
+    line("longest wait for input as the browser starts", stall, 50, "ms");
+    const auto [lo, hi] = std::minmax_element(repaint.begin(), repaint.end());
     std::printf("screens_bench: %-48s median %8.1f ms  range %.1f-%.1f (%zu runs)  no goal\n",
-                "longest wait for input as the browser starts", median(stall), *lo, *hi, stall.size());
+                "a full repaint of the main window", median(repaint), *lo, *hi, repaint.size());
     return missed ? 1 : 0;
 }

@@ -1,103 +1,47 @@
 #include "tfmnews.h"
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
-#include <QLibrary>
-#include <QOpenGLContext>
-#include <QThread>
-#include <QTimer>
+#include <QFileInfo>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QProcess>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
-#include <memory>
-
-QT_BEGIN_NAMESPACE
-// Qt's own hooks for the context that every drawing context of the application shares (what
-// Qt::AA_ShareOpenGLContexts makes at start-up).
-Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
-Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
-QT_END_NAMESPACE
+#include <QWindow>
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
 
 namespace {
 
-using CreateView = QWidget *(*)(QWidget *);
-using SetViewUrl = void (*)(QWidget *, const QUrl &);
-
-// The browser draws with contexts that share one of the application's. Asked for before the application
-// object exists, Qt makes that context at start-up and loads the graphics stack before the login can
-// appear; made here instead, the same context comes only when the notices page first needs it.
-void shareDrawingContexts()
+QString &browserProgram()
 {
-    if (qt_gl_global_share_context())
-        return;
-    auto *context = new QOpenGLContext;
-    context->setFormat(QSurfaceFormat::defaultFormat());
-    context->create(); // without a graphics stack the browser draws in software
-    qt_gl_set_global_share_context(context);
-    // Freed while the application still has its platform, as Qt frees its own.
-    qAddPostRoutine([] {
-        delete qt_gl_global_share_context();
-        qt_gl_set_global_share_context(nullptr);
-    });
+    static QString path;
+    return path;
 }
 
-// The browser module: beside the program, or in the build's program folder for the tests. Its libraries
-// are large: they load on a thread of their own while the window goes on answering.
-class BrowserModule : public QObject
+// Where another program's window can be held inside one of ours. The browser runs as a program of its
+// own because Qt WebEngine starts its engine on the window's thread when its first view is shown and
+// turns the window into one drawn through OpenGL; elsewhere (offscreen, for one) the page is a link.
+bool canHoldForeignWindows()
 {
-    Q_OBJECT
-public:
-    static BrowserModule &instance()
-    {
-        static auto *module = new BrowserModule(qApp);
-        return *module;
-    }
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("xcb") || platform == QLatin1String("windows");
+}
 
-    enum class State { Idle, Loading, Ready, Missing };
-    State state() const { return m_state; }
-    CreateView create = nullptr;
-    SetViewUrl setUrl = nullptr;
-
-    void load()
-    {
-        if (m_state != State::Idle)
-            return;
-        m_state = State::Loading;
-        shareDrawingContexts();
-        const QDir here(QCoreApplication::applicationDirPath());
-        const QStringList paths{here.filePath(QStringLiteral("zwebview")), here.filePath(QStringLiteral("../bin/zwebview"))};
-        m_loader = QThread::create([this, paths] {
-            for (const QString &path : paths) {
-                auto lib = std::make_unique<QLibrary>(path);
-                if (!lib->load())
-                    continue;
-                auto c = reinterpret_cast<CreateView>(lib->resolve("zarq2CreateWebView"));
-                auto u = reinterpret_cast<SetViewUrl>(lib->resolve("zarq2SetWebViewUrl"));
-                if (c && u) {
-                    m_library = std::move(lib);
-                    create = c;
-                    setUrl = u;
-                    return;
-                }
-            }
-        });
-        m_loader->setParent(this);
-        connect(m_loader, &QThread::finished, this, [this] {
-            m_state = create ? State::Ready : State::Missing;
-            emit done();
-        });
-        // A program that ends while the module still loads waits for it before it takes Qt down.
-        qAddPostRoutine([] { instance().m_loader->wait(); });
-        m_loader->start();
-    }
-
-signals:
-    void done();
-
-private:
-    using QObject::QObject;
-    State m_state = State::Idle;
-    std::unique_ptr<QLibrary> m_library; // kept loaded for the program's life
-    QThread *m_loader = nullptr;
-};
+// A browser whose form has gone is told to end (its input closes) and left to do so in its own time,
+// so closing the page never waits for the engine to shut down; one that does not end is killed.
+void letEnd(QProcess *process)
+{
+    process->disconnect();
+    process->setParent(QCoreApplication::instance());
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QTimer::singleShot(10000, process, [process] { process->kill(); });
+    process->closeWriteChannel();
+}
 
 }
 
@@ -109,50 +53,152 @@ TfmNews::TfmNews(QWidget *parent)
     resize(467, 387);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // The browser engine takes a while to start: it starts once the page has first been drawn, so the
-    // login, which comes up while this form waits hidden in the main window, never waits for it, and
-    // the main window is up and answering before it.
+    // The browser starts once the page has first been drawn: the login, which comes up while this form
+    // waits hidden in the main window, never waits for it, and the main window is up before it.
 }
 
-void TfmNews::makeBrowser()
+TfmNews::~TfmNews()
 {
-    if (WebBrowser)
+    if (m_process) {
+        // The browser's window leaves the screen with the form, not when its program has ended.
+        if (WebBrowser && WebBrowser != m_text)
+            WebBrowser->hide();
+        letEnd(m_process);
+    }
+}
+
+QString TfmNews::BrowserProgram()
+{
+    if (!browserProgram().isEmpty())
+        return browserProgram();
+    // Beside the program, or in the build's program folder for the tests.
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString &path : {here.filePath(QStringLiteral("zwebview")), here.filePath(QStringLiteral("../bin/zwebview"))})
+        if (QFileInfo(path).isExecutable())
+            return QDir::cleanPath(path);
+    return here.filePath(QStringLiteral("zwebview"));
+}
+
+void TfmNews::SetBrowserProgram(const QString &Path)
+{
+    browserProgram() = Path;
+}
+
+qint64 TfmNews::BrowserProcessId() const
+{
+    return m_process ? m_process->processId() : 0;
+}
+
+void TfmNews::startBrowser()
+{
+    if (m_process || WebBrowser)
         return;
-    BrowserModule &module = BrowserModule::instance();
-    if (module.state() == BrowserModule::State::Idle || module.state() == BrowserModule::State::Loading) {
-        connect(&module, &BrowserModule::done, this, &TfmNews::makeBrowser, Qt::UniqueConnection);
-        module.load();
+    if (!canHoldForeignWindows()) {
+        showText(Without::Embedding);
         return;
     }
-    // The browser turns the window into one drawn by the graphics stack, which makes the window anew and
-    // would put it over a question standing in front of it: the browser waits until that is answered.
-    if (module.state() == BrowserModule::State::Ready && QApplication::activeModalWidget()
-        && QApplication::activeModalWidget() != window()) {
-        window()->installEventFilter(this);
+    const QString program = BrowserProgram();
+    if (!QFileInfo(program).isExecutable()) {
+        showText(Without::Program);
         return;
     }
-    if (module.state() == BrowserModule::State::Ready) {
-        m_setUrl = module.setUrl;
-        WebBrowser = module.create(this);
+    m_process = new QProcess(this);
+    m_process->setProgram(program);
+    // The engine's own pages (a site that cannot be reached, …) speak Korean like the rest of the
+    // program, whatever the machine's locale.
+    QStringList arguments{QStringLiteral("--lang=ko")};
+    if (!m_url.isEmpty())
+        arguments << QString::fromLatin1(m_url.toEncoded());
+    m_process->setArguments(arguments);
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_LINUX
+    // Its input closes when this program ends in any way; a browser that hangs still goes with it.
+    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
+    connect(m_process, &QProcess::readyReadStandardOutput, this, &TfmNews::readBrowser);
+    connect(m_process, &QProcess::finished, this, &TfmNews::browserEnded);
+    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            browserEnded();
+    });
+    m_process->start();
+}
+
+void TfmNews::readBrowser()
+{
+    while (m_process && m_process->canReadLine()) {
+        const QByteArray line = m_process->readLine().trimmed();
+        if (line.startsWith("window ") && !WebBrowser) {
+            bool ok = false;
+            const WId id = WId(line.mid(7).toULongLong(&ok));
+            QWindow *page = ok && id ? QWindow::fromWinId(id) : nullptr;
+            if (!page) {
+                showText(Without::Embedding);
+                return;
+            }
+            WebBrowser = QWidget::createWindowContainer(page, this);
+            WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
+            layout()->addWidget(WebBrowser);
+            WebBrowser->show();
+        } else if (line.startsWith("url ")) {
+            m_shown = QUrl::fromEncoded(line.mid(4));
+        } else if (line.startsWith("keys ")) {
+            // While the page has the keyboard, a click anywhere else in the window takes it back: no
+            // window manager sees the page's window as a window of its own.
+            m_browserHasKeys = line.endsWith('1');
+            if (m_browserHasKeys)
+                qApp->installEventFilter(this);
+            else
+                qApp->removeEventFilter(this);
+        } else if (line.startsWith("loaded ")) {
+            emit PageLoaded(m_shown, line.endsWith('1'));
+        }
     }
-    if (!WebBrowser) {
+}
+
+void TfmNews::browserEnded()
+{
+    if (!m_process)
+        return;
+    const bool failedToStart = m_process->error() == QProcess::FailedToStart;
+    m_process->disconnect(this);
+    m_process->deleteLater();
+    m_process = nullptr;
+    if (WebBrowser && WebBrowser != m_text) {
+        delete WebBrowser;
+        WebBrowser = nullptr;
+    }
+    showText(failedToStart ? Without::Program : Without::Running);
+}
+
+void TfmNews::showText(Without why)
+{
+    if (m_process) {
+        letEnd(m_process);
+        m_process = nullptr;
+    }
+    m_why = why;
+    if (!m_text) {
         m_text = new QTextBrowser(this);
         m_text->setOpenExternalLinks(true);
-        WebBrowser = m_text;
+        m_text->setObjectName(QStringLiteral("WebBrowser"));
+        layout()->addWidget(m_text);
+        setFocusProxy(m_text);
     }
-    WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
-    layout()->addWidget(WebBrowser);
-    setFocusProxy(WebBrowser);
-    WebBrowser->show();
-    if (!m_url.isEmpty())
-        showPage();
+    if (WebBrowser != m_text)
+        delete WebBrowser;
+    WebBrowser = m_text;
+    m_text->show();
+    showPage();
 }
 
 bool TfmNews::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::WindowUnblocked && watched == window()) {
-        watched->removeEventFilter(this);
-        QTimer::singleShot(0, this, &TfmNews::makeBrowser);
+    if (m_browserHasKeys && event->type() == QEvent::MouseButtonPress && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == window() && window()->windowHandle()) {
+        m_browserHasKeys = false;
+        qApp->removeEventFilter(this);
+        window()->windowHandle()->requestActivate();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -163,28 +209,32 @@ void TfmNews::paintEvent(QPaintEvent *event)
     // After the window's first drawing has reached the screen.
     if (!m_started) {
         m_started = true;
-        QTimer::singleShot(0, this, &TfmNews::makeBrowser);
+        QTimer::singleShot(0, this, &TfmNews::startBrowser);
     }
 }
 
 void TfmNews::NavigateTo(const QString &URL)
 {
     m_url = QUrl::fromUserInput(URL);
-    if (WebBrowser)
-        showPage();
+    showPage();
 }
 
 void TfmNews::showPage()
 {
-    if (!m_text) {
-        m_setUrl(WebBrowser, m_url);
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->write("url " + m_url.toEncoded() + '\n');
         return;
     }
+    if (!m_text)
+        return;
+    static const QString why[] = {
+        QStringLiteral("이 설치본에는 웹 브라우저가 들어 있지 않아 페이지를 여기에 보여 드릴 수 없습니다."),
+        QStringLiteral("이 화면에서는 웹 브라우저를 창 안에 넣을 수 없어 페이지를 여기에 보여 드릴 수 없습니다."),
+        QStringLiteral("웹 브라우저가 멈춰 페이지를 여기에 보여 드릴 수 없습니다."),
+    };
     const QString href = m_url.toString(QUrl::FullyEncoded).toHtmlEscaped();
-    m_text->setHtml(QStringLiteral("<p>이 설치본에는 웹 브라우저가 들어 있지 않아 페이지를 여기에 보여 드릴 수 "
-                                   "없습니다. 아래 주소를 누르면 기본 브라우저에서 열립니다.</p>"
-                                   "<p><a href=\"%1\">%1</a></p>")
-                        .arg(href));
+    m_text->setHtml(QStringLiteral("<p>%1 아래 주소를 누르면 기본 브라우저에서 열립니다.</p><p><a href=\"%2\">%2</a></p>")
+                        .arg(why[int(m_why)], href));
 }
 
 QUrl TfmNews::url() const
@@ -196,5 +246,3 @@ void TfmNews::SetCaption(const QString &Text)
 {
     setWindowTitle(Text);
 }
-
-#include "tfmnews.moc"

@@ -2,6 +2,7 @@
 #include <QUrl>
 #include <QWidget>
 
+class QProcess;
 class QTextBrowser;
 
 // A window with an embedded web browser; the main window hosts it to show the pages of the maker's
@@ -11,6 +12,7 @@ class TfmNews : public QWidget
     Q_OBJECT
 public:
     explicit TfmNews(QWidget *parent = nullptr);
+    ~TfmNews() override;
 
     // Loads the page; the outcome is not checked.
     void NavigateTo(const QString &URL);
@@ -18,20 +20,37 @@ public:
     // The address asked for last.
     QUrl url() const;
 
-    // Made after the form is first drawn and its module has loaded (see the constructor): the browser of
-    // the module "zwebview" beside the program, or, where that cannot be loaded, a plain text view with
-    // the address as a link.
+    // Made after the form is first drawn (see the constructor): the window of the browser program
+    // "zwebview" beside this one, held in a container, or, where there is no such browser or it cannot be
+    // held here, a plain text view with the address as a link.
     QWidget *WebBrowser = nullptr;
+
+    // The browser program's process while it runs, else 0.
+    qint64 BrowserProcessId() const;
+    // The browser program the form starts; by default "zwebview" beside this program.
+    static QString BrowserProgram();
+    static void SetBrowserProgram(const QString &Path);
+
+signals:
+    // The browser has finished loading a page.
+    void PageLoaded(const QUrl &Url, bool Ok);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void makeBrowser();
+    enum class Without { Program, Embedding, Running };
+    void startBrowser();
+    void readBrowser();
+    void browserEnded();
+    void showText(Without why);
     void showPage();
     QUrl m_url;
+    QUrl m_shown; // the address the browser reported last
     bool m_started = false;
+    QProcess *m_process = nullptr;
     QTextBrowser *m_text = nullptr; // the stand-in when there is no browser
-    void (*m_setUrl)(QWidget *, const QUrl &) = nullptr;
+    Without m_why = Without::Program;
+    bool m_browserHasKeys = false;
 };
