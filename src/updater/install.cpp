@@ -135,7 +135,10 @@ bool settle(int rootFd, int journalFd, const QByteArray &journalName, const QByt
         } else if (!staged && plainFile(dirFd, name)) {
             whole = removed(dirFd, name) && whole; // a file the release added
         }
-        ::fsync(dirFd);
+        // Going back, each folder is on disk before the journal goes; going forward nothing needs to
+        // be: a dropped kept file that comes back after a power cut comes back with its journal.
+        if (!committed)
+            ::fsync(dirFd);
         ::close(dirFd);
     }
     if (!committed) {
@@ -156,7 +159,8 @@ bool settle(int rootFd, int journalFd, const QByteArray &journalName, const QByt
     if (!whole)
         return false;
     const bool gone = removed(rootFd, journalName);
-    ::fsync(rootFd);
+    if (!committed)
+        ::fsync(rootFd);
     return gone;
 }
 
