@@ -32,7 +32,10 @@ public:
     qint64 move(int in, int out, qint64 n)
     {
         if (m_kernel) {
-            const ssize_t k = ::copy_file_range(in, nullptr, out, nullptr, size_t(n), 0);
+            ssize_t k;
+            do
+                k = ::copy_file_range(in, nullptr, out, nullptr, size_t(n), 0);
+            while (k < 0 && errno == EINTR);
             if (k >= 0)
                 return k;
             if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM)
@@ -41,11 +44,16 @@ public:
         }
         if (m_buf.isEmpty())
             m_buf.resize(1 << 20);
-        const ssize_t r = ::read(in, m_buf.data(), size_t(qMin<qint64>(n, m_buf.size())));
+        ssize_t r;
+        do
+            r = ::read(in, m_buf.data(), size_t(qMin<qint64>(n, m_buf.size())));
+        while (r < 0 && errno == EINTR);
         if (r <= 0)
             return r;
         for (ssize_t done = 0; done < r;) {
             const ssize_t w = ::write(out, m_buf.constData() + done, size_t(r - done));
+            if (w < 0 && errno == EINTR)
+                continue;
             if (w <= 0)
                 return -1;
             done += w;
@@ -73,25 +81,25 @@ static bool copyBlocks(QFile &src, QFile &dst, QObject *wnd)
         ::lseek(in, 0, SEEK_SET);
         ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
         ChunkMover mover;
-        qint64 copied = 0;
+        qint64 moved = 0, told = 0;
         bool failed = false;
-        while (copied < size) {
-            const qint64 start = copied;
-            const qint64 n = mover.move(in, out, qMin(Chunk, size - copied));
+        while (moved < size) {
+            const qint64 n = mover.move(in, out, qMin(Chunk, size - moved));
             // A source that shrank or cannot be read any more ends the copy as failed.
             if (n <= 0) {
                 failed = true;
                 break;
             }
-            // The disk starts writing this chunk now, so that the flush that makes the file last has
+            // The disk starts writing these bytes now, so that the flush that makes the file last has
             // little left to wait for.
-            ::sync_file_range(out, start, n, SYNC_FILE_RANGE_WRITE);
+            ::sync_file_range(out, moved, n, SYNC_FILE_RANGE_WRITE);
+            moved += n;
             QThread::yieldCurrentThread();
-            for (qint64 done = 0; done < n;) {
-                const qint64 step = qMin<qint64>(CopyBlockSize, n - done);
-                done += step;
-                copied += step;
-                sendTo(wnd, WM_COPYPROGRESS, copied);
+            // Every whole block written so far, whatever the size of the move (the last block may be short).
+            for (qint64 next = qMin(told + CopyBlockSize, size); next <= moved && told < size;
+                 next = qMin(told + CopyBlockSize, size)) {
+                told = next;
+                sendTo(wnd, WM_COPYPROGRESS, told);
             }
         }
         if (!failed) {
