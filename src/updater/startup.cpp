@@ -1,6 +1,6 @@
 #include "startup.h"
-#include "install.h"
 #include "global.h"
+#include "install.h"
 #include "platform.h"
 #include "registry.h"
 #include "tdm.h"
