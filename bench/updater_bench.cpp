@@ -3,8 +3,9 @@
 // 20 files of 1 MiB (time). The updater's runs are real releases: the list and every file carry the
 // publisher's signature, and the list, each file's bytes and each file's signature are fetched and verified;
 // curl fetches the list and the files only (-o into files).
-// Then the window's staged installation of a 200 MiB file over an old one
-// against cp + mv of the same file. Also the updater's peak RSS.
+// Then the window's staged installation of a 200 MiB file over an old one against cp + mv of the same file,
+// and against the shell doing the same work on disk (flushes, the download deleted). Also the updater's
+// peak RSS.
 // Runs alternate (the peer, the updater, the peer, ...); each figure is the median of the pairs' ratios with
 // their range. Exits non-zero when a figure misses its goal.
 // Usage: updater_bench [--mb N] [--files N] [--install-mb N] [--runs N]
@@ -396,6 +397,9 @@ int main(int argc, char **argv)
         QDir().mkpath(idir + QStringLiteral("/update"));
         QFile::copy(staged, idir + QStringLiteral("/update/1-big.bin"));
         QFile::copy(staged, idir + QStringLiteral("/big.bin"));
+        // The preparation's own writes reach the disk before the clock starts, so neither side's flush
+        // waits for them.
+        ::sync();
     };
     auto timed = [](const QString &program, const QStringList &args) {
         QProcess p;
@@ -409,24 +413,27 @@ int main(int argc, char **argv)
         r.stdOut = p.readAllStandardOutput();
         return r;
     };
-    ok = ok && measure(
-                   [&] {
-                       prepareInstall();
-                       return timed(QStringLiteral("/bin/sh"),
-                                    {QStringLiteral("-c"), QStringLiteral("cp \"$1\" \"$2.new\" && mv \"$2.new\" \"$2\""),
-                                     QStringLiteral("sh"), idir + QStringLiteral("/update/1-big.bin"),
-                                     idir + QStringLiteral("/big.bin")});
-                   },
-                   [&] {
-                       prepareInstall();
-                       Run r = timed(self, {QStringLiteral("--install-child"), idir});
-                       const QList<QByteArray> parts = r.stdOut.trimmed().split(' ');
-                       r.ok = r.ok && parts.size() == 2;
-                       r.seconds = parts.value(0).toDouble() / 1e6;
-                       r.rssKb = parts.value(1).toLong();
-                       return r;
-                   },
-                   install);
+    auto shell = [&](const char *script) {
+        prepareInstall();
+        return timed(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QLatin1String(script), QStringLiteral("sh"),
+                                                 idir + QStringLiteral("/update/1-big.bin"), idir + QStringLiteral("/big.bin")});
+    };
+    auto installRun = [&] {
+        prepareInstall();
+        Run r = timed(self, {QStringLiteral("--install-child"), idir});
+        const QList<QByteArray> parts = r.stdOut.trimmed().split(' ');
+        r.ok = r.ok && parts.size() == 2;
+        r.seconds = parts.value(0).toDouble() / 1e6;
+        r.rssKb = parts.value(1).toLong();
+        return r;
+    };
+    // The goal's peer leaves its copy in the page cache; the installation puts the file on the disk before
+    // it replaces the old one and deletes the download. The second peer does that same work with the
+    // shell's tools, so the price of the flush itself shows.
+    ok = ok && measure([&] { return shell("cp \"$1\" \"$2.new\" && mv \"$2.new\" \"$2\""); }, installRun, install);
+    Figure durable;
+    ok = ok && measure([&] { return shell("cp \"$1\" \"$2.new\" && sync \"$2.new\" && mv \"$2.new\" \"$2\" && sync \"${2%/*}\" && rm \"$1\""); },
+                       installRun, durable);
     if (!ok)
         return 1;
 
@@ -450,6 +457,10 @@ int main(int argc, char **argv)
                 "%.2f..%.2f, median of %d pairs; goal <= 1.30: %s)\n",
                 installMb, Figure::median(install.ours), Figure::median(install.peer), install.ratio(), install.low(), install.high(),
                 runs, goal(install.ratio() <= 1.3));
+    std::printf("updater staged installation of %d MiB against cp, sync of the copy, mv, sync of the folder, rm of the download (the same work, "
+                "on disk): median %.3f s, shell %.3f s; time ratio %.2f (range %.2f..%.2f, median of %d pairs; no goal)\n",
+                installMb, Figure::median(durable.ours), Figure::median(durable.peer), durable.ratio(), durable.low(),
+                durable.high(), runs);
     std::printf("updater peak RSS: %.1f MiB (goal < 64 MiB: %s)\n", double(peak) / 1024.0, goal(peak < 64 * 1024));
     return met ? 0 : 2;
 }

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 static void sendTo(QObject *wnd, UpdaterMessage msg, qint64 wParam = 0)
 {
@@ -14,6 +17,57 @@ static void sendTo(QObject *wnd, UpdaterMessage msg, qint64 wParam = 0)
     QCoreApplication::sendEvent(wnd, &e);
 }
 
+namespace {
+
+// The disk is read and written in chunks of this many 3073-byte blocks (8 MiB); the blocks are the steps
+// the window hears of, each after its bytes were written.
+constexpr qint64 Chunk = qint64(CopyBlockSize) * 2730;
+
+// Moves up to n bytes from the current position of in to that of out; the kernel copies when it can, a
+// buffer does it otherwise (another file system, a special file). The number moved; 0 at the end of the
+// source, -1 on an error.
+class ChunkMover
+{
+public:
+    qint64 move(int in, int out, qint64 n)
+    {
+        if (m_kernel) {
+            ssize_t k;
+            do
+                k = ::copy_file_range(in, nullptr, out, nullptr, size_t(n), 0);
+            while (k < 0 && errno == EINTR);
+            if (k >= 0)
+                return k;
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM)
+                return -1;
+            m_kernel = false;
+        }
+        if (m_buf.isEmpty())
+            m_buf.resize(1 << 20);
+        ssize_t r;
+        do
+            r = ::read(in, m_buf.data(), size_t(qMin<qint64>(n, m_buf.size())));
+        while (r < 0 && errno == EINTR);
+        if (r <= 0)
+            return r;
+        for (ssize_t done = 0; done < r;) {
+            const ssize_t w = ::write(out, m_buf.constData() + done, size_t(r - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return -1;
+            done += w;
+        }
+        return r;
+    }
+
+private:
+    bool m_kernel = true;
+    QByteArray m_buf;
+};
+
+}
+
 // The blocks of an opened source into dst (open, or not opened when it could not be created).
 static bool copyBlocks(QFile &src, QFile &dst, QObject *wnd)
 {
@@ -21,29 +75,34 @@ static bool copyBlocks(QFile &src, QFile &dst, QObject *wnd)
     sendTo(wnd, WM_COPYSTART, size);
     src.seek(0);
     bool result = false;
-    if (dst.isOpen()) {
-        qint64 copied = 0;
+    if (dst.isOpen() && dst.flush()) {
+        const int in = src.handle();
+        const int out = dst.handle();
+        ::lseek(in, 0, SEEK_SET);
+        ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+        ChunkMover mover;
+        qint64 moved = 0, told = 0;
         bool failed = false;
-        // The disk is read and written a megabyte at a time; the blocks of 3073 bytes are the steps the
-        // window hears of, each after its bytes were written.
-        constexpr qint64 Batch = qint64(CopyBlockSize) * 341;
-        QByteArray buf(Batch, Qt::Uninitialized);
-        while (copied < size && !failed) {
-            const qint64 n = src.read(buf.data(), qMin<qint64>(Batch, size - copied));
+        while (moved < size) {
+            const qint64 n = mover.move(in, out, qMin(Chunk, size - moved));
             // A source that shrank or cannot be read any more ends the copy as failed.
-            if (n <= 0 || dst.write(buf.constData(), n) != n) {
+            if (n <= 0) {
                 failed = true;
                 break;
             }
-            for (qint64 done = 0; done < n;) {
-                const qint64 step = qMin<qint64>(CopyBlockSize, n - done);
-                done += step;
-                copied += step;
-                QThread::yieldCurrentThread();
-                sendTo(wnd, WM_COPYPROGRESS, copied);
+            // The disk starts writing these bytes now, so that the flush that makes the file last has
+            // little left to wait for.
+            ::sync_file_range(out, moved, n, SYNC_FILE_RANGE_WRITE);
+            moved += n;
+            QThread::yieldCurrentThread();
+            // Every whole block written so far, whatever the size of the move (the last block may be short).
+            for (qint64 next = qMin(told + CopyBlockSize, size); next <= moved && told < size;
+                 next = qMin(told + CopyBlockSize, size)) {
+                told = next;
+                sendTo(wnd, WM_COPYPROGRESS, told);
             }
         }
-        if (!failed && dst.flush()) {
+        if (!failed) {
             dst.setFileTime(QFileInfo(src).lastModified(), QFileDevice::FileModificationTime);
             result = dst.error() == QFileDevice::NoError;
         }
@@ -63,12 +122,12 @@ bool CopyFileWithProgress(const QString &Source, const QString &Dest, QObject *W
         return false;
 
     QFile src(Source);
-    if (!src.open(QIODevice::ReadOnly))
+    if (!src.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     // The *User flags describe this process's access, not the file's mode (root may write anything).
     const QFile::Permissions mode = src.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
     QFile dst(Dest);
-    dst.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    dst.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
     bool result = copyBlocks(src, dst, Wnd);
     if (dst.isOpen()) {
         dst.close();
@@ -82,7 +141,7 @@ bool CopyFileWithProgress(const QString &Source, const QString &Dest, QObject *W
 bool CopyFileWithProgress(const QString &Source, QFile &Dest, QObject *Wnd)
 {
     QFile src(Source);
-    if (!src.open(QIODevice::ReadOnly))
+    if (!src.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     return copyBlocks(src, Dest, Wnd);
 }

@@ -4,14 +4,36 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QRegularExpression>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The journal, one record a line, each written and flushed before the step it announces:
+//   D <folder>                          a folder is about to be created
+//   F <folder> <name> <n> <kept>        <name> is about to be staged as .<name>.new-<pid>-<n>; kept 1: the
+//                                       file it replaces stays as .<name>.old-<pid>-<n> until the commit
+//   C                                   every file is in place and on disk: from here the release goes forward
+// Folders are relative to the installation folder as the system resolves it; fields are percent-encoded.
+// A line without its end was cut off by the kill: its step never began.
+
 namespace {
+
+std::atomic<int> nextSerial{0};
+std::atomic<int> nextRun{0};
+
+const QRegularExpression &journalPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^\\.install-journal-(\\d+)-\\d+$"));
+    return re;
+}
 
 QByteArray canonical(const QByteArray &path)
 {
@@ -33,6 +55,115 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+QByteArray stagedName(const QByteArray &name, const char *kind, const QByteArray &pid, const QByteArray &serial)
+{
+    return '.' + name + '.' + kind + '-' + pid + '-' + serial;
+}
+
+// The folder rel below root, every level opened without following a link; -1 when there is none.
+int openInside(int rootFd, const QByteArray &rel)
+{
+    int cur = ::openat(rootFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const QByteArray &part : rel.split('/')) {
+        if (cur < 0 || part.isEmpty() || part == ".")
+            continue;
+        const int next = part == ".." ? -1 : ::openat(cur, part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(cur);
+        cur = next;
+    }
+    return cur;
+}
+
+bool plainFile(int dirFd, const QByteArray &name, struct stat *st = nullptr)
+{
+    struct stat own;
+    struct stat *s = st ? st : &own;
+    return ::fstatat(dirFd, name.constData(), s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(s->st_mode);
+}
+
+// Gone, or it was never there.
+bool removed(int dirFd, const QByteArray &name, int flags = 0)
+{
+    return ::unlinkat(dirFd, name.constData(), flags) == 0 || errno == ENOENT;
+}
+
+// Carries out the journal of run pid: forward when it holds the commit (the kept files go), back
+// otherwise (each file as it was, newest first, then the new folders); the staged files go either way.
+// The journal goes last, and only when every step succeeded, so that a failure is tried again next time.
+bool settle(int rootFd, int journalFd, const QByteArray &journalName, const QByteArray &pid)
+{
+    QByteArray text;
+    char buf[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(journalFd, buf, sizeof buf, at);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        text.append(buf, n);
+        at += n;
+    }
+    QList<QByteArray> lines = text.split('\n');
+    lines.removeLast(); // empty, or a record the kill cut off
+    const bool committed = lines.contains("C");
+    bool whole = true;
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        const QList<QByteArray> f = it->split(' ');
+        if (f.value(0) != "F" || f.size() != 5)
+            continue;
+        const int dirFd = openInside(rootFd, QByteArray::fromPercentEncoding(f[1]));
+        if (dirFd < 0)
+            continue; // nothing of ours can be reached there
+        const QByteArray name = QByteArray::fromPercentEncoding(f[2]);
+        const QByteArray temp = stagedName(name, "new", pid, f[3]);
+        const QByteArray kept = stagedName(name, "old", pid, f[3]);
+        const bool staged = plainFile(dirFd, temp);
+        if (staged)
+            whole = removed(dirFd, temp) && whole;
+        struct stat old, now;
+        if (committed) {
+            if (plainFile(dirFd, kept))
+                whole = removed(dirFd, kept) && whole;
+        } else if (f[4] == "1") {
+            if (plainFile(dirFd, kept, &old)) {
+                // Still the same file under both names: the new one never got there.
+                if (plainFile(dirFd, name, &now) && now.st_ino == old.st_ino && now.st_dev == old.st_dev)
+                    whole = removed(dirFd, kept) && whole;
+                else
+                    whole = ::renameat(dirFd, kept.constData(), dirFd, name.constData()) == 0 && whole;
+            }
+        } else if (!staged && plainFile(dirFd, name)) {
+            whole = removed(dirFd, name) && whole; // a file the release added
+        }
+        // Going back, each folder is on disk before the journal goes; going forward nothing needs to
+        // be: a dropped kept file that comes back after a power cut comes back with its journal.
+        if (!committed)
+            ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    if (!committed) {
+        for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+            if (!it->startsWith("D "))
+                continue;
+            const QByteArray rel = QByteArray::fromPercentEncoding(it->mid(2));
+            const qsizetype cut = rel.lastIndexOf('/');
+            const int parent = openInside(rootFd, cut < 0 ? QByteArray(".") : rel.left(cut));
+            if (parent < 0)
+                continue;
+            // Only an empty folder goes; one that holds something else is left as it is.
+            ::unlinkat(parent, rel.mid(cut + 1).constData(), AT_REMOVEDIR);
+            ::fsync(parent);
+            ::close(parent);
+        }
+    }
+    if (!whole)
+        return false;
+    const bool gone = removed(rootFd, journalName);
+    if (!committed)
+        ::fsync(rootFd);
+    return gone;
+}
+
 }
 
 StagedInstall::StagedInstall(const QString &root)
@@ -42,11 +173,50 @@ StagedInstall::StagedInstall(const QString &root)
     const mode_t mask = ::umask(022);
     ::umask(mask);
     m_umask = mask;
+    if (!m_root.isEmpty()) {
+        m_rootFd = ::open(m_root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        recover(root);
+    }
 }
 
 StagedInstall::~StagedInstall()
 {
     rollback();
+    if (m_rootFd >= 0)
+        ::close(m_rootFd);
+}
+
+int StagedInstall::recover(const QString &root)
+{
+    const QByteArray path = canonical(QFile::encodeName(QDir::cleanPath(root)));
+    const int rootFd = path.isEmpty() ? -1 : ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd < 0)
+        return 0;
+    QList<QByteArray> journals;
+    if (DIR *d = ::fdopendir(::dup(rootFd))) {
+        while (const dirent *e = ::readdir(d))
+            if (journalPattern().match(QString::fromLatin1(e->d_name)).hasMatch())
+                journals << QByteArray(e->d_name);
+        ::closedir(d);
+    }
+    int settled = 0;
+    for (const QByteArray &name : journals) {
+        const int fd = ::openat(rootFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st, now;
+        // Only a journal this user's updater wrote, and whose run is over (a live run holds its lock).
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && plainFile(rootFd, name, &now) && now.st_ino == st.st_ino
+            && settle(rootFd, fd, name, journalPattern().match(QString::fromLatin1(name)).captured(1).toLatin1())) {
+            ++settled;
+        }
+        ::close(fd);
+    }
+    ::close(rootFd);
+    if (settled)
+        qWarning("an interrupted installation was settled in %s", path.constData());
+    return settled;
 }
 
 bool StagedInstall::fail(const QString &why)
@@ -55,7 +225,26 @@ bool StagedInstall::fail(const QString &why)
     return false;
 }
 
-int StagedInstall::openDir(const QString &dir)
+bool StagedInstall::note(const QByteArray &record)
+{
+    if (m_journal < 0) {
+        if (m_rootFd < 0)
+            return fail(QStringLiteral("installation folder missing"));
+        m_journalName = ".install-journal-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++nextRun);
+        m_journal = ::openat(m_rootFd, m_journalName.constData(),
+                             O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_journal < 0)
+            return fail(QStringLiteral("journal: ") + systemError());
+        ::flock(m_journal, LOCK_EX);
+        ::fsync(m_rootFd);
+    }
+    const QByteArray line = record + '\n';
+    if (::write(m_journal, line.constData(), size_t(line.size())) != line.size() || ::fdatasync(m_journal) != 0)
+        return fail(QStringLiteral("journal: ") + systemError());
+    return true;
+}
+
+int StagedInstall::openDir(const QString &dir, QByteArray *rel)
 {
     // The folder as the system resolves it must still lie inside the installation: a link inside it that
     // leads elsewhere would place the file outside.
@@ -67,6 +256,8 @@ int StagedInstall::openDir(const QString &dir)
     const int fd = ::open(real.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         fail(dir + QStringLiteral(": ") + systemError());
+    if (rel)
+        *rel = real == m_root ? QByteArray(".") : real.mid(m_root.size() + (m_root.endsWith('/') ? 0 : 1));
     return fd;
 }
 
@@ -75,20 +266,20 @@ bool StagedInstall::makeDir(const QString &dir)
     const QString clean = QDir::cleanPath(dir);
     if (QFileInfo(clean).isDir()) {
         // An existing folder, also through a link, as long as it lies inside.
-        const int fd = openDir(clean);
+        const int fd = openDir(clean, nullptr);
         if (fd >= 0)
             ::close(fd);
         return fd >= 0;
     }
     const QFileInfo info(clean);
-    const int parent = openDir(info.path());
+    QByteArray rel;
+    const int parent = openDir(info.path(), &rel);
     if (parent < 0)
         return false;
     const QByteArray name = QFile::encodeName(info.fileName());
-    const bool made = ::mkdirat(parent, name.constData(), 0777) == 0;
-    if (made)
-        m_madeDirs.push_back(QFile::encodeName(clean));
-    else
+    bool made = note("D " + (rel == "." ? name : rel + '/' + name).toPercentEncoding());
+    made = made && ::mkdirat(parent, name.constData(), 0777) == 0;
+    if (!made && m_error.isEmpty())
         fail(dir + QStringLiteral(": ") + systemError());
     ::close(parent);
     return made;
@@ -97,12 +288,15 @@ bool StagedInstall::makeDir(const QString &dir)
 bool StagedInstall::place(const QString &source, const QString &dest, QObject *wnd)
 {
     const QFileInfo info(QDir::cleanPath(dest));
-    const int dirFd = openDir(info.path());
+    QByteArray rel;
+    const int dirFd = openDir(info.path(), &rel);
     if (dirFd < 0)
         return false;
     const QByteArray name = QFile::encodeName(info.fileName());
-    const QByteArray serial = QByteArray::number(::getpid()) + '-' + QByteArray::number(++m_serial);
-    const QByteArray temp = '.' + name + ".new-" + serial;
+    const QByteArray pid = QByteArray::number(::getpid());
+    const QByteArray serial = QByteArray::number(++nextSerial);
+    const QByteArray temp = stagedName(name, "new", pid, serial);
+    const QByteArray backup = stagedName(name, "old", pid, serial);
     auto give_up = [&](const QString &why) {
         ::unlinkat(dirFd, temp.constData(), 0);
         ::close(dirFd);
@@ -121,11 +315,15 @@ bool StagedInstall::place(const QString &source, const QString &dest, QObject *w
     if (program)
         mode |= (mode & 0444) >> 2;
 
+    if (!note("F " + rel.toPercentEncoding() + ' ' + name.toPercentEncoding() + ' ' + serial + (existed ? " 1" : " 0"))) {
+        ::close(dirFd);
+        return false;
+    }
     const int fd = ::openat(dirFd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return give_up(dest + QStringLiteral(": ") + systemError());
     QFile out;
-    bool ok = out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+    bool ok = out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle);
     if (!ok)
         out.setFileName(QString()); // not open: the copy reports its start and end only
     ok = CopyFileWithProgress(source, out, wnd) && ok;
@@ -137,51 +335,58 @@ bool StagedInstall::place(const QString &source, const QString &dest, QObject *w
     if (!ok)
         return give_up(dest + QStringLiteral(": ") + writeError);
 
-    Placed p;
-    p.dirFd = dirFd;
-    p.name = name;
+    // The old file stays under a second name until the release is complete; a file system without hard
+    // links moves it aside instead.
+    bool linked = false;
     if (existed) {
-        // The old file stays under a second name until the release is complete; a file system without
-        // hard links moves it aside instead.
-        p.backup = '.' + name + ".old-" + serial;
-        if (::linkat(dirFd, name.constData(), dirFd, p.backup.constData(), 0) != 0
-            && ::renameat(dirFd, name.constData(), dirFd, p.backup.constData()) != 0)
+        linked = ::linkat(dirFd, name.constData(), dirFd, backup.constData(), 0) == 0;
+        if (!linked && ::renameat(dirFd, name.constData(), dirFd, backup.constData()) != 0)
             return give_up(dest + QStringLiteral(": ") + systemError());
     }
     if (::renameat(dirFd, temp.constData(), dirFd, name.constData()) != 0) {
         const QString why = dest + QStringLiteral(": ") + systemError();
-        if (existed)
-            ::renameat(dirFd, p.backup.constData(), dirFd, name.constData());
-        return give_up(why);
+        if (existed && !linked)
+            ::renameat(dirFd, backup.constData(), dirFd, name.constData());
+        return give_up(why); // a kept link is dropped by the roll-back
     }
-    m_placed.push_back(p);
+    m_dirFds.push_back(dirFd);
     return true;
 }
 
-void StagedInstall::commit()
+void StagedInstall::closeDirs()
 {
-    for (const Placed &p : m_placed) {
-        if (!p.backup.isEmpty())
-            ::unlinkat(p.dirFd, p.backup.constData(), 0);
-        ::fsync(p.dirFd); // the renames themselves last
-        ::close(p.dirFd);
+    for (const int fd : m_dirFds)
+        ::close(fd);
+    m_dirFds.clear();
+}
+
+bool StagedInstall::commit()
+{
+    if (m_journal >= 0) {
+        // The renames reach the disk before the journal says the release goes forward.
+        bool ok = true;
+        for (const int fd : m_dirFds)
+            ok = ::fsync(fd) == 0 && ok;
+        if (!ok || !note("C")) {
+            if (!ok)
+                fail(QStringLiteral("flush: ") + systemError());
+            rollback();
+            return false;
+        }
+        settle(m_rootFd, m_journal, m_journalName, QByteArray::number(::getpid()));
+        ::close(m_journal);
+        m_journal = -1;
     }
-    m_placed.clear();
-    m_madeDirs.clear();
+    closeDirs();
+    return true;
 }
 
 void StagedInstall::rollback()
 {
-    for (auto it = m_placed.rbegin(); it != m_placed.rend(); ++it) {
-        if (it->backup.isEmpty())
-            ::unlinkat(it->dirFd, it->name.constData(), 0);
-        else
-            ::renameat(it->dirFd, it->backup.constData(), it->dirFd, it->name.constData());
-        ::fsync(it->dirFd);
-        ::close(it->dirFd);
+    if (m_journal >= 0) {
+        settle(m_rootFd, m_journal, m_journalName, QByteArray::number(::getpid()));
+        ::close(m_journal);
+        m_journal = -1;
     }
-    m_placed.clear();
-    for (auto it = m_madeDirs.rbegin(); it != m_madeDirs.rend(); ++it)
-        ::rmdir(it->constData());
-    m_madeDirs.clear();
+    closeDirs();
 }

@@ -1,5 +1,6 @@
 #include "startup.h"
 #include "global.h"
+#include "install.h"
 #include "platform.h"
 #include "registry.h"
 #include "tdm.h"
@@ -116,6 +117,10 @@ int RunUpdater()
         // A second working stage ends here, before it fetches anything or starts anything.
         if (!Platform::instance().acquireSingleInstance(QLatin1String(UpdNames::SingleInstance)))
             return 0;
+        // A run killed while it installed leaves the folder half done: it is settled before the update
+        // check or the main program looks at it.
+        if (!G().AppPath.isEmpty())
+            StagedInstall::recover(G().AppPath);
         auto *DM = new TDM(qApp);
         Q_UNUSED(DM);
         if (G().UpdateNeeded) {

@@ -649,7 +649,8 @@ void TfMain::InstallFiles()
     // Every file goes in beside its destination and is renamed over it; until the last one is in, the
     // replaced files are kept, and a failure puts them all back: the old release or the new, never a mix.
     StagedInstall release(s.AppPath.isEmpty() ? QStringLiteral(".") : s.AppPath);
-    for (int k = 0; k < s.FileCount; ++k) {
+    int failed = -1;
+    for (int k = 0; k < s.FileCount && failed < 0; ++k) {
         const TUpdateFile *f = s.FileList->GetFile(k);
         eDownState->setText(f->Name + QStringLiteral(" Copy") + counter(k + 1));
         eDownState->repaint();
@@ -658,18 +659,23 @@ void TfMain::InstallFiles()
         // Only programs of this installation: a namesake elsewhere on the machine is none of ours.
         if (ok && f->Terminate && KillProcessByName(f->Name, s.AppPath))
             Platform::instance().waitProcessesGone(f->Name, s.KillWaitMs, s.AppPath);
-        if (!ok || !release.place(DownloadedFile(*f, k), InstalledFile(*f), this)) {
-            // Nothing of the release stays and update.ini keeps the installed version, so the next start
-            // tries again; the downloads stay for that.
-            release.rollback();
-            qWarning("installation stopped: %s", qPrintable(release.error()));
-            m_installing = false;
-            addLog(f->Name + QStringLiteral(" Copy Failed") + counter(k + 1));
-            tell(QStringLiteral("업데이트 파일을 설치하지 못했습니다.\n") + InstalledFile(*f));
-            return;
-        }
+        if (!ok || !release.place(DownloadedFile(*f, k), InstalledFile(*f), this))
+            failed = k;
     }
-    release.commit();
+    // A release that cannot be marked complete on disk is put back whole, named by its last file.
+    if (failed < 0 && !release.commit())
+        failed = s.FileCount - 1;
+    if (failed >= 0) {
+        // Nothing of the release stays and update.ini keeps the installed version, so the next start
+        // tries again; the downloads stay for that.
+        release.rollback();
+        const TUpdateFile *f = s.FileList->GetFile(failed);
+        qWarning("installation stopped: %s", qPrintable(release.error()));
+        m_installing = false;
+        addLog(f->Name + QStringLiteral(" Copy Failed") + counter(failed + 1));
+        tell(QStringLiteral("업데이트 파일을 설치하지 못했습니다.\n") + InstalledFile(*f));
+        return;
+    }
     for (int k = 0; k < s.FileCount; ++k)
         QFile::remove(DownloadedFile(*s.FileList->GetFile(k), k));
     InstallDone = true;

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
+#include <sys/stat.h>
 #include "updaterfixture.h"
 
 // Records the copy messages that reach a window.
@@ -204,27 +206,44 @@ private slots:
     {
         QTest::addColumn<int>("size");
         QTest::addColumn<QList<qint64>>("progress");
-        QTest::newRow("empty file") << 0 << QList<qint64>{};
-        QTest::newRow("one byte") << 1 << QList<qint64>{1};
-        QTest::newRow("one block") << 3073 << QList<qint64>{3073};
-        QTest::newRow("one block and a byte") << 3074 << QList<qint64>{3073, 3074};
-        QTest::newRow("10,000 bytes") << 10000 << QList<qint64>{3073, 6146, 9219, 10000};
-        // Read and written a megabyte at a time: still every step of 3073 bytes, and the same bytes.
+        QTest::addColumn<bool>("otherFileSystem");
+        QTest::newRow("empty file") << 0 << QList<qint64>{} << false;
+        QTest::newRow("one byte") << 1 << QList<qint64>{1} << false;
+        QTest::newRow("one block") << 3073 << QList<qint64>{3073} << false;
+        QTest::newRow("one block and a byte") << 3074 << QList<qint64>{3073, 3074} << false;
+        QTest::newRow("10,000 bytes") << 10000 << QList<qint64>{3073, 6146, 9219, 10000} << false;
+        // Moved many blocks at a time: still every step of 3073 bytes, and the same bytes, also across the
+        // moves and when the kernel cannot copy between the two file systems.
+        auto steps = [](int size) {
+            QList<qint64> out;
+            for (qint64 n = 3073; n < size; n += 3073)
+                out << n;
+            return out << size;
+        };
         const int big = 3 * 1048576 + 12345;
-        QList<qint64> steps;
-        for (qint64 n = 3073; n < big; n += 3073)
-            steps << n;
-        steps << big;
-        QTest::newRow("three megabytes and more") << big << steps;
+        QTest::newRow("three megabytes and more") << big << steps(big) << false;
+        QTest::newRow("three megabytes and more, from another file system") << big << steps(big) << true;
+        const int twoMoves = 17 * 1048576 + 4321;
+        QTest::newRow("seventeen megabytes and more") << twoMoves << steps(twoMoves) << false;
     }
     void copySizes()
     {
         QFETCH(int, size);
         QFETCH(QList<qint64>, progress);
+        QFETCH(bool, otherFileSystem);
         QByteArray data(size, '\0');
         for (int i = 0; i < size; ++i)
             data[i] = char(i * 7 + 3 + i / 4093);
-        const QString src = tmp.filePath(QStringLiteral("src.bin"));
+        std::unique_ptr<QTemporaryDir> shm;
+        QString src = tmp.filePath(QStringLiteral("src.bin"));
+        if (otherFileSystem) {
+            shm = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/zq-copy-XXXXXX"));
+            struct stat a, b;
+            if (!shm->isValid() || ::stat("/dev/shm", &a) != 0 || ::stat(QFile::encodeName(tmp.path()).constData(), &b) != 0
+                || a.st_dev == b.st_dev)
+                QSKIP("no second file system at /dev/shm");
+            src = shm->filePath(QStringLiteral("src.bin"));
+        }
         const QString dst = tmp.filePath(QStringLiteral("dst.bin"));
         QVERIFY(writeFile(src, data));
         const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-400);

@@ -9,6 +9,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QtTest>
+#include <csignal>
 
 // The real program in a temporary installation: the first stage records the folder and starts its
 // temporary copy, which updates the installation and deletes itself.
@@ -267,6 +268,83 @@ private slots:
         QVERIFY(!s.inst.exists("started.txt"));
         QVERIFY(QFileInfo::exists(s.tempCopy())); // left to the working stage that runs
         QVERIFY(!QFileInfo::exists(s.privateDir() + "/$$selfdel.sh"));
+    }
+
+    void killedWhileInstallingIsSettledByTheNextRun_data()
+    {
+        QTest::addColumn<bool>("updateOnRerun");
+        QTest::newRow("next start finds no update: the old release") << false;
+        QTest::newRow("next start updates: the new release") << true;
+    }
+    void killedWhileInstallingIsSettledByTheNextRun()
+    {
+        QFETCH(bool, updateOnRerun);
+        Site s;
+        QByteArray big(64 << 20, '\0');
+        for (qsizetype i = 0; i < big.size(); i += 4096)
+            big[i] = char(i / 4096);
+        const QByteArray readme = "read me 2.0";
+        const QString files = fileEntry("data.txt", server.url("/k-data.txt")) + fileEntry("big.bin", server.url("/k-big.bin"))
+                              + fileEntry("readme.txt", server.url("/k-readme.txt"), "doc");
+        QVERIFY(publishWithScript("/kill.xml", updateList("2.0", files, "<autostart>true</autostart><afterclose>true</afterclose>"),
+                                  {{"/k-data.txt", "data 2.0"}, {"/k-big.bin", big}, {"/k-readme.txt", readme}}));
+        install(s, "/kill.xml");
+        QVERIFY(s.inst.write("data.txt", "old data"));
+        QVERIFY(s.inst.write("big.bin", "old big"));
+        const QByteArray iniBefore = s.inst.read("update.ini");
+        recordFolder(s);
+
+        // The working stage, killed once the copy of the big file is seen beside it: the first file of the
+        // release is already in place, the other two are not.
+        QProcess p;
+        p.setProcessEnvironment(s.env());
+        p.start(s.inst.file("updater"), {"/copyrun"});
+        QVERIFY(p.waitForStarted());
+        const QRegularExpression copying(QStringLiteral("^\\.big\\.bin\\.new-%1-\\d+$").arg(p.processId()));
+        QDeadlineTimer deadline(TestPatienceMs);
+        bool seen = false;
+        while (!seen && p.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(); // the server answers from this thread
+            const QStringList names = QDir(s.inst.path()).entryList(QDir::Files | QDir::Hidden);
+            seen = !names.filter(copying).isEmpty();
+            if (seen)
+                ::kill(pid_t(p.processId()), SIGKILL);
+            else
+                QThread::usleep(200);
+        }
+        QVERIFY2(seen, "the copy of the big file was never seen");
+        QVERIFY(p.waitForFinished(TestPatienceMs));
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(s.inst.read("data.txt"), QByteArray("data 2.0")); // a mix, as the kill left it
+        QCOMPARE(s.inst.read("big.bin"), QByteArray("old big"));
+        QVERIFY(!QDir(s.inst.path()).entryList({".install-journal-*"}, QDir::Files | QDir::Hidden).isEmpty());
+
+        if (!updateOnRerun)
+            serveList(server, key, "/kill.xml", updateList("1.0", files));
+        QCOMPARE(run(s, s.inst.file("updater"), {}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(s.inst.exists("started.txt"), TestPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(workDone(s), TestPatienceMs);
+
+        QStringList beside;
+        QDirIterator it(s.inst.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString name = it.next();
+            if (name.contains(".new-") || name.contains(".old-") || name.contains(".install-journal-"))
+                beside << name;
+        }
+        QCOMPARE(beside, QStringList());
+        if (updateOnRerun) {
+            QCOMPARE(s.inst.read("data.txt"), QByteArray("data 2.0"));
+            QVERIFY(s.inst.read("big.bin") == big);
+            QCOMPARE(s.inst.read("doc/readme.txt"), readme);
+            QCOMPARE(IniFile(s.inst.file("update.ini")).readString("CurrentVersion", "version"), QStringLiteral("2"));
+        } else {
+            QCOMPARE(s.inst.read("data.txt"), QByteArray("old data"));
+            QCOMPARE(s.inst.read("big.bin"), QByteArray("old big"));
+            QVERIFY(!s.inst.exists("doc"));
+            QCOMPARE(s.inst.read("update.ini"), iniBefore);
+        }
     }
 
     void installedUpdaterWithParameterKeepsItself()

@@ -64,14 +64,14 @@ class TestWindow : public QObject
         struct stat st;
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
     }
-    // Files the installation left beside the installed ones (new or kept copies).
+    // Files the installation left beside the installed ones (new or kept copies, its journal).
     static QStringList leftovers(const InstallDir &inst)
     {
         QStringList out;
         QDirIterator it(inst.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString name = it.next();
-            if (name.contains(".new-") || name.contains(".old-"))
+            if (name.contains(".new-") || name.contains(".old-") || name.contains(".install-journal-"))
                 out << name;
         }
         return out;
