@@ -470,6 +470,44 @@ private slots:
         QCOMPARE(server.requestCount("/via"), throughProxy ? 0 : 1);
     }
 
+    // https through the system's https proxy: a tunnel to the server, the server's certificate still
+    // checked end to end; no_proxy still counts.
+    void httpsThroughTheProxy_data()
+    {
+        QTest::addColumn<QString>("certificate");
+        QTest::addColumn<QByteArray>("noProxy");
+        QTest::addColumn<bool>("throughProxy");
+        QTest::addColumn<int>("error");
+        QTest::newRow("tunnel") << "loopback" << QByteArray() << true << 0;
+        QTest::newRow("tunnel to a certificate of no trusted authority")
+            << "stranger" << QByteArray() << true << int(HttpClient::SslFailed);
+        QTest::newRow("no_proxy names the server") << "loopback" << QByteArray("127.0.0.1") << false << 0;
+    }
+    void httpsThroughTheProxy()
+    {
+        QFETCH(QString, certificate);
+        QFETCH(QByteArray, noProxy);
+        QFETCH(bool, throughProxy);
+        QFETCH(int, error);
+        const std::unique_ptr<TestHttpServer> tls = tlsServer(certificate);
+        QVERIFY(tls);
+        tls->set("/file", "secret");
+        TestHttpServer proxy;
+        QVERIFY(proxy.start());
+        Env p("https_proxy", proxy.url(QString()).toUtf8());
+        std::unique_ptr<Env> np;
+        if (!noProxy.isEmpty())
+            np = std::make_unique<Env>("no_proxy", noProxy);
+        HttpClient c;
+        c.setCaFile(certs.filePath("loopback.pem"));
+        const Result res = get(c, tls->url("/file"));
+        QCOMPARE(res.error, error);
+        QCOMPARE(res.body, error == 0 ? QByteArray("secret") : QByteArray());
+        const QString hostPort = QStringLiteral("127.0.0.1:%1").arg(tls->port());
+        QCOMPARE(proxy.requestCount(hostPort), throughProxy ? 1 : 0);
+        QCOMPARE(tls->requestCount("/file"), error == 0 ? 1 : 0);
+    }
+
     void abortEndsAtOnce()
     {
         TestHttpServer::Route r;
