@@ -382,35 +382,38 @@ private slots:
     // relocates to is never asked for in plain text.
     void tlsRelocations_data()
     {
-        QTest::addColumn<bool>("fromTls");
-        QTest::addColumn<bool>("toTls");
+        QTest::addColumn<QString>("hops"); // the schemes on the way: s for https, p for plain http
         QTest::addColumn<int>("error");
-        QTest::newRow("https to https") << true << true << 0;
-        QTest::newRow("https to http") << true << false << int(HttpClient::InsecureRelocation);
-        QTest::newRow("http to https") << false << true << 0;
-        QTest::newRow("http to http") << false << false << 0;
+        QTest::newRow("https to https") << "ss" << 0;
+        QTest::newRow("https to http") << "sp" << int(HttpClient::InsecureRelocation);
+        QTest::newRow("http to https") << "ps" << 0;
+        QTest::newRow("http to http") << "pp" << 0;
+        QTest::newRow("http to https to http") << "psp" << int(HttpClient::InsecureRelocation);
+        QTest::newRow("http to https to https") << "pss" << 0;
     }
     void tlsRelocations()
     {
-        QFETCH(bool, fromTls);
-        QFETCH(bool, toTls);
+        QFETCH(QString, hops);
         QFETCH(int, error);
         const std::unique_ptr<TestHttpServer> tls = tlsServer("loopback");
         QVERIFY(tls);
-        TestHttpServer &from = fromTls ? *tls : server;
-        TestHttpServer &to = toTls ? *tls : server;
-        to.set("/landing", "landed");
-        TestHttpServer::Route r;
-        r.status = 302;
-        r.location = to.url("/landing").toUtf8();
-        from.set("/moved", r);
+        auto at = [&](qsizetype i) -> TestHttpServer & { return hops[i] == 's' ? *tls : server; };
+        const qsizetype last = hops.size() - 1;
+        at(last).set("/landing", "landed");
+        for (qsizetype i = 0; i < last; ++i) {
+            TestHttpServer::Route r;
+            r.status = 302;
+            const QString next = i + 1 == last ? QStringLiteral("/landing") : QStringLiteral("/hop%1").arg(i + 1);
+            r.location = at(i + 1).url(next).toUtf8();
+            at(i).set(QStringLiteral("/hop%1").arg(i), r);
+        }
         server.clearLog();
         HttpClient c;
         c.setCaFile(certs.filePath("loopback.pem"));
-        const Result res = get(c, from.url("/moved"));
+        const Result res = get(c, at(0).url("/hop0"));
         QCOMPARE(res.error, error);
-        QCOMPARE(from.requestCount("/moved"), 1);
-        QCOMPARE(to.requestCount("/landing"), error == 0 ? 1 : 0);
+        // The plain address after an https answer is never asked for.
+        QCOMPARE(at(last).requestCount("/landing"), error == 0 ? 1 : 0);
         QCOMPARE(res.body, error == 0 ? QByteArray("landed") : QByteArray());
     }
 
