@@ -256,18 +256,25 @@ private slots:
     void refusedAnswers_data()
     {
         QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("size");
         QTest::addColumn<int>("error");
-        QTest::newRow("trailer that never ends") << int(TestHttpServer::EndlessTrailer) << int(HttpClient::ProtocolFailure);
-        QTest::newRow("two different stated lengths") << int(TestHttpServer::TwoLengths) << int(HttpClient::ProtocolFailure);
-        QTest::newRow("body that never ends") << int(TestHttpServer::Endless) << int(HttpClient::TooLarge);
-        QTest::newRow("body cut off") << int(TestHttpServer::Truncated) << int(HttpClient::RemoteHostClosed);
+        const int failure = HttpClient::ProtocolFailure;
+        QTest::newRow("trailer that never ends") << int(TestHttpServer::EndlessTrailer) << 5000 << failure;
+        QTest::newRow("two different stated lengths") << int(TestHttpServer::TwoLengths) << 5000 << failure;
+        QTest::newRow("body that never ends") << int(TestHttpServer::Endless) << 5000 << int(HttpClient::TooLarge);
+        QTest::newRow("body cut off") << int(TestHttpServer::Truncated) << 5000 << int(HttpClient::RemoteHostClosed);
+        QTest::newRow("stated length over the limit") << int(TestHttpServer::Normal) << (1 << 20) + 1
+                                                      << int(HttpClient::TooLarge);
+        QTest::newRow("no stated length, over the limit") << int(TestHttpServer::NoLength) << (1 << 20) + 1
+                                                          << int(HttpClient::TooLarge);
     }
     void refusedAnswers()
     {
         QFETCH(int, mode);
+        QFETCH(int, size);
         QFETCH(int, error);
         TestHttpServer::Route r;
-        r.body = QByteArray(5000, 'b');
+        r.body = QByteArray(size, 'b');
         r.mode = TestHttpServer::Mode(mode);
         server.set("/bad", r);
         HttpClient c;
@@ -279,6 +286,8 @@ private slots:
         const Result res = get(c, server.url("/bad"));
         QCOMPARE(res.error, error);
         QVERIFY(sink.size() <= (1 << 20));
+        if (mode == TestHttpServer::Normal)
+            QCOMPARE(sink.size(), 0); // refused at the headers
     }
 
     // A disk that fills up early, in the middle or at the last byte: the transfer ends as a write failure,
