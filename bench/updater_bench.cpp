@@ -10,6 +10,7 @@
 // their range. Exits non-zero when a figure misses its goal.
 // Usage: updater_bench [--mb N] [--files N] [--install-mb N] [--runs N]
 #include "peakrss.h"
+#include "ed25519check.h"
 #include "global.h"
 #include "release.h"
 #include "tdm.h"
@@ -112,9 +113,10 @@ int runChild(int argc, char **argv)
     UpdaterState &s = G();
     s.AppPath = dir + QLatin1Char('/');
     s.FileList = std::make_unique<TUpdateFileList>();
-    // The libraries' one-time set-up (curl's and OpenSSL's) is not timed, as curl's own figure leaves out its
-    // start.
+    // The libraries' one-time set-up (curl's, and OpenSSL's key reading and Ed25519) is not timed, as curl's own
+    // figure leaves out its start; reading the key and every check stay in the figure.
     delete new HttpClient;
+    Ed25519Check(s.AppPath + QLatin1String(UpdNames::PublisherKey)).verify("warm-up", QByteArray(64, '\0'));
     QElapsedTimer t;
     t.start();
     {

@@ -238,6 +238,8 @@ struct HttpClient::Transfer
     bool tooLarge = false;
     bool sinkFailed = false;
     bool malformed = false; // two stated lengths, or headers without end
+    bool downgrade = false; // a relocation from https to http on the way
+    CURL *easy = nullptr;   // while performed
 
     // The answer being read: its status, stated length and whether its headers have ended (the lines after
     // that are a chunked body's trailer).
@@ -301,6 +303,15 @@ struct HttpClient::Transfer
             t->chunked = value.toLower().contains("chunked");
         } else if (name == "location") {
             t->relocating = isRelocation(t->status);
+            // Also on the way from http: once on https, never back to http (a relative address keeps the
+            // scheme).
+            char *at = nullptr;
+            if (t->relocating && value.toLower().startsWith("http:")
+                && curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &at) == CURLE_OK && at
+                && QByteArray(at).toLower().startsWith("https:")) {
+                t->downgrade = true;
+                return 0;
+            }
         }
         return n;
     }
@@ -361,6 +372,8 @@ struct HttpClient::Transfer
             return SinkFailed;
         if (malformed)
             return ProtocolFailure;
+        if (downgrade)
+            return InsecureRelocation;
         long redirects = 0;
         curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
         switch (code) {
@@ -515,6 +528,7 @@ struct HttpClient::Worker
     void perform(Transfer &t)
     {
         configure(t);
+        t.easy = easy;
         t.lastReport = Clock::now() - ReportInterval;
         if (t.sink) {
             if (!writer)

@@ -159,7 +159,24 @@ void TestHttpServer::onReadyRead(QTcpSocket *s)
             req.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
     }
     m_requests << req;
-    answer(s, req);
+    if (req.method == "CONNECT")
+        tunnel(s, req.path);
+    else
+        answer(s, req);
+}
+
+void TestHttpServer::tunnel(QTcpSocket *s, const QByteArray &hostPort)
+{
+    // As a proxy does for https: a connection to the named host, then bytes both ways unchanged.
+    const int colon = hostPort.lastIndexOf(':');
+    auto *up = new QTcpSocket(s);
+    disconnect(s, &QTcpSocket::readyRead, this, nullptr);
+    connect(up, &QTcpSocket::connected, s, [s] { s->write("HTTP/1.1 200 Connection established\r\n\r\n"); });
+    connect(up, &QTcpSocket::readyRead, s, [s, up] { s->write(up->readAll()); });
+    connect(s, &QTcpSocket::readyRead, up, [s, up] { up->write(s->readAll()); });
+    connect(up, &QTcpSocket::disconnected, s, [s] { closeWhenWritten(s); });
+    connect(up, &QTcpSocket::errorOccurred, s, [s] { s->disconnectFromHost(); });
+    up->connectToHost(QString::fromLatin1(hostPort.left(colon)), quint16(hostPort.mid(colon + 1).toUInt()));
 }
 
 static QByteArray reason(int status)

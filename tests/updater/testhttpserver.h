@@ -14,7 +14,7 @@ class QTcpSocket;
 // A small HTTP/1.x server on loopback for the updater's tests: fixed answers per path, with the faults a
 // real server or network shows (error status, relocations, no stated length, cut-off, slow or stalled
 // bodies). One answer per connection (the connection closes after it), but for KeepAlive answers. Served as
-// http, or as https with a certificate the test made.
+// http, or as https with a certificate the test made. A CONNECT request is tunnelled, as a proxy does.
 class TestHttpServer : public QObject
 {
     Q_OBJECT
@@ -79,8 +79,9 @@ private:
     void onConnection();
     void onReadyRead(QTcpSocket *s);
     void answer(QTcpSocket *s, const Request &req);
+    void tunnel(QTcpSocket *s, const QByteArray &hostPort);
     void sendPieces(QTcpSocket *s, QByteArray rest, int chunk, int pauseMs);
-    void closeWhenWritten(QTcpSocket *s);
+    static void closeWhenWritten(QTcpSocket *s);
     void pumpEndless(QTcpSocket *s, const QByteArray &block);
 
     std::unique_ptr<QTcpServer> m_server;

@@ -256,18 +256,25 @@ private slots:
     void refusedAnswers_data()
     {
         QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("size");
         QTest::addColumn<int>("error");
-        QTest::newRow("trailer that never ends") << int(TestHttpServer::EndlessTrailer) << int(HttpClient::ProtocolFailure);
-        QTest::newRow("two different stated lengths") << int(TestHttpServer::TwoLengths) << int(HttpClient::ProtocolFailure);
-        QTest::newRow("body that never ends") << int(TestHttpServer::Endless) << int(HttpClient::TooLarge);
-        QTest::newRow("body cut off") << int(TestHttpServer::Truncated) << int(HttpClient::RemoteHostClosed);
+        const int failure = HttpClient::ProtocolFailure;
+        QTest::newRow("trailer that never ends") << int(TestHttpServer::EndlessTrailer) << 5000 << failure;
+        QTest::newRow("two different stated lengths") << int(TestHttpServer::TwoLengths) << 5000 << failure;
+        QTest::newRow("body that never ends") << int(TestHttpServer::Endless) << 5000 << int(HttpClient::TooLarge);
+        QTest::newRow("body cut off") << int(TestHttpServer::Truncated) << 5000 << int(HttpClient::RemoteHostClosed);
+        QTest::newRow("stated length over the limit") << int(TestHttpServer::Normal) << (1 << 20) + 1
+                                                      << int(HttpClient::TooLarge);
+        QTest::newRow("no stated length, over the limit") << int(TestHttpServer::NoLength) << (1 << 20) + 1
+                                                          << int(HttpClient::TooLarge);
     }
     void refusedAnswers()
     {
         QFETCH(int, mode);
+        QFETCH(int, size);
         QFETCH(int, error);
         TestHttpServer::Route r;
-        r.body = QByteArray(5000, 'b');
+        r.body = QByteArray(size, 'b');
         r.mode = TestHttpServer::Mode(mode);
         server.set("/bad", r);
         HttpClient c;
@@ -279,6 +286,8 @@ private slots:
         const Result res = get(c, server.url("/bad"));
         QCOMPARE(res.error, error);
         QVERIFY(sink.size() <= (1 << 20));
+        if (mode == TestHttpServer::Normal)
+            QCOMPARE(sink.size(), 0); // refused at the headers
     }
 
     // A disk that fills up early, in the middle or at the last byte: the transfer ends as a write failure,
@@ -382,35 +391,38 @@ private slots:
     // relocates to is never asked for in plain text.
     void tlsRelocations_data()
     {
-        QTest::addColumn<bool>("fromTls");
-        QTest::addColumn<bool>("toTls");
+        QTest::addColumn<QString>("hops"); // the schemes on the way: s for https, p for plain http
         QTest::addColumn<int>("error");
-        QTest::newRow("https to https") << true << true << 0;
-        QTest::newRow("https to http") << true << false << int(HttpClient::InsecureRelocation);
-        QTest::newRow("http to https") << false << true << 0;
-        QTest::newRow("http to http") << false << false << 0;
+        QTest::newRow("https to https") << "ss" << 0;
+        QTest::newRow("https to http") << "sp" << int(HttpClient::InsecureRelocation);
+        QTest::newRow("http to https") << "ps" << 0;
+        QTest::newRow("http to http") << "pp" << 0;
+        QTest::newRow("http to https to http") << "psp" << int(HttpClient::InsecureRelocation);
+        QTest::newRow("http to https to https") << "pss" << 0;
     }
     void tlsRelocations()
     {
-        QFETCH(bool, fromTls);
-        QFETCH(bool, toTls);
+        QFETCH(QString, hops);
         QFETCH(int, error);
         const std::unique_ptr<TestHttpServer> tls = tlsServer("loopback");
         QVERIFY(tls);
-        TestHttpServer &from = fromTls ? *tls : server;
-        TestHttpServer &to = toTls ? *tls : server;
-        to.set("/landing", "landed");
-        TestHttpServer::Route r;
-        r.status = 302;
-        r.location = to.url("/landing").toUtf8();
-        from.set("/moved", r);
+        auto at = [&](qsizetype i) -> TestHttpServer & { return hops[i] == 's' ? *tls : server; };
+        const qsizetype last = hops.size() - 1;
+        at(last).set("/landing", "landed");
+        for (qsizetype i = 0; i < last; ++i) {
+            TestHttpServer::Route r;
+            r.status = 302;
+            const QString next = i + 1 == last ? QStringLiteral("/landing") : QStringLiteral("/hop%1").arg(i + 1);
+            r.location = at(i + 1).url(next).toUtf8();
+            at(i).set(QStringLiteral("/hop%1").arg(i), r);
+        }
         server.clearLog();
         HttpClient c;
         c.setCaFile(certs.filePath("loopback.pem"));
-        const Result res = get(c, from.url("/moved"));
+        const Result res = get(c, at(0).url("/hop0"));
         QCOMPARE(res.error, error);
-        QCOMPARE(from.requestCount("/moved"), 1);
-        QCOMPARE(to.requestCount("/landing"), error == 0 ? 1 : 0);
+        // The plain address after an https answer is never asked for.
+        QCOMPARE(at(last).requestCount("/landing"), error == 0 ? 1 : 0);
         QCOMPARE(res.body, error == 0 ? QByteArray("landed") : QByteArray());
     }
 
@@ -468,6 +480,44 @@ private slots:
         QCOMPARE(res.body, throughProxy ? QByteArray("proxied") : QByteArray("direct"));
         QCOMPARE(proxy.requestCount(url), throughProxy ? 1 : 0);
         QCOMPARE(server.requestCount("/via"), throughProxy ? 0 : 1);
+    }
+
+    // https through the system's https proxy: a tunnel to the server, the server's certificate still
+    // checked end to end; no_proxy still counts.
+    void httpsThroughTheProxy_data()
+    {
+        QTest::addColumn<QString>("certificate");
+        QTest::addColumn<QByteArray>("noProxy");
+        QTest::addColumn<bool>("throughProxy");
+        QTest::addColumn<int>("error");
+        QTest::newRow("tunnel") << "loopback" << QByteArray() << true << 0;
+        QTest::newRow("tunnel to a certificate of no trusted authority")
+            << "stranger" << QByteArray() << true << int(HttpClient::SslFailed);
+        QTest::newRow("no_proxy names the server") << "loopback" << QByteArray("127.0.0.1") << false << 0;
+    }
+    void httpsThroughTheProxy()
+    {
+        QFETCH(QString, certificate);
+        QFETCH(QByteArray, noProxy);
+        QFETCH(bool, throughProxy);
+        QFETCH(int, error);
+        const std::unique_ptr<TestHttpServer> tls = tlsServer(certificate);
+        QVERIFY(tls);
+        tls->set("/file", "secret");
+        TestHttpServer proxy;
+        QVERIFY(proxy.start());
+        Env p("https_proxy", proxy.url(QString()).toUtf8());
+        std::unique_ptr<Env> np;
+        if (!noProxy.isEmpty())
+            np = std::make_unique<Env>("no_proxy", noProxy);
+        HttpClient c;
+        c.setCaFile(certs.filePath("loopback.pem"));
+        const Result res = get(c, tls->url("/file"));
+        QCOMPARE(res.error, error);
+        QCOMPARE(res.body, error == 0 ? QByteArray("secret") : QByteArray());
+        const QString hostPort = QStringLiteral("127.0.0.1:%1").arg(tls->port());
+        QCOMPARE(proxy.requestCount(hostPort), throughProxy ? 1 : 0);
+        QCOMPARE(tls->requestCount("/file"), error == 0 ? 1 : 0);
     }
 
     void abortEndsAtOnce()
