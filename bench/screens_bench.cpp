@@ -7,8 +7,9 @@
 //  - start to the login window against a minimal Qt dialog program, interleaved pairs (goal 2x)
 //  - from the accepted login to the main window drawn and answering (goal 300 ms), and the longest the
 //    window then stops answering until a second after the notices page has loaded (goal 50 ms), beside
-//    a full repaint of the main window in the same run (no goal), each run in a fresh process on a
-//    private X server (Xvfb), where the browser's window is held as in the program
+//    the same over three idle seconds after it and a full repaint of the main window in the same run
+//    (no goal), each run in a fresh process on a private X server (Xvfb), where the browser's window is
+//    held as in the program
 // Runs on the private database server (scripts/db start).
 #include "db/query.h"
 #include "dietbutton.h"
@@ -117,8 +118,8 @@ void addMembers(TestDb::Environment &env, int from, int to)
 // One run in a process of its own: the main window as the program shows it once the login is accepted
 // (connected to the gym database, the notices page as its first page). Prints the milliseconds until
 // the window has been drawn and answers a queued call, and the longest gap between the ticks of a 5 ms
-// timer from then until a second after the notices page has loaded its page, and then how long a full
-// repaint of the window takes.
+// timer from then until a second after the notices page has loaded its page and over three seconds
+// after that, and then how long a full repaint of the window takes.
 int mainWindowRun()
 {
     ZApplication app(*new int(1), new char *[2]{const_cast<char *>("screens_bench"), nullptr});
@@ -140,15 +141,21 @@ int mainWindowRun()
             page = double(clock.nsecsElapsed()) / 1e6;
         held = news->WebBrowser && news->WebBrowser->inherits("QWindowContainer");
     });
+    // The same gap over the three seconds after that, with nothing starting: what the machine itself adds.
+    double idle = 0;
     QTimer ticks;
     ticks.setInterval(5);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, double(now - lastTick) / 1e6);
+        const double gap = double(now - lastTick) / 1e6;
         lastTick = now;
         if (page < 0 && news && qobject_cast<QTextBrowser *>(news->WebBrowser))
             app.quit(); // no browser: nothing to measure
-        if ((page >= 0 && now / 1e6 > page + 1000) || now / 1e6 > 60000)
+        if (page < 0 || now / 1e6 <= page + 1000)
+            longest = std::max(longest, gap);
+        else
+            idle = std::max(idle, gap);
+        if ((page >= 0 && now / 1e6 > page + 4000) || now / 1e6 > 60000)
             app.quit();
     });
     // Drawn: the window's first paint has happened; answering: a call queued after it has run.
@@ -176,9 +183,9 @@ int mainWindowRun()
     std::vector<double> repaints;
     for (int i = 0; i < 5; ++i)
         repaints.push_back(ms([&] { main->grab(); }));
-    std::printf("usable %lld\nstall %lld\npage %lld\nheld %d\nraster %d\nrepaint %lld\n", (long long)(usable * 1000),
-                (long long)(longest * 1000), (long long)(page * 1000), held ? 1 : 0, raster ? 1 : 0,
-                (long long)(median(repaints) * 1000));
+    std::printf("usable %lld\nstall %lld\nidle %lld\npage %lld\nheld %d\nraster %d\nrepaint %lld\n",
+                (long long)(usable * 1000), (long long)(longest * 1000), (long long)(idle * 1000),
+                (long long)(page * 1000), held ? 1 : 0, raster ? 1 : 0, (long long)(median(repaints) * 1000));
     std::fflush(stdout);
     delete main;
     return usable < 0 ? 1 : 0;
@@ -308,25 +315,31 @@ int main(int argc, char **argv)
         return 1;
     }
     xEnv << QStringLiteral("QT_QPA_PLATFORM=xcb") << QStringLiteral("DISPLAY=:") + QString::fromLatin1(xvfb.readLine().trimmed());
-    std::vector<double> usable, stall, repaint;
+    std::vector<double> usable, stall, idle, repaint;
     for (int run = 0; run < 7; ++run) {
         qint64 start = 0;
         const QByteArray out = runProgram(self, {QStringLiteral("--main-window")}, xEnv, &start);
         const qint64 u = field(out, "usable"), s = field(out, "stall"), p = field(out, "page"), r = field(out, "repaint");
-        if (u < 0 || s < 0 || p < 0 || r < 0 || field(out, "held") != 1 || field(out, "raster") != 1) {
+        const qint64 i = field(out, "idle");
+        if (u < 0 || s < 0 || i < 0 || p < 0 || r < 0 || field(out, "held") != 1 || field(out, "raster") != 1) {
             std::fprintf(stderr, "screens_bench: a main-window run failed: %s\n", out.constData());
             return 1;
         }
         usable.push_back(u / 1000.0);
         stall.push_back(s / 1000.0);
+        idle.push_back(i / 1000.0);
         repaint.push_back(r / 1000.0);
     }
     xvfb.kill();
     xvfb.waitForFinished();
     line("login to the main window drawn and answering", usable, 300, "ms");
     line("longest wait for input as the browser starts", stall, 50, "ms");
-    const auto [lo, hi] = std::minmax_element(repaint.begin(), repaint.end());
-    std::printf("screens_bench: %-48s median %8.1f ms  range %.1f-%.1f (%zu runs)  no goal\n",
-                "a full repaint of the main window", median(repaint), *lo, *hi, repaint.size());
+    const auto noGoal = [](const char *what, const std::vector<double> &runs) {
+        const auto [lo, hi] = std::minmax_element(runs.begin(), runs.end());
+        std::printf("screens_bench: %-48s median %8.1f ms  range %.1f-%.1f (%zu runs)  no goal\n", what, median(runs),
+                    *lo, *hi, runs.size());
+    };
+    noGoal("the same, three idle seconds later", idle);
+    noGoal("a full repaint of the main window", repaint);
     return missed ? 1 : 0;
 }
