@@ -36,8 +36,9 @@ bool fail(QString *error, const QString &text)
 }
 
 // Pictures of pages written on every core, in any order. Each page renders as it would alone (its
-// charts come from kept ones, which draw as new ones), into a folder beside the target; only when every page is there are they moved to
-// their names, in page order. A cancelled or failed export leaves the target folder as it was.
+// charts come from kept ones, which draw as new ones), into a folder beside the target; only when
+// every page is there are they moved to their names, in page order. A cancelled or failed export
+// leaves the target folder as it was.
 class PageFiles
 {
 public:
@@ -65,7 +66,7 @@ public:
         ChartRenderSession charts;
         // One thread more than processors: a thread waits while the application's thread draws its
         // page's charts, and the others keep the processors busy meanwhile.
-        const int threads = qBound(1, QThread::idealThreadCount() + 1, int(m_targets.size()));
+        const int threads = qBound(1, qMin(QThread::idealThreadCount() + 1, threadsInMemory()), int(m_targets.size()));
         std::vector<std::thread> workers;
         std::atomic<int> running{threads};
         for (int t = 0; t < threads; ++t)
@@ -91,6 +92,24 @@ public:
     }
 
 private:
+    // Each thread holds the picture of its page (and, writing GIF, a byte a point for each of three
+    // colour planes and the table entries): very large pages get fewer threads, so that an export
+    // stays within a few hundred megabytes however many pages it has.
+    int threadsInMemory() const
+    {
+        constexpr qint64 budget = qint64(384) << 20;
+        const qint64 bytesPerPoint = qstrcmp(m_format, "GIF") == 0 ? 8 : 4;
+        qint64 largest = 1;
+        for (const ReportPage &page : m_pages) {
+            const QSizeF inches = page.sizeMm() / 25.4;
+            const double dpi = ReportRenderer::imageDpi(page, m_dpi);
+            const double points = inches.width() * dpi * inches.height() * dpi;
+            if (points > 0 && points <= double(ReportRenderer::MaxImagePixels))
+                largest = qMax(largest, qint64(points));
+        }
+        return int(qBound(qint64(1), budget / (largest * bytesPerPoint), qint64(1024)));
+    }
+
     void renderPages()
     {
         // This thread's picture and GIF writer, kept from page to page.
