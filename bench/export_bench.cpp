@@ -66,10 +66,15 @@ Figure figure(QList<double> v)
 int main(int argc, char **argv)
 {
     // --cores N: pin this process to the first N processors before any thread starts.
+    // --format F: only that format (for a profiler).
     int cores = 0;
-    for (int i = 1; i + 1 < argc; ++i)
+    QByteArray only;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--cores") == 0)
             cores = atoi(argv[i + 1]);
+        else if (qstrcmp(argv[i], "--format") == 0)
+            only = QByteArray(argv[i + 1]).toUpper();
+    }
     if (cores > 0) {
         cpu_set_t set;
         CPU_ZERO(&set);
@@ -108,6 +113,8 @@ int main(int argc, char **argv)
     int missed = 0;
     const char *formats[] = {"PNG", "JPEG", "BMP", "GIF", "HTML"};
     for (const char *format : formats) {
+        if (!only.isEmpty() && only != format)
+            continue;
         QList<double> ours, pdf;
         for (int i = 0; i < pairs; ++i) {
             const QString base = out.filePath(QStringLiteral("%1-%2").arg(QLatin1String(format)).arg(i));
@@ -141,7 +148,10 @@ int main(int argc, char **argv)
     if (cores == 0) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"--cores", "2"});
+        QStringList args{"--cores", "2"};
+        if (!only.isEmpty())
+            args << "--format" << QString::fromLatin1(only);
+        child.start(QCoreApplication::applicationFilePath(), args);
         if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit)
             return 2;
         missed += child.exitCode() ? 1 : 0;

@@ -1,9 +1,10 @@
 // A 4000 x 4000 mm page (built in memory: such a file is refused when read) shown in the preview at
-// 300 % and exported to PNG: the process's peak memory, goal < 600 MB. The preview draws only what
+// 300 % and exported to PNG (three times over, as a three-page export): the process's peak memory, goal < 600 MB. The preview draws only what
 // shows; the picture is drawn at the resolution that fits. Also the time of each, median and range.
 #include "pairs.h"
 #include "peakrss.h"
 #include "preparedreport.h"
+#include "reportexport.h"
 #include "reportfonts.h"
 #include "reportpageview.h"
 #include "reportpreview.h"
@@ -76,19 +77,21 @@ int main(int argc, char **argv)
             preview.grab();
             shown << double(t.nsecsElapsed()) / 1e6;
             t.restart();
-            if (!preview.exportTo(out.filePath("big.png"), "png", &error)) {
+            // Three pages, as the preview exports them: pages are drawn side by side on as many
+            // threads as memory allows.
+            if (ReportExport::images({page, page, page}, out.filePath("big.png"), "PNG", 150, &error).isEmpty()) {
                 std::fprintf(stderr, "largepage_bench: export failed: %s\n", qPrintable(error));
                 return 1;
             }
             exported << double(t.nsecsElapsed()) / 1e6;
         }
-        pngSize = QImageReader(out.filePath("big.png")).size();
+        pngSize = QImageReader(out.filePath("big_2.png")).size();
     }
     const double rssMb = peakRssKb() / 1024.0;
     constexpr double goalRssMb = 600;
     const Spread a = spreadOf(shown), b = spreadOf(exported);
     std::printf("largepage_bench: 4000 x 4000 mm page at 300 %%: median %.0f ms (range %.0f-%.0f); "
-                "PNG export %dx%d px: median %.0f ms (range %.0f-%.0f)\n",
+                "PNG export of three such pages, %dx%d px each: median %.0f ms (range %.0f-%.0f)\n",
                 a.median, a.low, a.high, pngSize.width(), pngSize.height(), b.median, b.low, b.high);
     std::printf("largepage_bench: peak RSS %.1f MB; goal < %.0f MB, ratio %.2f\n", rssMb, goalRssMb, rssMb / goalRssMb);
     std::printf("largepage_bench: the page in a prepared-report file: %s\n",

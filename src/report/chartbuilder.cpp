@@ -1,5 +1,6 @@
 #include "chartbuilder.h"
 #include "reportformat.h"
+#include "reportwork.h"
 #include "statefilterengine.h"
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -666,6 +667,25 @@ ChartRenderSession::ChartRenderSession()
 }
 
 ChartRenderSession::~ChartRenderSession()
+{
+    currentSession = m_outer;
+    // The charts are objects of the application's thread.
+    if (!m_kept->charts.isEmpty())
+        ReportWork::onGuiThread([this] { m_kept.reset(); });
+}
+
+ChartRenderSession *ChartRenderSession::current()
+{
+    return currentSession;
+}
+
+ChartRenderSession::Use::Use(ChartRenderSession *session)
+    : m_outer(currentSession)
+{
+    currentSession = session;
+}
+
+ChartRenderSession::Use::~Use()
 {
     currentSession = m_outer;
 }

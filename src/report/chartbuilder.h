@@ -11,6 +11,11 @@ class QPainter;
 // the next chart of the same layout (only the points differ) by giving the kept one the new points
 // and axes, instead of building a whole chart again: a run of sheets draws the same charts page after
 // page. Printing and export hold one for their run.
+//
+// Charts are drawn on the application's thread; a page painted on another thread has its charts drawn
+// there with the session of the page's thread (ReportRenderer puts it in place with Use), so the
+// threads that export pages share one. The kept charts are only ever touched on the application's
+// thread, and are let go there.
 class ChartRenderSession
 {
 public:
@@ -18,6 +23,22 @@ public:
     ~ChartRenderSession();
     ChartRenderSession(const ChartRenderSession &) = delete;
     ChartRenderSession &operator=(const ChartRenderSession &) = delete;
+
+    // The session current on this thread, or nullptr.
+    static ChartRenderSession *current();
+
+    // Makes a session (or none) current on this thread while it lives.
+    class Use
+    {
+    public:
+        explicit Use(ChartRenderSession *session);
+        ~Use();
+        Use(const Use &) = delete;
+        Use &operator=(const Use &) = delete;
+
+    private:
+        ChartRenderSession *m_outer;
+    };
 
 private:
     friend class ChartBuilder;

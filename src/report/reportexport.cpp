@@ -1,4 +1,5 @@
 #include "reportexport.h"
+#include "chartbuilder.h"
 #include "reportgif.h"
 #include "reportpng.h"
 #include "reportpdftext.h"
@@ -34,9 +35,10 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
-// Pictures of pages written on every core. Each page renders on its own (nothing is carried from
-// page to page), into a folder beside the target; only when every page is there are they moved to
-// their names, in page order. A cancelled or failed export leaves the target folder as it was.
+// Pictures of pages written on every core, in any order. Each page renders as it would alone (its
+// charts come from kept ones, which draw as new ones), into a folder beside the target; only when
+// every page is there are they moved to their names, in page order. A cancelled or failed export
+// leaves the target folder as it was.
 class PageFiles
 {
 public:
@@ -60,11 +62,16 @@ public:
             m_staged << stage.filePath(QString::number(i + 1));
 
         ReportWork::State *work = ReportWork::current();
-        const int threads = qBound(1, QThread::idealThreadCount(), int(m_targets.size()));
+        // The pages' charts drawn from kept ones, as a print does: a chart kept draws as a new one.
+        ChartRenderSession charts;
+        // One thread more than processors: a thread waits while the application's thread draws its
+        // page's charts, and the others keep the processors busy meanwhile.
+        const int threads = qBound(1, qMin(QThread::idealThreadCount() + 1, threadsInMemory()), int(m_targets.size()));
         std::vector<std::thread> workers;
         std::atomic<int> running{threads};
         for (int t = 0; t < threads; ++t)
-            workers.emplace_back([this, work, &running] {
+            workers.emplace_back([this, work, &running, &charts] {
+                const ChartRenderSession::Use use(&charts);
                 ReportWork::within(work, [this] { renderPages(); });
                 running.fetch_sub(1);
                 if (QCoreApplication::instance())
@@ -85,8 +92,29 @@ public:
     }
 
 private:
+    // Each thread holds the picture of its page (and, writing GIF, a byte a point for each of three
+    // colour planes and the table entries): very large pages get fewer threads, so that an export
+    // stays within a few hundred megabytes however many pages it has.
+    int threadsInMemory() const
+    {
+        constexpr qint64 budget = qint64(384) << 20;
+        const qint64 bytesPerPoint = qstrcmp(m_format, "GIF") == 0 ? 8 : 4;
+        qint64 largest = 1;
+        for (const ReportPage &page : m_pages) {
+            const QSizeF inches = page.sizeMm() / 25.4;
+            const double dpi = ReportRenderer::imageDpi(page, m_dpi);
+            const double points = inches.width() * dpi * inches.height() * dpi;
+            if (points > 0 && points <= double(ReportRenderer::MaxImagePixels))
+                largest = qMax(largest, qint64(points));
+        }
+        return int(qBound(qint64(1), budget / (largest * bytesPerPoint), qint64(1024)));
+    }
+
     void renderPages()
     {
+        // This thread's picture and GIF writer, kept from page to page.
+        QImage img;
+        ReportGif gif;
         for (;;) {
             const int i = m_next.fetch_add(1);
             if (i >= m_targets.size() || m_failed || ReportWork::cancelled())
@@ -95,11 +123,10 @@ private:
             // copies of a page share their items until one is written.
             ReportPage page = m_pages[i];
             page.items.detach();
-            const QImage img = ReportRenderer::image(page, m_dpi);
             QString error;
-            bool ok = !img.isNull();
+            bool ok = ReportRenderer::imageInto(page, m_dpi, img);
             if (ok && qstrcmp(m_format, "GIF") == 0) {
-                ok = ReportGif::save(img, m_staged[i], &error);
+                ok = gif.write(img, m_staged[i], &error);
             } else if (ok && qstrcmp(m_format, "PNG") == 0) {
                 ok = ReportPng::save(img, m_staged[i], &error);
             } else if (ok) {

@@ -194,8 +194,12 @@ void ReportRenderer::paintItem(QPainter &p, const ReportObject &o)
         // The chart is laid out at the object's size in screen pixels, then scaled onto the page.
         QSizeF px(r.width() * 96.0 / ReportUnits::DotsPerInch, r.height() * 96.0 / ReportUnits::DotsPerInch);
         // Qt Charts keeps objects of the application's thread: pages painted on other threads hand
-        // their painter over for the chart.
-        ReportWork::onGuiThread([&] { ChartBuilder::render(o.chart, &p, r, px); });
+        // their painter over for the chart, with the charts their run keeps.
+        ChartRenderSession *charts = ChartRenderSession::current();
+        ReportWork::onGuiThread([&] {
+            const ChartRenderSession::Use use(charts);
+            ChartBuilder::render(o.chart, &p, r, px);
+        });
         break;
     }
     case ReportObject::Kind::CrossTab:
@@ -244,22 +248,31 @@ double ReportRenderer::imageDpi(const ReportPage &page, double dpi)
 
 QImage ReportRenderer::image(const ReportPage &page, double dpi)
 {
+    QImage img;
+    return imageInto(page, dpi, img) ? img : QImage();
+}
+
+bool ReportRenderer::imageInto(const ReportPage &page, double dpi, QImage &img)
+{
     dpi = imageDpi(page, dpi);
     const QSizeF mm = page.sizeMm();
     // Pages are refused at load beyond two metres a side, so these stay far inside an int.
-    if (!(mm.width() > 0 && mm.height() > 0) || !std::isfinite(dpi) || dpi <= 0)
-        return {};
+    if (!(mm.width() > 0 && mm.height() > 0) || !std::isfinite(dpi) || dpi <= 0) {
+        img = QImage();
+        return false;
+    }
     const QSize px(qMax(1, qRound(mm.width() / 25.4 * dpi)), qMax(1, qRound(mm.height() / 25.4 * dpi)));
-    QImage img(px, QImage::Format_RGB32);
+    if (img.size() != px || img.format() != QImage::Format_RGB32)
+        img = QImage(px, QImage::Format_RGB32);
     if (img.isNull())
-        return {};
+        return false;
     img.setDotsPerMeterX(qRound(dpi / 0.0254));
     img.setDotsPerMeterY(qRound(dpi / 0.0254));
     img.fill(Qt::white);
     QPainter p(&img);
     paint(p, page, QRectF(QPointF(0, 0), QSizeF(px)));
     p.end();
-    return img;
+    return true;
 }
 
 QImage ReportRenderer::tile(const ReportPage &page, const QSizeF &pageSizePx, const QRect &rect)

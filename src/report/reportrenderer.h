@@ -24,6 +24,10 @@ public:
     // The page as a picture at imageDpi(page, dpi), on white paper; a null image when there is no
     // memory for it.
     static QImage image(const ReportPage &page, double dpi = 96);
+    // The same picture drawn into `into`, whose memory is kept when it has the size already: a run
+    // of pages draws into one picture instead of asking the system for fresh memory for each.
+    // False (and `into` null) when there is no memory for it.
+    static bool imageInto(const ReportPage &page, double dpi, QImage &into);
     // The part `rect` (pixels) of the page drawn whole into a picture of pageSizePx pixels, on white
     // paper: a screen or an export draws a large page piece by piece with it.
     static QImage tile(const ReportPage &page, const QSizeF &pageSizePx, const QRect &rect);

@@ -3,6 +3,7 @@
 #include "preparedreport.h"
 #include "report.h"
 #include "reportfonts.h"
+#include "reportgif.h"
 #include "reportoutline.h"
 #include "reportoutlineview.h"
 #include "reportpageview.h"
@@ -286,6 +287,51 @@ private slots:
         QTRY_VERIFY(box->isVisible());
         QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) <= box->contentsRect().width(),
                  qPrintable(QString::number(box->contentsRect().width())));
+    }
+
+    // A picture of at most 256 colours, each in a cell of its own, comes back from the GIF exactly:
+    // every code of the picture's data decodes to its points, however long the runs, however often
+    // the code table fills and starts again, whatever the width of the codes.
+    void gifKeepsEveryPoint_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("colours");
+        QTest::addColumn<int>("run"); // points of one colour in a row; 0: noise
+        QTest::newRow("noise of 256 colours (the table fills again and again)") << QSize(997, 613) << 256 << 0;
+        QTest::newRow("noise of 4 colours (the shortest codes)") << QSize(640, 480) << 4 << 0;
+        QTest::newRow("one colour") << QSize(1240, 1754) << 1 << 0;
+        QTest::newRow("runs of 37 in 200 colours") << QSize(1001, 777) << 200 << 37;
+        QTest::newRow("runs of 5000 in 3 colours") << QSize(1240, 300) << 3 << 5000;
+        QTest::newRow("one point") << QSize(1, 1) << 1 << 0;
+    }
+    void gifKeepsEveryPoint()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, colours);
+        QFETCH(int, run);
+        QList<QRgb> table;
+        for (int c = 0; c < colours; ++c) // cell centres, 5 bits a channel
+            table << qRgb(4 + 8 * (c % 8) + 64 * (c / 64 % 4), 4 + 8 * ((c / 8) % 8) + 128 * (c / 128), 4 + 8 * (c % 32));
+        QImage picture(size, QImage::Format_RGB32);
+        quint32 seed = 12345;
+        qint64 at = 0;
+        int colour = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x, ++at) {
+                seed = seed * 1103515245u + 12345u;
+                if (run == 0)
+                    colour = int((seed >> 16) % quint32(colours));
+                else if (at % run == 0)
+                    colour = (colour + 1 + int((seed >> 16) % 7)) % colours;
+                picture.setPixel(x, y, table[colour]);
+            }
+        const QString file = path(QStringLiteral("points.gif"));
+        QString error;
+        QVERIFY2(ReportGif::save(picture, file, &error), qPrintable(error));
+        QImageReader reader(file);
+        const QImage back = reader.read();
+        QVERIFY2(!back.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(back.convertToFormat(QImage::Format_RGB32), picture);
     }
 
     void gifExport()

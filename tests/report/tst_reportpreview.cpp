@@ -1,5 +1,6 @@
 #include "report.h"
 #include "reportfonts.h"
+#include "reportgif.h"
 #include "reportpageview.h"
 #include "preparedreport.h"
 #include "reportpreview.h"
@@ -176,12 +177,15 @@ private slots:
         QCOMPARE(seen, (QList<int>{2, 2}));
     }
 
-    // Pages rendered on every core are the pages rendered one at a time, pixel for pixel.
+    // Pages rendered on every core are the pages rendered one at a time, pixel for pixel (a GIF: the
+    // page written alone as GIF). The threads share kept charts, pictures and GIF tables from page
+    // to page.
     void exportedPagesEqualPagesRenderedOneByOne_data()
     {
         QTest::addColumn<QString>("format");
         QTest::newRow("png") << "png";
         QTest::newRow("bmp") << "bmp";
+        QTest::newRow("gif") << "gif";
     }
     void exportedPagesEqualPagesRenderedOneByOne()
     {
@@ -195,8 +199,13 @@ private slots:
         for (int i = 0; i < pages.size(); ++i) {
             const QImage written(dir.filePath(QStringLiteral("a_%1.%2").arg(i + 1).arg(format)));
             QVERIFY(!written.isNull());
-            QCOMPARE(written.convertToFormat(QImage::Format_RGB32),
-                     ReportRenderer::image(pages[i], 150).convertToFormat(QImage::Format_RGB32));
+            QImage alone = ReportRenderer::image(pages[i], 150);
+            if (format == "gif") {
+                const QString file = dir.filePath(QStringLiteral("alone_%1.gif").arg(i + 1));
+                QVERIFY(ReportGif::save(alone, file));
+                alone = QImage(file);
+            }
+            QCOMPARE(written.convertToFormat(QImage::Format_RGB32), alone.convertToFormat(QImage::Format_RGB32));
         }
     }
 
