@@ -176,7 +176,9 @@ void TfMain::buildLayout()
     eDownState->setGeometry(24, 48, 270, 16);
     lFileSize = new QLabel(QStringLiteral("0 / 0 Byte"), MainPanel);
     lFileSize->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lFileSize->setGeometry(373 - 120, 48, 120, 16);
+    // Wide enough for the largest size a download may have, so no leading digit is ever cut off.
+    const int sizeWidth = lFileSize->fontMetrics().horizontalAdvance(QStringLiteral("9,999,999 / 9,999,999 KB")) + 4;
+    lFileSize->setGeometry(373 - sizeWidth, 48, sizeWidth, 16);
 
     ProgressBar2 = new TGauge(MainPanel);
     ProgressBar2->setGeometry(22, 69, 351, 19);

@@ -142,6 +142,9 @@ private slots:
         QCOMPARE(w.LogPanel->geometry(), QRect(0, 169, 400, 137));
         QCOMPARE(w.lFileSize->geometry().right() + 1, 373);
         QVERIFY(w.lFileSize->alignment() & Qt::AlignRight);
+        // The size of a download of some hundred megabytes keeps its leading digits.
+        QVERIFY(w.lFileSize->fontMetrics().horizontalAdvance(QStringLiteral("101,984 / 307,200 KB"))
+                <= w.lFileSize->contentsRect().width());
         QVERIFY(!w.imgMain->isVisible());
         QCOMPARE(w.stage(), 0);
         QVERIFY(w.LState1->isEnabled() && !w.LState2->isEnabled());
