@@ -14,6 +14,9 @@ namespace db {
 
 namespace {
 
+// Set on the helper thread: a statement of a block that already runs there runs at once.
+thread_local bool t_helper = false;
+
 // One helper thread for the whole program: there is one statement in flight at a time.
 class Worker
 {
@@ -64,6 +67,7 @@ private:
     void loop()
     {
         mysql_thread_init();
+        t_helper = true;
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [this] { return m_stop || (m_call && !m_done); });
@@ -105,6 +109,10 @@ bool s_inFlight = false;
 
 void runBlocking(const std::function<void()> &call)
 {
+    if (t_helper) {
+        call();
+        return;
+    }
     QCoreApplication *app = QCoreApplication::instance();
     const bool windows = app && app->inherits("QGuiApplication") && QThread::currentThread() == app->thread();
     if (!windows) {
