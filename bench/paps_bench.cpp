@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <vector>
 
@@ -32,33 +33,29 @@ QString socketPath()
     return qEnvironmentVariable("ZARQ2_DB_SOCKET");
 }
 
-// Runs a script through the client; milliseconds, or -1 on failure. What it printed goes to out.
-double client(const QString &database, const QByteArray &script, QByteArray *out = nullptr)
+// Runs a script through the client and returns what it printed, or nullopt on failure. The client reads
+// the script from a file and prints into one, so it never waits for this program to feed it or to read
+// from it.
+std::optional<QByteArray> client(const QString &database, const QByteArray &script)
 {
+    QTemporaryDir dir;
+    QFile in(dir.filePath(QStringLiteral("script.sql")));
+    if (!in.open(QIODevice::WriteOnly) || in.write(script) != script.size())
+        return std::nullopt;
+    in.close();
     QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    QElapsedTimer t;
-    t.start();
+    p.setStandardInputFile(in.fileName());
+    p.setStandardOutputFile(dir.filePath(QStringLiteral("printed.txt")));
     p.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("-S"), socketPath(), QStringLiteral("-uroot"),
                                         QStringLiteral("--default-character-set=euckr"), database});
-    if (!p.waitForStarted(10000))
-        return -1;
-    p.write(script);
-    p.closeWriteChannel();
-    QByteArray printed;
-    while (p.state() != QProcess::NotRunning) {
-        p.waitForReadyRead(50);
-        printed += p.readAllStandardOutput();
-    }
-    printed += p.readAllStandardOutput();
-    if (out)
-        *out = printed;
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    if (p.exitCode() != 0) {
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "paps_bench: mariadb failed: %s\n", p.readAllStandardError().constData());
-        return -1;
+        return std::nullopt;
     }
-    return ms;
+    QFile out(dir.filePath(QStringLiteral("printed.txt")));
+    if (!out.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return out.readAll();
 }
 
 // The server's clock, printed by the client where the script says so: the time between two marks is the
@@ -78,10 +75,10 @@ QList<double> marks(const QByteArray &printed)
 // or -1 on failure.
 double clientSpan(const QString &database, const QByteArray &script)
 {
-    QByteArray printed;
-    if (client(database, script, &printed) < 0)
+    const std::optional<QByteArray> printed = client(database, script);
+    if (!printed)
         return -1;
-    const QList<double> at = marks(printed);
+    const QList<double> at = marks(*printed);
     if (at.size() != 2) {
         std::fprintf(stderr, "paps_bench: the client printed no time marks\n");
         return -1;

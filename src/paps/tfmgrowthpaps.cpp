@@ -2,6 +2,7 @@
 #include "db/blockingcall.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "dayrowlock.h"
 #include "messageservice.h"
 #include "checkmarkdelegate.h"
 #include "checksync.h"
@@ -1269,7 +1270,18 @@ qint64 TfmGrowthPAPS::storeRow(db::Connection &c, const QDate &D, const RowWrite
     db::Transaction t(c);
     qint64 no = w.no;
     bool update = !w.fresh;
-    if (w.fresh) {
+    std::optional<DayRowLock> lock;
+    if (w.fresh && !DayRowLock::keyed(c, QStringLiteral("DatebodyList"))) {
+        // No unique key here: the member's and day's lock, then a look for a record stored since the grid
+        // was read.
+        lock.emplace(c, QStringLiteral("DatebodyList"), w.uid, D);
+        const DataSet found = recordOf(c, w.uid, D).open();
+        if (!found.isEmpty()) {
+            no = found.value(0, 0).toLongLong();
+            update = true;
+        }
+    }
+    if (w.fresh && !update) {
         try {
             run(c, insertRecord(c, w.uid, w.stature, w.weight, D));
             // The key of this very insert, from its own answer.

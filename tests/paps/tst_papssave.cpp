@@ -1,3 +1,4 @@
+#include "dayrowlock.h"
 #include "messageservice.h"
 #include "papsfixture.h"
 #include "tdocmanager.h"
@@ -159,9 +160,22 @@ private slots:
     }
 
     // Another program stores the same member and date after this grid was read: saving the row updates
-    // that record (its typed values, one value row per item), and no second record appears.
+    // that record (its typed values, one value row per item), and no second record appears; also in a
+    // database without the unique key (its user may not add it).
+    void recordMadeElsewhereMeanwhile_data()
+    {
+        QTest::addColumn<bool>("keyed");
+        QTest::newRow("unique key") << true;
+        QTest::newRow("no unique key") << false;
+    }
     void recordMadeElsewhereMeanwhile()
     {
+        QFETCH(bool, keyed);
+        if (!keyed) {
+            fx->con().execute("alter table DatebodyList drop index DatebodyList_uid_setdate, "
+                              "add index DatebodyList_uid_setdate (uid, setdate)");
+            DayRowLock::forget(fx->con(), QStringLiteral("DatebodyList"));
+        }
         fx->member("a01", QStringLiteral("김가온"), QStringLiteral("Class 1"));
         TfmGrowthPAPS s;
         showScreen(s);
