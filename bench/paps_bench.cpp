@@ -186,7 +186,7 @@ int main(int argc, char **argv)
         const QByteArray gridSql = Mark + PapsStatements::storedItems(DM->ZCon, stored).expanded() + ";\n"
                                    + PapsStatements::entryGrid(DM->ZCon, stored, QDate::currentDate(), items, {}).expanded() + ";\n"
                                    + Mark;
-        constexpr int Pairs = 15;
+        constexpr int Pairs = 21;
         std::vector<double> ours, peer;
         for (int run = 0; run < Pairs; ++run) {
             QElapsedTimer t;
@@ -217,7 +217,7 @@ int main(int argc, char **argv)
     // ratios, with their range. Each member's record and value rows go in one transaction, on both sides,
     // and both end by reading the dates list again. The program's time is the whole click, from the
     // button to the message; the client's is the server's clock from its first statement to its last.
-    constexpr int Pairs = 15;
+    constexpr int Pairs = 21;
     constexpr double SaveGoal = 1.1;
     std::vector<double> saves, floors;
     for (int run = 0; run < Pairs; ++run) {
