@@ -1370,6 +1370,10 @@ void TfmGrowthPAPS::beginWalk(int Rows)
     pb->setRange(0, qMax(1, Rows));
     pb->setValue(0);
     pb->show();
+    // The bar takes its room now and the grid paints once where it then stands: frozen before that, it
+    // would show its old picture shifted under the bar.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    cxGrid1DBTableView1->repaint();
     cxGrid1DBTableView1->setUpdatesEnabled(false);
     dsDateBodyList->detach();
 }
