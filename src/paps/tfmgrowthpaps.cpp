@@ -1384,16 +1384,24 @@ void TfmGrowthPAPS::endWalk()
     cxGrid1DBTableView1->setUpdatesEnabled(true);
 }
 
-void TfmGrowthPAPS::advance(int Done, int Rows)
+bool TfmGrowthPAPS::pulseDue(int Done, int Rows)
 {
     // The bar repaints at once when its value changes, which costs as much as a few members' statements,
     // and so does letting the window's messages run: both happen ten times a second, not once a row.
     if (Done == 1 || !m_pulse.isValid())
         m_pulse.start();
     if (Done == 1 || Done == Rows || m_pulse.elapsed() >= 100) {
+        m_pulse.restart();
+        return true;
+    }
+    return false;
+}
+
+void TfmGrowthPAPS::advance(int Done, int Rows)
+{
+    if (pulseDue(Done, Rows)) {
         pb->setValue(Done);
         QCoreApplication::processEvents();
-        m_pulse.restart();
     }
 }
 
@@ -1427,7 +1435,7 @@ void TfmGrowthPAPS::btnAllSaveClick()
     int row = 0;
     try {
         while (row < rows) {
-            advance(row + 1, rows);
+            const bool pulse = pulseDue(row + 1, rows);
             QVector<std::optional<RowWrite>> slice;
             for (int r = row; r < rows && slice.size() < SliceRows; ++r)
                 slice.append(planRow(r));
@@ -1435,15 +1443,25 @@ void TfmGrowthPAPS::btnAllSaveClick()
             stored.reserve(slice.size());
             std::exception_ptr failed;
             try {
-                db::runBlocking([&] {
-                    QElapsedTimer spent;
-                    spent.start();
-                    for (const std::optional<RowWrite> &w : slice) {
-                        stored.append(w ? storeRow(DM->ZCon, D, *w) : 0);
-                        if (spent.elapsed() >= SliceMs)
-                            break;
-                    }
-                });
+                db::runBlocking(
+                    [&] {
+                        QElapsedTimer spent;
+                        spent.start();
+                        for (const std::optional<RowWrite> &w : slice) {
+                            stored.append(w ? storeRow(DM->ZCon, D, *w) : 0);
+                            if (spent.elapsed() >= SliceMs)
+                                break;
+                        }
+                    },
+                    [&] {
+                        // Painting only, while the rows are stored: the bar, and once the whole screen in
+                        // its busy look.
+                        if (!pulse)
+                            return;
+                        pb->setValue(row + 1);
+                        if (row == 0)
+                            repaint();
+                    });
             } catch (...) {
                 failed = std::current_exception();
             }
@@ -1452,6 +1470,9 @@ void TfmGrowthPAPS::btnAllSaveClick()
                 postStoredRow(row, slice[i] && slice[i]->fresh ? stored[i] : 0);
             if (failed)
                 std::rethrow_exception(failed);
+            // No statement in flight now: the window's messages may run.
+            if (pulse)
+                QCoreApplication::processEvents();
         }
     } catch (const db::DbError &e) {
         finish();

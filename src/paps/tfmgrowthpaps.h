@@ -282,6 +282,8 @@ private:
     QVector<PapsStatements::ValueRow> valueRows(int Row) const;
     QStringList classTexts() const;
     void setBusy(bool Busy);
+    // Whether the bar moves and the window's messages run at row Done (ten times a second).
+    bool pulseDue(int Done, int Rows);
     void advance(int Done, int Rows);
     // A walk over every row of the entry grid: the progress bar shows, the grid neither paints nor follows
     // the rows until the walk ends.

@@ -171,6 +171,21 @@ private slots:
         }
         QCOMPARE(rows(QStringLiteral("블록3")), 0);
         QVERIFY(!c->inTransaction());
+
+        // What the window's thread does meanwhile runs there; its failure reaches the caller once the
+        // block has ended, whole.
+        std::thread::id meanwhile;
+        try {
+            runBlocking([&] { c->execute(QStringLiteral("insert into t (uname) values ('블록4')")); },
+                        [&] {
+                            meanwhile = std::this_thread::get_id();
+                            throw std::runtime_error("painting failed");
+                        });
+            QFAIL("the failure of the meanwhile part was lost");
+        } catch (const std::runtime_error &) {
+        }
+        QVERIFY(meanwhile == window);
+        QCOMPARE(rows(QStringLiteral("블록4")), 1);
         QCOMPARE(c->select(QStringLiteral("select uname from t where id = 1")).value(0, 0).toString(), QStringLiteral("홍길동"));
     }
 

@@ -13,5 +13,9 @@ namespace db {
 // together (a transaction, or several) costs one hand-off instead of one per statement. Such a block must
 // touch only the connection and its own data, never a window or a model.
 void runBlocking(const std::function<void()> &call);
+// The same, and meanwhile (while the helper thread runs the call) the caller's thread runs `meanwhile`:
+// painting that must not wait for the statements, never anything that reaches the database or lets
+// events run. Without the helper thread it runs before the call.
+void runBlocking(const std::function<void()> &call, const std::function<void()> &meanwhile);
 
 }
