@@ -1,9 +1,11 @@
 // The fitness-test screen on 1,000 active members and 10 items: building the entry grid for a stored date,
 // and "일괄저장" of 1,000 rows without records. Each figure is set against the same SQL sent by the
-// mariadb command-line client in the same run. The program talks to the server over the same Unix socket
-// as the client, so the ratio measures the program, not the transport. Needs the private database
+// mariadb command-line client in the same run, in interleaved pairs. The program talks to the server over
+// the same Unix socket as the client, so the ratio measures the program, not the transport. Exits non-zero
+// when a figure misses its goal. Needs the private database
 // server (scripts/db start; export $(scripts/db env)).
 #include "db/query.h"
+#include "pairs.h"
 #include "messageservice.h"
 #include "papsstatements.h"
 #include "tbodyitem.h"
@@ -18,6 +20,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <vector>
 
@@ -30,39 +33,62 @@ QString socketPath()
     return qEnvironmentVariable("ZARQ2_DB_SOCKET");
 }
 
-// Runs a script through the client; milliseconds, or -1 on failure.
-double client(const QString &database, const QByteArray &script)
+// Runs a script through the client and returns what it printed, or nullopt on failure. The client reads
+// the script from a file and prints into one, so it never waits for this program to feed it or to read
+// from it.
+std::optional<QByteArray> client(const QString &database, const QByteArray &script)
 {
+    QTemporaryDir dir;
+    QFile in(dir.filePath(QStringLiteral("script.sql")));
+    if (!in.open(QIODevice::WriteOnly) || in.write(script) != script.size())
+        return std::nullopt;
+    in.close();
     QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    QElapsedTimer t;
-    t.start();
+    p.setStandardInputFile(in.fileName());
+    p.setStandardOutputFile(dir.filePath(QStringLiteral("printed.txt")));
     p.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("-S"), socketPath(), QStringLiteral("-uroot"),
                                         QStringLiteral("--default-character-set=euckr"), database});
-    if (!p.waitForStarted(10000))
-        return -1;
-    p.write(script);
-    p.closeWriteChannel();
-    while (p.state() != QProcess::NotRunning) {
-        p.waitForReadyRead(50);
-        p.readAllStandardOutput();
-    }
-    p.readAllStandardOutput();
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    if (p.exitCode() != 0) {
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "paps_bench: mariadb failed: %s\n", p.readAllStandardError().constData());
-        return -1;
+        return std::nullopt;
     }
-    return ms;
+    QFile out(dir.filePath(QStringLiteral("printed.txt")));
+    if (!out.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return out.readAll();
 }
 
-// The client's own start and connection, taken off its figures.
-double clientStart(const QString &database)
+// The server's clock, printed by the client where the script says so: the time between two marks is the
+// client's own work on the statements between them, without its start and its connection.
+const QByteArray Mark = "select concat('mark ', unix_timestamp(now(6)));\n";
+
+QList<double> marks(const QByteArray &printed)
 {
-    double best = 1e300;
-    for (int i = 0; i < 5; ++i)
-        best = qMin(best, client(database, "select 1;\n"));
-    return best;
+    QList<double> out;
+    for (const QByteArray &line : printed.split('\n'))
+        if (line.startsWith("mark "))
+            out << line.mid(5).trimmed().toDouble();
+    return out;
+}
+
+// Runs a script that begins and ends with Mark through the client: the milliseconds between the marks,
+// or -1 on failure.
+double clientSpan(const QString &database, const QByteArray &script)
+{
+    const std::optional<QByteArray> printed = client(database, script);
+    if (!printed)
+        return -1;
+    const QList<double> at = marks(*printed);
+    if (at.size() != 2) {
+        std::fprintf(stderr, "paps_bench: the client printed no time marks\n");
+        return -1;
+    }
+    return qMax(0.001, (at[1] - at[0]) * 1000);
+}
+
+double median(std::vector<double> v)
+{
+    return spreadOf(QList<double>(v.begin(), v.end())).median;
 }
 
 QString uid(int i)
@@ -140,32 +166,43 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // Program and client take turns, so that a change of the shared server's load falls on both; each
-    // figure is the best of its runs.
-    constexpr int Runs = 9;
+    // Program and client take turns (program, client, program, ...), so that a change of the shared
+    // server's load falls on both; each figure is the median of the per-pair ratios, with their range.
+    const auto report = [](const char *what, const std::vector<double> &ours, const std::vector<double> &peer, double goal) {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < ours.size(); ++i)
+            ratios.push_back(ours[i] / peer[i]);
+        const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+        const double ratio = median(ratios);
+        std::printf("%s, %d interleaved pairs: median %.1f ms; mariadb client median %.1f ms; ratio median %.2f "
+                    "(range %.2f .. %.2f, goal <= %.1f)%s\n",
+                    what, int(ours.size()), median(ours), median(peer), ratio, *lo, *hi, goal, ratio <= goal ? "" : "  MISSED");
+        return ratio <= goal;
+    };
+    bool met = true;
 
     // ---- entry grid: the item query and the grid statement, as the screen sends them.
-    const QByteArray gridSql = PapsStatements::storedItems(DM->ZCon, stored).expanded() + ";\n"
-                               + PapsStatements::entryGrid(DM->ZCon, stored, QDate::currentDate(), items, {}).expanded() + ";\n";
-    const double start = clientStart(database);
-    constexpr int reps = 5;
-    double program = 1e300, one = 1e300, many = 1e300;
-    for (int run = 0; run < Runs; ++run) {
-        QElapsedTimer t;
-        t.start();
-        screen.btnSearchClick();
-        program = qMin(program, double(t.nsecsElapsed()) / 1e6);
-        const double a = client(database, gridSql);
-        const double b = client(database, gridSql.repeated(reps + 1));
-        if (a < 0 || b < 0)
+    {
+        const QByteArray gridSql = Mark + PapsStatements::storedItems(DM->ZCon, stored).expanded() + ";\n"
+                                   + PapsStatements::entryGrid(DM->ZCon, stored, QDate::currentDate(), items, {}).expanded() + ";\n"
+                                   + Mark;
+        constexpr int Pairs = 21;
+        std::vector<double> ours, peer;
+        for (int run = 0; run < Pairs; ++run) {
+            QElapsedTimer t;
+            t.start();
+            screen.btnSearchClick();
+            ours.push_back(double(t.nsecsElapsed()) / 1e6);
+            const double floor = clientSpan(database, gridSql);
+            if (floor < 0)
+                return 1;
+            peer.push_back(floor);
+        }
+        if (screen.qryDateBodyList.rowCount() != Members)
             return 1;
-        one = qMin(one, a);
-        many = qMin(many, b);
+        met &= report(qPrintable(QStringLiteral("paps entry grid, %1 members x %2 items").arg(Members).arg(items.size())), ours,
+                      peer, 1.3);
     }
-    // The client's start and connection are taken off by the difference of one and six rounds.
-    const double floorGrid = qMax(0.001, (many - one) / reps);
-    std::printf("paps entry grid, %d members x %lld items: %.1f ms; mariadb client %.1f ms; ratio %.2f (goal <= 1.3)\n",
-                Members, static_cast<long long>(items.size()), program, floorGrid, program / floorGrid);
 
     // ---- batch save: 1,000 rows without a record, each a new record, its key and its ten value rows;
     // the client sends the same statements.
@@ -177,10 +214,12 @@ int main(int argc, char **argv)
                      d.value(r, 4).toString()});
     }
     // Pairs taken in turn (program, client, program, ...): the figure is the median of the per-pair
-    // ratios, with their range. Each member's record and value rows go in one transaction, on both sides.
-    constexpr int Pairs = 9;
+    // ratios, with their range. Each member's record and value rows go in one transaction, on both sides,
+    // and both end by reading the dates list again. The program's time is the whole click, from the
+    // button to the message; the client's is the server's clock from its first statement to its last.
+    constexpr int Pairs = 21;
     constexpr double SaveGoal = 1.1;
-    std::vector<double> saves, floors, ratios;
+    std::vector<double> saves, floors;
     for (int run = 0; run < Pairs; ++run) {
         // The newest date, as when a day's results are entered: the dates list that the save reloads keeps
         // the screen on it.
@@ -197,8 +236,8 @@ int main(int argc, char **argv)
             return 1;
         }
 
-        const QDate day(2026, 12, 10 + run);
-        QByteArray script;
+        const QDate day(2026, 12, 1 + run);
+        QByteArray script = Mark;
         for (int i = 0; i < Members; ++i) {
             script += "START TRANSACTION;\n";
             script += PapsStatements::insertRecord(DM->ZCon, uid(i), 0, 0, day) + ";\n";
@@ -209,13 +248,12 @@ int main(int argc, char **argv)
             script += "COMMIT;\n";
         }
         script += PapsStatements::setDates(DM->ZCon).expanded() + ";\n";
-        const double ms = client(database, script);
-        if (ms < 0)
+        script += Mark;
+        const double floor = clientSpan(database, script);
+        if (floor < 0)
             return 1;
-        const double floor = qMax(0.001, ms - start);
         saves.push_back(save);
         floors.push_back(floor);
-        ratios.push_back(save / floor);
         // Every value row belongs to its record, on both sides.
         db::Query check(DM->ZCon, QStringLiteral("select count(*) from DatebodyList d join bodyItemInfo i on i.bodyList_NO = d.NO "
                                                  "where d.setdate in (:d, :p)"));
@@ -225,15 +263,7 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
-    const double ratio = median(ratios);
-    std::printf("paps batch save, %d rows x %lld items, %d interleaved pairs: median %.1f ms; mariadb client median %.1f ms; "
-                "ratio median %.2f (range %.2f .. %.2f, goal <= %.1f)%s\n",
-                Members, static_cast<long long>(items.size()), Pairs, median(saves), median(floors), ratio, *lo, *hi, SaveGoal,
-                ratio <= SaveGoal ? "" : "  MISSED");
-    return ratio <= SaveGoal ? 0 : 1;
+    met &= report(qPrintable(QStringLiteral("paps batch save, %1 rows x %2 items").arg(Members).arg(items.size())), saves,
+                  floors, SaveGoal);
+    return met ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "db/query.h"
 #include "db/script.h"
 #include "db/transaction.h"
+#include "dayrowlock.h"
 #include <QSet>
 #include "programdir.h"
 #include <QFile>
@@ -104,27 +105,29 @@ void DbVersion::InitPapsData(const QString &Version)
     WriteDBVersion(QString::fromLatin1(ProgramColumn), Version);
 }
 
-bool DbVersion::hasUniqueKey(const QString &table, const QStringList &columns)
-{
-    const DataSet keys = m_con.select(QStringLiteral("Show Index From %1").arg(db::Connection::quoteIdentifier(table)));
-    QMap<QString, QStringList> unique;
-    for (int r = 0; r < keys.rowCount(); ++r)
-        if (keys.value(r, QStringLiteral("Non_unique")).toInt() == 0)
-            unique[keys.value(r, QStringLiteral("Key_name")).toString()]
-                << keys.value(r, QStringLiteral("Column_name")).toString().toLower();
-    QStringList wanted;
-    for (const QString &c : columns)
-        wanted << c.toLower();
-    for (const QStringList &cols : unique)
-        if (cols == wanted)
-            return true;
-    return false;
-}
-
 void DbVersion::addUniqueKey(const QString &table, const QStringList &columns, const std::function<void()> &merge)
 {
-    if (hasUniqueKey(table, columns))
+    // Whatever happens here, the writers ask the server again whether the key is there.
+    DayRowLock::forget(m_con, table);
+    if (DayRowLock::hasUniqueKey(m_con, table, columns))
         return;
+    try {
+        mergeAndAddKey(table, columns, merge);
+    } catch (const db::DbError &e) {
+        // A user who may not change the table (or create the tables that keep merged rows) works on
+        // without the key: the writers then take a named lock of the member and day instead.
+        if (!accessDenied(e.code()))
+            throw;
+    }
+}
+
+bool DbVersion::accessDenied(unsigned code)
+{
+    return code == 1044 || code == 1142 || code == 1227;
+}
+
+void DbVersion::mergeAndAddKey(const QString &table, const QStringList &columns, const std::function<void()> &merge)
+{
     const QString name = table + QLatin1Char('_') + columns.join(QLatin1Char('_'));
     const DataSet keys = m_con.select(QStringLiteral("Show Index From %1 Where Key_name = '%2'")
                                           .arg(db::Connection::quoteIdentifier(table), name));

@@ -28,6 +28,7 @@ public:
     // Merges rows stored twice (the later values win where both have one; every removed row is kept in
     // DatebodyList_merged, bodyItemInfo_merged or bodymsghis_merged) and then adds the unique keys on
     // DatebodyList (uid, setdate) and bodymsghis (uid, regdate). Nothing happens when they are there.
+    // A user without the right to do so goes on without them (see DayRowLock).
     void EnsureUniqueKeys();
     void CheckProgramVersion();
     // Creates the table or its first row when missing. Column is a name chosen by the program.
@@ -41,7 +42,8 @@ public:
     static QString scriptText(const QByteArray &bytes);
 
 private:
-    bool hasUniqueKey(const QString &table, const QStringList &columns);
+    static bool accessDenied(unsigned code);
+    void mergeAndAddKey(const QString &table, const QStringList &columns, const std::function<void()> &merge);
     void mergeMeasurements();
     void mergeMessages();
     void addUniqueKey(const QString &table, const QStringList &columns, const std::function<void()> &merge);

@@ -1,4 +1,6 @@
 #include "tmember.h"
+#include "dayrowlock.h"
+#include "db/transaction.h"
 #include <QDateTime>
 #include <cmath>
 
@@ -219,6 +221,30 @@ int TMember::SaveBody()
         return -1;
     try {
         const QDateTime setDate(FSetDate, QTime(0, 0));
+        if (!DayRowLock::keyed(*FConnection, QStringLiteral("DatebodyList"))) {
+            // No unique key here: under the member's and day's lock, the day's latest record is replaced,
+            // or the first one made.
+            db::Transaction t(*FConnection);
+            DayRowLock lock(*FConnection, QStringLiteral("DatebodyList"), FUid, FSetDate);
+            db::Query find(*FConnection, QStringLiteral("Select NO From DatebodyList Where uid = :uid And setdate = :setdate "
+                                                        "Order By NO Desc Limit 1 For Update"));
+            const DataSet found = find.bindValue(QStringLiteral("uid"), FUid).bindValue(QStringLiteral("setdate"), FSetDate).open();
+            db::Query write(*FConnection,
+                            found.isEmpty() ? QStringLiteral("Insert into DatebodyList(uid, stature, weight, bust,  setdate) "
+                                                             "Values (:uid, :stature, :weight, :bust,  :setdate)")
+                                            : QStringLiteral("Update DatebodyList Set stature = :stature, weight = :weight, "
+                                                             "bust = :bust Where NO = :no"));
+            if (found.isEmpty())
+                write.bindValue(QStringLiteral("uid"), FUid).bindValue(QStringLiteral("setdate"), setDate);
+            else
+                write.bindValue(QStringLiteral("no"), found.value(0, 0));
+            write.bindValue(QStringLiteral("stature"), FStature);
+            write.bindValue(QStringLiteral("weight"), FWeight);
+            write.bindValue(QStringLiteral("bust"), 0);
+            write.exec();
+            t.commit();
+            return 1;
+        }
         // One statement: the unique key on (uid, setdate) turns a second measurement of the day, from
         // here or from another program at the same moment, into an update of the first.
         db::Query write(*FConnection,

@@ -1,6 +1,8 @@
 #include "tfmgrowthpaps.h"
+#include "db/blockingcall.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "dayrowlock.h"
 #include "messageservice.h"
 #include "checkmarkdelegate.h"
 #include "checksync.h"
@@ -43,6 +45,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <exception>
 #include <memory>
 
 using namespace PapsStatements;
@@ -1242,33 +1245,52 @@ void TfmGrowthPAPS::writeUnwrittenRow()
     writeRowNamed(row);
 }
 
-void TfmGrowthPAPS::writeRow(int Row)
+std::optional<TfmGrowthPAPS::RowWrite> TfmGrowthPAPS::planRow(int Row) const
 {
     if (Row < 0 || Row >= qryDateBodyList.rowCount())
-        return;
-    db::Connection &c = DM->ZCon;
-    // The date the rows were read for (the date box shows it, unless something moved it meanwhile).
-    const QDate D = m_gridDate;
-    const QString uid = qryDateBodyList.value(Row, ColUid).toString();
-    const double stature = NullAsZero(qryDateBodyList.value(Row, ColHeight));
-    const double weight = NullAsZero(qryDateBodyList.value(Row, ColWeight));
-    const bool fresh = isEmpty(qryDateBodyList.value(Row, ColNo));
-    if (!fresh && qryDateBodyList.value(Row, ChangeField()).toString().trimmed() != QStringLiteral("수정"))
-        return;
+        return std::nullopt;
+    RowWrite w;
+    w.fresh = isEmpty(qryDateBodyList.value(Row, ColNo));
+    if (!w.fresh && qryDateBodyList.value(Row, ChangeField()).toString().trimmed() != QStringLiteral("수정"))
+        return std::nullopt;
+    w.uid = qryDateBodyList.value(Row, ColUid).toString();
+    w.stature = NullAsZero(qryDateBodyList.value(Row, ColHeight));
+    w.weight = NullAsZero(qryDateBodyList.value(Row, ColWeight));
+    w.no = w.fresh ? 0 : qryDateBodyList.value(Row, ColNo).toLongLong();
+    w.values = valueRows(Row);
+    w.typed.reserve(FItemNames.size());
+    for (int i = 0; i < FItemNames.size(); ++i)
+        w.typed.append(!isEmpty(qryDateBodyList.value(Row, ItemField(i))));
+    return w;
+}
+
+qint64 TfmGrowthPAPS::storeRow(db::Connection &c, const QDate &D, const RowWrite &w)
+{
     // The record and its value rows go together or not at all.
     db::Transaction t(c);
-    qint64 no = fresh ? 0 : qryDateBodyList.value(Row, ColNo).toLongLong();
-    bool update = !fresh;
-    if (fresh) {
+    qint64 no = w.no;
+    bool update = !w.fresh;
+    std::optional<DayRowLock> lock;
+    if (w.fresh && !DayRowLock::keyed(c, QStringLiteral("DatebodyList"))) {
+        // No unique key here: the member's and day's lock, then a look for a record stored since the grid
+        // was read.
+        lock.emplace(c, QStringLiteral("DatebodyList"), w.uid, D);
+        const DataSet found = recordOf(c, w.uid, D).open();
+        if (!found.isEmpty()) {
+            no = found.value(0, 0).toLongLong();
+            update = true;
+        }
+    }
+    if (w.fresh && !update) {
         try {
-            run(c, insertRecord(c, uid, stature, weight, D));
+            run(c, insertRecord(c, w.uid, w.stature, w.weight, D));
             // The key of this very insert, from its own answer.
             no = qint64(c.lastInsertId());
         } catch (const db::DbError &e) {
             if (e.code() != DuplicateKey)
                 throw;
             // Someone else stored this member and date since the grid was read: that record is the one.
-            const DataSet found = recordOf(c, uid, D).open();
+            const DataSet found = recordOf(c, w.uid, D).open();
             if (found.isEmpty())
                 throw;
             no = found.value(0, 0).toLongLong();
@@ -1276,32 +1298,47 @@ void TfmGrowthPAPS::writeRow(int Row)
         }
     }
     if (!update) {
-        const QVector<ValueRow> rows = valueRows(Row);
-        if (!rows.isEmpty())
-            run(c, insertValues(c, no, rows, &m_literals));
+        if (!w.values.isEmpty())
+            run(c, insertValues(c, no, w.values, &m_literals));
     } else {
-        run(c, updateRecord(c, uid, D, stature, weight));
+        run(c, updateRecord(c, w.uid, D, w.stature, w.weight));
         QVector<ValueRow> missing;
-        for (int i = 0; i < FItemNames.size(); ++i) {
-            const QVariant cell = qryDateBodyList.value(Row, ItemField(i));
-            const double v = NullAsZero(cell);
+        for (int i = 0; i < w.values.size(); ++i) {
             // The record has no row for this item yet (made by the growth screen, or before the item
             // existed): a value in the cell is kept by adding the row; an empty cell adds nothing, since a
             // stored 0 would be graded as a measurement.
-            if (run(c, updateValue(c, no, FItemNames[i], v, &m_literals)) == 0 && !isEmpty(cell))
-                missing.append({FItemMap.find(FItemNames[i]), FItemNames[i], v});
+            if (run(c, updateValue(c, no, w.values[i].item, w.values[i].value, &m_literals)) == 0 && w.typed[i])
+                missing.append(w.values[i]);
         }
         if (!missing.isEmpty())
             run(c, insertValues(c, no, missing, &m_literals));
     }
     t.commit();
-    if (fresh) {
-        // The key goes into the row once it is stored; this posting writes nothing (the guard is off).
-        qryDateBodyList.setCurrentRow(Row);
-        qryDateBodyList.edit();
-        qryDateBodyList.setValue(Row, ColNo, no);
-        qryDateBodyList.post();
-    }
+    return no;
+}
+
+void TfmGrowthPAPS::postStoredRow(int Row, qint64 NewKey)
+{
+    // A new record's key goes into the row; this posting writes nothing (the guard is off).
+    qryDateBodyList.setCurrentRow(Row);
+    qryDateBodyList.edit();
+    if (NewKey)
+        qryDateBodyList.setValue(Row, ColNo, NewKey);
+    qryDateBodyList.post();
+}
+
+void TfmGrowthPAPS::writeRow(int Row)
+{
+    const std::optional<RowWrite> w = planRow(Row);
+    if (!w)
+        return;
+    // The date the rows were read for (the date box shows it, unless something moved it meanwhile).
+    const QDate D = m_gridDate;
+    qint64 no = 0;
+    // The whole transaction in one call to the connection's thread.
+    db::runBlocking([&] { no = storeRow(DM->ZCon, D, *w); });
+    if (w->fresh)
+        postStoredRow(Row, no);
 }
 
 void TfmGrowthPAPS::rereadAfterUnknown(const db::DbError &e)
@@ -1333,6 +1370,10 @@ void TfmGrowthPAPS::beginWalk(int Rows)
     pb->setRange(0, qMax(1, Rows));
     pb->setValue(0);
     pb->show();
+    // The bar takes its room now and the grid paints once where it then stands: frozen before that, it
+    // would show its old picture shifted under the bar.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    cxGrid1DBTableView1->repaint();
     cxGrid1DBTableView1->setUpdatesEnabled(false);
     dsDateBodyList->detach();
 }
@@ -1343,16 +1384,24 @@ void TfmGrowthPAPS::endWalk()
     cxGrid1DBTableView1->setUpdatesEnabled(true);
 }
 
-void TfmGrowthPAPS::advance(int Done, int Rows)
+bool TfmGrowthPAPS::pulseDue(int Done, int Rows)
 {
-    // The bar repaints at once when its value changes, and letting the window's messages run costs as
-    // much as a statement: both happen once a screen refresh, not once a row.
+    // The bar repaints at once when its value changes, which costs as much as a few members' statements,
+    // and so does letting the window's messages run: both happen ten times a second, not once a row.
     if (Done == 1 || !m_pulse.isValid())
         m_pulse.start();
-    if (Done == 1 || Done == Rows || m_pulse.elapsed() >= 50) {
+    if (Done == 1 || Done == Rows || m_pulse.elapsed() >= 100) {
+        m_pulse.restart();
+        return true;
+    }
+    return false;
+}
+
+void TfmGrowthPAPS::advance(int Done, int Rows)
+{
+    if (pulseDue(Done, Rows)) {
         pb->setValue(Done);
         QCoreApplication::processEvents();
-        m_pulse.restart();
     }
 }
 
@@ -1380,14 +1429,50 @@ void TfmGrowthPAPS::btnAllSaveClick()
         setBusy(false);
         pb->hide();
     };
+    // The rows go to the connection's thread a slice at a time, each member in a transaction of its own;
+    // between slices the progress bar moves and the window repaints.
+    const QDate D = m_gridDate;
     int row = 0;
     try {
-        for (row = 0; row < rows; ++row) {
-            advance(row + 1, rows);
-            qryDateBodyList.setCurrentRow(row);
-            writeRow(row);
-            qryDateBodyList.edit();
-            qryDateBodyList.post();
+        while (row < rows) {
+            const bool pulse = pulseDue(row + 1, rows);
+            QVector<std::optional<RowWrite>> slice;
+            for (int r = row; r < rows && slice.size() < SliceRows; ++r)
+                slice.append(planRow(r));
+            QVector<qint64> stored;
+            stored.reserve(slice.size());
+            std::exception_ptr failed;
+            try {
+                db::runBlocking(
+                    [&] {
+                        QElapsedTimer spent;
+                        spent.start();
+                        for (const std::optional<RowWrite> &w : slice) {
+                            stored.append(w ? storeRow(DM->ZCon, D, *w) : 0);
+                            if (spent.elapsed() >= SliceMs)
+                                break;
+                        }
+                    },
+                    [&] {
+                        // Painting only, while the rows are stored: the bar, and once the whole screen in
+                        // its busy look.
+                        if (!pulse)
+                            return;
+                        pb->setValue(row + 1);
+                        if (row == 0)
+                            repaint();
+                    });
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            // Rows stored before a failure keep their keys in the grid; row then names the one that failed.
+            for (int i = 0; i < stored.size(); ++i, ++row)
+                postStoredRow(row, slice[i] && slice[i]->fresh ? stored[i] : 0);
+            if (failed)
+                std::rethrow_exception(failed);
+            // No statement in flight now: the window's messages may run.
+            if (pulse)
+                QCoreApplication::processEvents();
         }
     } catch (const db::DbError &e) {
         finish();

@@ -13,6 +13,7 @@
 #include <QModelIndex>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class PapsEntryModel;
 class PapsGridView;
@@ -254,6 +255,22 @@ private:
     void recordCurrentChanged(const QModelIndex &Current, const QModelIndex &Previous);
     void focusChanged(QWidget *Old, QWidget *Now);
     void moveEntryFocus(const QModelIndex &To);
+    // What a row sends, read from the grid; stored by storeRow, which touches only the connection (it runs
+    // on the connection's thread).
+    struct RowWrite {
+        QString uid;
+        double stature = 0, weight = 0;
+        bool fresh = false; // no record yet
+        qint64 no = 0;
+        QVector<PapsStatements::ValueRow> values; // one per item field
+        QVector<bool> typed;                      // the item's cell holds a value
+    };
+    // Nothing when the row needs no write (a stored row not marked "수정").
+    std::optional<RowWrite> planRow(int Row) const;
+    // One transaction; returns the record's key.
+    qint64 storeRow(db::Connection &c, const QDate &D, const RowWrite &w);
+    // After the store: posts the row (marking it), with a new record's key when NewKey is not 0.
+    void postStoredRow(int Row, qint64 NewKey);
     void writeRow(int Row);
     // After a write whose outcome is unknown the grid is read again from the server (once the failing
     // handler has ended), so the next try starts from what is really stored.
@@ -265,6 +282,8 @@ private:
     QVector<PapsStatements::ValueRow> valueRows(int Row) const;
     QStringList classTexts() const;
     void setBusy(bool Busy);
+    // Whether the bar moves and the window's messages run at row Done (ten times a second).
+    bool pulseDue(int Done, int Rows);
     void advance(int Done, int Rows);
     // A walk over every row of the entry grid: the progress bar shows, the grid neither paints nor follows
     // the rows until the walk ends.
@@ -293,4 +312,8 @@ private:
     QMetaObject::Connection m_focusWatch;
     QElapsedTimer m_pulse;     // paces the progress bar and the window's messages during a batch
     QHash<QString, QByteArray> m_literals; // escaped item texts, kept for the rows of a batch
+    // A batch hands the connection's thread this many rows at most, for about this long, between two
+    // looks at the window.
+    static constexpr int SliceRows = 128;
+    static constexpr int SliceMs = 40;
 };

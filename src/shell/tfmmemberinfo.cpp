@@ -503,6 +503,98 @@ void TfmMemberInfo::LoadMemberCard(const QString &Uid)
     for (int i = 0; i < columns().size(); ++i)
         m_stored << (rows.isEmpty() ? QVariant() : rows.value(0, int(columns().size()) + i));
     m_shown = shownValues();
+    m_loadedFields = fieldStates();
+}
+
+QList<TfmMemberInfo::Field> TfmMemberInfo::fields() const
+{
+    return {{edtName, QStringLiteral("성명")},         {deBirthDay, QStringLiteral("생년월일")},
+            {cmbHour, QStringLiteral("시")},            {cmbMin, QStringLiteral("분")},
+            {rgDate, QStringLiteral("양력/음력")},      {chkMonth, QStringLiteral("윤달")},
+            {rgSex, QStringLiteral("성별")},            {edtSName, QStringLiteral("학교")},
+            {cmbSchool, QStringLiteral("학교 구분")},   {edtSYear, QStringLiteral("학년")},
+            {edtSClass, QStringLiteral("반")},          {edtEmail, QStringLiteral("이메일")},
+            {edtHomepage, QStringLiteral("홈페이지")},  {edthobby, QStringLiteral("취미")},
+            {edtTalent, QStringLiteral("특기")},        {cmbGClass, QStringLiteral("수강반")},
+            {deRegdate, QStringLiteral("입관일자")},    {cmbMotive, QStringLiteral("입관동기")},
+            {cmbDone, QStringLiteral("승품단급")},      {cmbDTwo, QStringLiteral("승품단급")},
+            {cmbDThree, QStringLiteral("승품단급")},    {deDDate, QStringLiteral("발급일자")},
+            {edtCost, QStringLiteral("수강료")},        {cmbCostDay, QStringLiteral("납입일")},
+            {edtPasswd, QStringLiteral("비밀번호")},    {edtPasswd1, QStringLiteral("비밀번호")},
+            {edtPoint, QStringLiteral("점수")},         {cmbState, QStringLiteral("수강구분")}};
+}
+
+QVariantList TfmMemberInfo::fieldStates() const
+{
+    QVariantList out;
+    for (const Field &f : fields())
+        out << fieldState(f.widget);
+    return out;
+}
+
+QVariant TfmMemberInfo::fieldState(QWidget *w) const
+{
+    if (w == rgDate)
+        return rbLunar->isChecked();
+    if (w == rgSex)
+        return rbMale->isChecked();
+    if (w == deDDate)
+        return issueDateTime(); // with the time of day the box does not show
+    if (auto *d = qobject_cast<DateInput *>(w))
+        return d->date();
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->isEditable() ? QVariant(c->currentText()) : QVariant(c->currentIndex());
+    if (auto *n = qobject_cast<QSpinBox *>(w))
+        return n->value();
+    if (auto *b = qobject_cast<QCheckBox *>(w))
+        return b->isChecked();
+    return {};
+}
+
+void TfmMemberInfo::setFieldState(QWidget *w, const QVariant &value)
+{
+    if (w == rgDate)
+        (value.toBool() ? rbLunar : rbSolar)->setChecked(true);
+    else if (w == rgSex)
+        (value.toBool() ? rbMale : rbFemale)->setChecked(true);
+    else if (w == deDDate)
+        setIssueDateTime(value.toDateTime());
+    else if (auto *d = qobject_cast<DateInput *>(w))
+        d->setDate(value.toDate());
+    else if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->setText(value.toString());
+    else if (auto *c = qobject_cast<QComboBox *>(w))
+        c->isEditable() ? setComboText(c, value.toString()) : c->setCurrentIndex(value.toInt());
+    else if (auto *n = qobject_cast<QSpinBox *>(w))
+        n->setValue(value.toInt());
+    else if (auto *b = qobject_cast<QCheckBox *>(w))
+        b->setChecked(value.toBool());
+}
+
+void TfmMemberInfo::ReloadKeepingEdits()
+{
+    const QList<Field> list = fields();
+    const QVariantList typed = fieldStates();
+    const QVariantList loaded = m_loadedFields;
+    LoadMemberCard(FUid);
+    // What the server holds now is what a save compares against and what untouched boxes show; the
+    // boxes the user changed get the user's values back, so the next save writes exactly those.
+    QStringList both;
+    for (int i = 0; i < list.size(); ++i) {
+        if (typed[i] == loaded.value(i))
+            continue;
+        if (m_loadedFields[i] != loaded.value(i) && m_loadedFields[i] != typed[i] && !both.contains(list[i].caption))
+            both << list[i].caption;
+        setFieldState(list[i].widget, typed[i]);
+    }
+    if (!both.isEmpty())
+        MessageService::instance().information(
+            QStringLiteral("다른 곳에서도 고친 칸이 있습니다: %1\n이 카드에서 고친 내용을 그대로 두었습니다. "
+                           "저장하면 이 칸들은 이 카드의 내용으로 바뀝니다.")
+                .arg(both.join(QStringLiteral(", "))),
+            QStringLiteral("원생정보수정"));
 }
 
 const QList<TfmMemberInfo::Column> &TfmMemberInfo::columns()
@@ -663,9 +755,9 @@ void TfmMemberInfo::btnSaveClick()
         }
         if (MessageService::instance().question(
                 QStringLiteral("다른 곳에서 이 회원 정보가 바뀌었습니다. 이 카드의 내용은 저장하지 않았습니다.\n"
-                               "바뀐 내용을 다시 불러오시겠습니까? (이 카드에서 고친 내용은 지워집니다.)"),
+                               "바뀐 내용을 다시 불러오시겠습니까? (이 카드에서 고친 칸은 고친 그대로 둡니다.)"),
                 QStringLiteral("원생정보수정")))
-            LoadMemberCard(FUid);
+            ReloadKeepingEdits();
         return;
     }
     if (edtuID->text().isEmpty()) {

@@ -37,6 +37,10 @@ public:
     // holds what was loaded (saved or deleted elsewhere meanwhile); nothing was written.
     enum class Saved { Written, Nothing, ChangedElsewhere };
     Saved UpdateMember();
+    // Loads the member again from the server, keeping every box the user changed since the last load as
+    // the user left it; the others show what is stored now. A box changed here and elsewhere keeps this
+    // card's value, and the card says which ones those are.
+    void ReloadKeepingEdits();
 
     // Issue date with its time of day, as stored; the box shows the date.
     QDateTime issueDateTime() const;
@@ -103,6 +107,16 @@ private:
     };
     static const QList<Column> &columns();
     QVariantList shownValues() const;
+    // The boxes the user fills, each with the caption it goes by in messages; a box's state is what it
+    // shows (texts, numbers, dates, the chosen button).
+    struct Field {
+        QWidget *widget;
+        QString caption;
+    };
+    QList<Field> fields() const;
+    QVariantList fieldStates() const;
+    QVariant fieldState(QWidget *w) const;
+    void setFieldState(QWidget *w, const QVariant &value);
     // A message box, then the focus (and the whole text selected) on a box.
     void refuse(bool warning, const QString &text, const QString &title, QWidget *focus, bool select);
     bool passwordsDiffer() const;
@@ -110,6 +124,7 @@ private:
     std::unique_ptr<db::Query> Query;
     QVariantList m_stored; // bytes of each column as loaded (invalid for null), compared when saving
     QVariantList m_shown;  // each column as the boxes showed it right after loading
+    QVariantList m_loadedFields; // each box as it showed right after loading
     QTime m_issueTime; // time of day of the issue date, kept while the date is edited
     bool m_centred = false;
 };

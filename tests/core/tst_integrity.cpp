@@ -2,11 +2,13 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "dayrowlock.h"
 #include "dbversion.h"
 #include "membermessage.h"
 #include "ownserver.h"
 #include "testdb.h"
 #include "tmember.h"
+#include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
 #include <memory>
@@ -27,6 +29,7 @@ class TestIntegrity : public QObject
         return c;
     }
     int count(const QString &sql) { return second()->select(sql).value(0, 0).toInt(); }
+    DataSet read(const QString &sql) { return second()->select(sql); }
     // Waits until a session of the server has ended (its statement finished, its closed link noticed).
     void waitGone(qint64 session)
     {
@@ -36,9 +39,55 @@ class TestIntegrity : public QObject
                                  60000);
     }
 
+    // The database as an older installation left it: the two tables without their unique keys.
+    void dropUniqueKeys()
+    {
+        Connection &c = gym->connection();
+        c.execute(QStringLiteral("alter table DatebodyList drop index DatebodyList_uid_setdate, "
+                                 "add index DatebodyList_uid_setdate (uid, setdate)"));
+        c.execute(QStringLiteral("alter table bodymsghis drop index bodymsghis_uid_regdate, "
+                                 "add index bodymsghis_uid_regdate (uid, regdate)"));
+        DayRowLock::forget(c, QStringLiteral("DatebodyList"));
+        DayRowLock::forget(c, QStringLiteral("bodymsghis"));
+    }
+    // A user of the gym database who may read, write and create tables, but not change one.
+    QTemporaryDir userDir;
+    QString userName;
+    void makeUserWithoutAlter()
+    {
+        userName = QStringLiteral("noalter%1").arg(QCoreApplication::applicationPid());
+        Connection &c = gym->connection();
+        c.execute(QStringLiteral("create or replace user '%1'@'127.0.0.1' identified by 'pw-%1'").arg(userName));
+        c.execute(QStringLiteral("grant select, insert, update, delete, create on `%1`.* to '%2'@'127.0.0.1'")
+                      .arg(gym->name(), userName));
+        QFile f(userDir.filePath(QStringLiteral("user.cnf")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[user]\nhost=127.0.0.1\nport=%1\nuser=%2\npassword=pw-%2\n")
+                    .arg(qEnvironmentVariable("ZARQ2_DB_PORT"), userName)
+                    .toLatin1());
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    std::unique_ptr<Connection> asUser()
+    {
+        auto c = std::make_unique<Connection>();
+        c->setOptionFile(userDir.filePath(QStringLiteral("user.cnf")), QStringLiteral("user"));
+        c->setHostName(QStringLiteral("127.0.0.1"));
+        c->setDatabase(gym->name());
+        c->setReadCommitted(true);
+        c->connect();
+        return c;
+    }
+
 private slots:
     void init() { gym = std::make_unique<TestDb::GymDatabase>(); }
-    void cleanup() { gym.reset(); }
+    void cleanup()
+    {
+        if (!userName.isEmpty())
+            gym->exec(QStringLiteral("drop user if exists '%1'@'127.0.0.1'").arg(userName));
+        userName.clear();
+        gym.reset();
+    }
 
     // A write whose answer does not come within the connection's own timeout may have run: it says so,
     // and the row is there once the server has finished. A read that times out changed nothing.
@@ -104,18 +153,31 @@ private slots:
     void racingWriters_data()
     {
         QTest::addColumn<QString>("what");
-        QTest::newRow("measurement") << "measurement";
-        QTest::newRow("day's message") << "message";
+        QTest::addColumn<bool>("keyed");
+        QTest::newRow("measurement") << "measurement" << true;
+        QTest::newRow("day's message") << "message" << true;
+        // A user who may not add the keys: the login step leaves them out, the writers lock instead.
+        QTest::newRow("measurement, no right to add the key") << "measurement" << false;
+        QTest::newRow("day's message, no right to add the key") << "message" << false;
     }
     void racingWriters()
     {
         QFETCH(QString, what);
+        QFETCH(bool, keyed);
+        if (!keyed) {
+            dropUniqueKeys();
+            makeUserWithoutAlter();
+            auto c = asUser();
+            DbVersion(*c).EnsureUniqueKeys();
+            QVERIFY(!DayRowLock::keyed(*c, QStringLiteral("DatebodyList")));
+            QVERIFY(!DayRowLock::keyed(*c, QStringLiteral("bodymsghis")));
+        }
         constexpr int Rounds = 30;
         std::atomic<int> ready{0};
         std::atomic<int> failures{0};
         QString name = gym->name();
         auto writer = [&](double value) {
-            auto c = TestDb::connect(name);
+            auto c = keyed ? TestDb::connect(name) : asUser();
             for (int r = 0; r < Rounds; ++r) {
                 const QDate day = QDate(2026, 1, 1).addDays(r);
                 // Both start each round together.
@@ -151,6 +213,109 @@ private slots:
         } else {
             QCOMPARE(count(QStringLiteral("select count(*) from bodymsghis")), Rounds);
         }
+    }
+
+    // Without the key, a writer of a member and day waits for another that holds the lock, and then
+    // replaces what that one stored instead of adding a second row.
+    void writerWaitsForTheLockHolder_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("measurement") << "measurement";
+        QTest::newRow("day's message") << "message";
+    }
+    void writerWaitsForTheLockHolder()
+    {
+        QFETCH(QString, what);
+        dropUniqueKeys();
+        const QDate day(2026, 12, 11);
+        const bool measurement = what == QLatin1String("measurement");
+        const QString table = measurement ? QStringLiteral("DatebodyList") : QStringLiteral("bodymsghis");
+        auto first = TestDb::connect(gym->name());
+        qint64 second = 0;
+        std::atomic<int> result{0};
+        std::thread other;
+        // Joined also when a check below gives up early (after the lock has gone).
+        struct Join {
+            std::thread &t;
+            ~Join()
+            {
+                if (t.joinable())
+                    t.join();
+            }
+        } join{other};
+        {
+            Transaction t(*first);
+            // Lower case: the member's identifier is compared without regard to case, so is its lock.
+            DayRowLock lock(*first, table, QStringLiteral("kid"), day);
+            first->execute(measurement ? QStringLiteral("insert into DatebodyList (uid, setdate, stature, weight) "
+                                                        "values ('kid', '2026-12-11', 130, 30)")
+                                       : QStringLiteral("insert into bodymsghis (uid, comment, chk, regdate, moddate) "
+                                                        "values ('kid', '첫째', '개별', '2026-12-11', '2026-12-11')"));
+            other = std::thread([&] {
+                auto c = TestDb::connect(gym->name());
+                second = c->select(QStringLiteral("select connection_id()")).value(0, 0).toLongLong();
+                try {
+                    if (measurement) {
+                        TMember m(*c);
+                        m.FUid = QStringLiteral("KID");
+                        m.FStature = 131;
+                        m.FWeight = 31;
+                        m.FSetDate = day;
+                        result = m.SaveBody();
+                    } else {
+                        SaveMemberMessage(*c, QStringLiteral("KID"), QStringLiteral("개별"), QStringLiteral("둘째"), day);
+                        result = 1;
+                    }
+                } catch (...) {
+                    result = -1;
+                }
+            });
+            // The other writer waits for the lock, with the first one's row not yet committed.
+            QTRY_VERIFY_WITH_TIMEOUT(second != 0 && count(QStringLiteral("select count(*) from information_schema.processlist "
+                                                                         "where id = %1 and state = 'User lock'")
+                                                               .arg(second)) == 1,
+                                     60000);
+            t.commit();
+        } // the lock goes here, after the commit
+        other.join();
+        QCOMPARE(result.load(), 1);
+        if (measurement) {
+            const DataSet r = read(QStringLiteral("select stature, weight from DatebodyList"));
+            QCOMPARE(r.rowCount(), 1);
+            QCOMPARE(r.value(0, 0).toDouble(), 131.0);
+        } else {
+            const DataSet r = read(QStringLiteral("select comment from bodymsghis"));
+            QCOMPARE(r.rowCount(), 1);
+            QCOMPARE(r.value(0, 0).toString(), QStringLiteral("둘째"));
+        }
+    }
+
+    // At login a user who may not add the keys merges what it can and goes on: no error, the schema
+    // version is still checked and recorded, and rows stored twice are merged without losing a value.
+    void loginWithoutAlterRight()
+    {
+        dropUniqueKeys();
+        Connection &root = gym->connection();
+        root.execute(QStringLiteral("insert into DatebodyList (NO, uid, setdate, stature, weight) values "
+                                    "(1, 'kid', '2026-12-11', 130, 30), (2, 'kid', '2026-12-11', 131, null)"));
+        makeUserWithoutAlter();
+        auto c = asUser();
+        DbVersion v(*c);
+        int asked = 0;
+        v.Confirm = [&](const QString &) {
+            ++asked;
+            return false;
+        };
+        v.CheckDBVersions({QStringLiteral("ZARQ2")});
+        QCOMPARE(asked, 1);
+        QCOMPARE(root.select(QStringLiteral("select ZARQ2 from DB_VERSION")).value(0, 0).toString(),
+                 QString::fromLatin1(DbVersion::ProgramVersion));
+        const DataSet recs = root.select(QStringLiteral("select NO, stature, weight from DatebodyList"));
+        QCOMPARE(recs.rowCount(), 1);
+        QCOMPARE(recs.value(0, 1).toDouble(), 131.0);
+        QCOMPARE(recs.value(0, 2).toDouble(), 30.0);
+        QVERIFY(!DayRowLock::hasUniqueKey(root, QStringLiteral("DatebodyList"), {QStringLiteral("uid"), QStringLiteral("setdate")}));
+        QVERIFY(!DayRowLock::keyed(*c, QStringLiteral("DatebodyList")));
     }
 
     // Texts longer than their column are refused before sending, in bytes of code page 949, whatever

@@ -1,4 +1,6 @@
+#include "db/blockingcall.h"
 #include "db/connection.h"
+#include "db/transaction.h"
 #include "db/query.h"
 #include "ownserver.h"
 #include <QApplication>
@@ -8,8 +10,34 @@
 #include <errmsg.h>
 #include <qpa/qwindowsysteminterface.h>
 #include <memory>
+#include <thread>
 
 using namespace db;
+
+// A window that counts its repaints and keeps the keys it receives.
+struct Probe : QWidget {
+    int paints = 0;
+    QString typed;
+    void paintEvent(QPaintEvent *) override { ++paints; }
+    void keyPressEvent(QKeyEvent *e) override { typed += e->text(); }
+    // Shown and focused, a repaint due and a key press queued as the window system queues one, to be
+    // delivered by whichever event loop runs next.
+    bool waitingWithKey(Qt::Key key, const QString &text)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        show();
+        activateWindow();
+        if (!QTest::qWaitForWindowExposed(this) || !QTest::qWaitForWindowActive(this))
+            return false;
+        setFocus();
+        QCoreApplication::processEvents();
+        paints = 0;
+        update();
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(windowHandle(), QEvent::KeyPress,
+                                                                                            key, Qt::NoModifier, text);
+        return true;
+    }
+};
 
 // A restarted or stalled server, on a server of the test's own.
 class TestReconnect : public QObject
@@ -100,6 +128,67 @@ private slots:
         QCOMPARE(c->select(QStringLiteral("select count(*) from t where uname = 'x'")).value(0, 0).toInt(), 0);
     }
 
+    // A block of statements handed to the connection's thread as one call: its statements run there one
+    // after the other without going back to the window's thread; a statement that fails inside the block
+    // reaches the caller and its transaction keeps nothing; the window repaints and takes no key meanwhile.
+    void blockOfStatements()
+    {
+        auto c = connectTo();
+        Probe probe;
+        QVERIFY(probe.waitingWithKey(Qt::Key_B, QStringLiteral("b")));
+
+        const auto window = std::this_thread::get_id();
+        std::thread::id block, inner;
+        int typedInside = -1;
+        runBlocking([&] {
+            block = std::this_thread::get_id();
+            Transaction t(*c);
+            c->execute(QStringLiteral("insert into t (uname) values ('블록1')"));
+            // Long enough for the window's thread to wait in its loop.
+            c->select(QStringLiteral("select sleep(0.5)"));
+            runBlocking([&] { inner = std::this_thread::get_id(); });
+            c->execute(QStringLiteral("insert into t (uname) values ('블록2')"));
+            t.commit();
+            typedInside = int(probe.typed.size());
+        });
+        QVERIFY(block != window);
+        QVERIFY(inner == block);
+        QCOMPARE(rows(QStringLiteral("블록1")) + rows(QStringLiteral("블록2")), 2);
+        QVERIFY(probe.paints > 0);
+        QCOMPARE(typedInside, 0);
+        QTRY_COMPARE(probe.typed, QStringLiteral("b"));
+
+        try {
+            runBlocking([&] {
+                Transaction t(*c);
+                c->execute(QStringLiteral("insert into t (uname) values ('블록3')"));
+                c->execute(QStringLiteral("insert into no_such_table values (1)"));
+                t.commit();
+            });
+            QFAIL("no error from the block");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("no_such_table")), qPrintable(e.message()));
+        }
+        QCOMPARE(rows(QStringLiteral("블록3")), 0);
+        QVERIFY(!c->inTransaction());
+
+        // What the window's thread does meanwhile runs there; its failure reaches the caller once the
+        // block has ended, whole.
+        std::thread::id meanwhile;
+        try {
+            runBlocking([&] { c->execute(QStringLiteral("insert into t (uname) values ('블록4')")); },
+                        [&] {
+                            meanwhile = std::this_thread::get_id();
+                            throw std::runtime_error("painting failed");
+                        });
+            QFAIL("the failure of the meanwhile part was lost");
+        } catch (const std::runtime_error &) {
+        }
+        QVERIFY(meanwhile == window);
+        QCOMPARE(rows(QStringLiteral("블록4")), 1);
+        QCOMPARE(c->select(QStringLiteral("select uname from t where id = 1")).value(0, 0).toString(), QStringLiteral("홍길동"));
+    }
+
     // A stalled server: the statement ends with the timeout message instead of waiting for ever, the
     // window repaints meanwhile, and a key pressed during the stall waits until the statement has ended
     // (it must not start other work on the connection).
@@ -109,24 +198,8 @@ private slots:
         c->setReadWriteTimeout(2);
         c->connect();
 
-        struct Probe : QWidget {
-            int paints = 0;
-            QString typed;
-            void paintEvent(QPaintEvent *) override { ++paints; }
-            void keyPressEvent(QKeyEvent *e) override { typed += e->text(); }
-        } probe;
-        probe.setFocusPolicy(Qt::StrongFocus);
-        probe.show();
-        probe.activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&probe));
-        QVERIFY(QTest::qWaitForWindowActive(&probe));
-        probe.setFocus();
-        QCoreApplication::processEvents();
-        probe.paints = 0;
-        probe.update();
-        // Queued as the window system queues a key press, to be delivered by whichever event loop runs.
-        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-            probe.windowHandle(), QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        Probe probe;
+        QVERIFY(probe.waitingWithKey(Qt::Key_A, QStringLiteral("a")));
 
         QElapsedTimer clock;
         clock.start();

@@ -1,3 +1,4 @@
+#include "dayrowlock.h"
 #include "messageservice.h"
 #include "papsfixture.h"
 #include "tdocmanager.h"
@@ -35,6 +36,47 @@ class TestPapsSave : public QObject
         for (const auto &e : messages->entries)
             n += e.kind == MessageService::Kind::Plain && e.text == text;
         return n;
+    }
+
+    static QString manyUid(int i) { return QStringLiteral("m%1").arg(i, 3, 10, QLatin1Char('0')); }
+    // Members enough for the batch to go to the server in several pieces, listed in uid order.
+    void manyMembers(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            fx->member(manyUid(i), QStringLiteral("회원%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Class 1"));
+    }
+    // Sets one cell of a row and posts the row, as leaving an edited row does.
+    static void postCell(TfmGrowthPAPS &s, int row, int field, const QVariant &v)
+    {
+        s.qryDateBodyList.setCurrentRow(row);
+        s.qryDateBodyList.edit();
+        s.qryDateBodyList.setValue(row, field, v);
+        s.qryDateBodyList.post();
+    }
+    // Everything stored, in an order that does not depend on keys.
+    QStringList storedContent()
+    {
+        QStringList out;
+        const DataSet d = fx->rows("select d.uid, d.setdate, d.stature, d.weight, d.note, i.MeasureItem, i.ExerciseAbility, "
+                                   "i.Skill, i.Strength, i.StrengthUnit, i.Measure_value from DatebodyList d "
+                                   "left join bodyItemInfo i on i.bodyList_NO = d.NO order by d.uid, d.setdate, i.MeasureItem");
+        for (int r = 0; r < d.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < d.fieldCount(); ++c)
+                cells << d.value(r, c).toString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    // Every grid row carries the key of its member's record of D.
+    void gridKeysMatchTheServer(const TfmGrowthPAPS &s, const QDate &D)
+    {
+        for (int r = 0; r < s.qryDateBodyList.rowCount(); ++r) {
+            const QString uid = s.qryDateBodyList.value(r, "uid").toString();
+            const DataSet rec = fx->rows("select NO from DatebodyList where uid = :u and setdate = :d", {{"u", uid}, {"d", D}});
+            QCOMPARE(rec.rowCount(), 1);
+            QCOMPARE(s.qryDateBodyList.value(r, "NO").toLongLong(), rec.value(0, 0).toLongLong());
+        }
     }
 
 private slots:
@@ -118,9 +160,22 @@ private slots:
     }
 
     // Another program stores the same member and date after this grid was read: saving the row updates
-    // that record (its typed values, one value row per item), and no second record appears.
+    // that record (its typed values, one value row per item), and no second record appears; also in a
+    // database without the unique key (its user may not add it).
+    void recordMadeElsewhereMeanwhile_data()
+    {
+        QTest::addColumn<bool>("keyed");
+        QTest::newRow("unique key") << true;
+        QTest::newRow("no unique key") << false;
+    }
     void recordMadeElsewhereMeanwhile()
     {
+        QFETCH(bool, keyed);
+        if (!keyed) {
+            fx->con().execute("alter table DatebodyList drop index DatebodyList_uid_setdate, "
+                              "add index DatebodyList_uid_setdate (uid, setdate)");
+            DayRowLock::forget(fx->con(), QStringLiteral("DatebodyList"));
+        }
         fx->member("a01", QStringLiteral("김가온"), QStringLiteral("Class 1"));
         TfmGrowthPAPS s;
         showScreen(s);
@@ -316,6 +371,118 @@ private slots:
         QCOMPARE(fx->count("select count(*) from bodyItemInfo"), 16);
         QCOMPARE(fx->count("select count(*) from bodyItemInfo where bodyList_NO = :no", {{"no", stored}}), 0);
         QCOMPARE(plainMessages(QStringLiteral("적용 되었습니다")), 2);
+    }
+
+    // "일괄저장" of many varied rows stores exactly what writing each row on its own stores: records
+    // already there (changed or not, with or without value rows), new rows typed or left empty, and a
+    // record another program made after the grid was read.
+    void batchStoresWhatRowByRowStores()
+    {
+        constexpr int Members = 150;
+        const QDate D(2026, 11, 1);
+        const QString grip = QStringLiteral("악력");
+        QStringList results[2];
+        for (const bool batch : {true, false}) {
+            fx = std::make_unique<PapsFixture>();
+            messages->clear();
+            manyMembers(Members);
+            for (int i = 0; i < Members; ++i) {
+                if (i % 5 == 0 || i % 5 == 1) {
+                    const qint64 no = fx->record(manyUid(i), D, 120.0 + i % 30, 25.0 + i % 20);
+                    for (const QString &item : baseItems())
+                        fx->value(no, item, i % 13 + item.size());
+                } else if (i % 5 == 4) {
+                    fx->record(manyUid(i), D, 130.0, 30.0); // made by the growth screen: no value rows
+                }
+            }
+            TfmGrowthPAPS s;
+            showScreen(s);
+            QCOMPARE(s.MeasureDate(), D);
+            QCOMPARE(gridUids(s).size(), Members);
+            // Stored by another program once the grid was read.
+            const qint64 other = fx->record(manyUid(77), D, 111.0, 22.0);
+            fx->value(other, grip, 9);
+
+            TfmGrowthPAPS::RowSaveEnabled = !batch;
+            for (int r = 0; r < Members; ++r) {
+                const int i = int(gridUids(s).at(r).mid(1).toInt());
+                const int item = s.ItemField(int(s.ItemNames().indexOf(grip)));
+                switch (i % 5) {
+                case 1: // a stored row changed
+                    postCell(s, r, 5, 140.5 + i);
+                    postCell(s, r, item, 20.25 + i);
+                    break;
+                case 2: // a new row typed
+                    postCell(s, r, 5, 150.0 + i);
+                    postCell(s, r, 6, 40.0 + i % 7);
+                    postCell(s, r, item, 30.5 + i % 11);
+                    break;
+                case 3: // a new row left empty: only the batch gives it a record, so the row-by-row side
+                        // posts it unchanged
+                    if (!batch)
+                        postCell(s, r, 5, QVariant());
+                    break;
+                case 4: // a value for a record without value rows
+                    postCell(s, r, item, 33.0 + i % 3);
+                    break;
+                }
+            }
+            QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+            TfmGrowthPAPS::RowSaveEnabled = true;
+            if (batch) {
+                QCOMPARE(fx->count("select count(*) from DatebodyList where setdate = :d", {{"d", D}}), Members * 3 / 5 + 1);
+                s.btnAllSaveClick();
+                QCOMPARE(plainMessages(QStringLiteral("적용 되었습니다")), 1);
+            }
+            QVERIFY2(messages->entries.size() == int(batch), qPrintable(messages->last().text));
+            QCOMPARE(fx->count("select count(*) from DatebodyList where setdate = :d", {{"d", D}}), Members);
+            gridKeysMatchTheServer(s, D);
+            QCOMPARE(fx->rows("select stature from DatebodyList where NO = :no", {{"no", other}}).value(0, 0).toDouble(), 227.0);
+            results[batch ? 0 : 1] = storedContent();
+        }
+        QCOMPARE(results[0].size(), results[1].size());
+        for (int i = 0; i < results[0].size(); ++i)
+            QCOMPARE(results[0][i], results[1][i]);
+    }
+
+    // A member refused by the server in the middle of a long batch: the members before it are stored and
+    // their rows carry their keys, the error names the member, nothing after it is written; the next
+    // batch stores the rest and doubles nothing.
+    void batchStoppedHalfwayKeepsWhatIsStored()
+    {
+        constexpr int Members = 150, Refused = 100;
+        const QDate D = QDate::currentDate();
+        manyMembers(Members);
+        TfmGrowthPAPS s;
+        showScreen(s);
+        QCOMPARE(gridUids(s).at(Refused), manyUid(Refused));
+        fx->con().execute(QStringLiteral("create trigger refuse before insert on DatebodyList for each row "
+                                         "if new.uid = '%1' then signal sqlstate '45000' set message_text = 'refused here'; end if")
+                              .arg(manyUid(Refused)));
+        s.dxButton5->click();
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().kind, MessageService::Kind::Error);
+        QVERIFY2(messages->last().text.contains(QStringLiteral("회원100(m100)")), qPrintable(messages->last().text));
+        QVERIFY2(messages->last().text.contains(QStringLiteral("refused here")), qPrintable(messages->last().text));
+        QCOMPARE(fx->count("select count(*) from DatebodyList"), Refused);
+        QCOMPARE(fx->count("select count(*) from DatebodyList where uid < :u", {{"u", manyUid(Refused)}}), Refused);
+        QCOMPARE(fx->count("select count(*) from bodyItemInfo"), Refused * 8);
+        for (int r = 0; r < Members; ++r) {
+            const QVariant no = s.qryDateBodyList.value(r, "NO");
+            QCOMPARE(no.isValid() && !no.isNull(), r < Refused);
+            QCOMPARE(s.qryDateBodyList.value(r, s.ChangeField()).toString().trimmed(), r < Refused ? QStringLiteral("수정") : QString());
+        }
+        QVERIFY(!s.pb->isVisible());
+        QVERIFY(!s.dsDateBodyList->isDetached());
+        QVERIFY(TfmGrowthPAPS::RowSaveEnabled);
+
+        fx->con().execute(QStringLiteral("drop trigger refuse"));
+        messages->clear();
+        s.btnAllSaveClick();
+        QCOMPARE(plainMessages(QStringLiteral("적용 되었습니다")), 1);
+        QCOMPARE(fx->count("select count(*) from DatebodyList"), Members);
+        QCOMPARE(fx->count("select count(*) from bodyItemInfo"), Members * 8);
+        gridKeysMatchTheServer(s, D);
     }
 
     // "일괄삭제" removes the date's records of the listed members only, with their values, asking nothing.

@@ -11,7 +11,11 @@
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QDateEdit>
+#include <QRadioButton>
+#include "dateinput.h"
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -75,7 +79,7 @@ private slots:
     void cleanup() { env.reset(); }
 
     // Two cards on one member: the second save finds the first one's change, writes nothing, and after
-    // a reload saves on top of it.
+    // a reload saves its own change on top of it.
     void twoCardsLoseNothing()
     {
         exec(kKim);
@@ -98,10 +102,10 @@ private slots:
         DataSet r = rows("select hoby, talent from members");
         QCOMPARE(r.value(0, 0).toString(), QStringLiteral("수영"));
         QCOMPARE(r.value(0, 1).toString(), QStringLiteral("앞차기"));
-        // Reloaded: the first card's change shows, and a save now goes through.
+        // Reloaded: the first card's change shows, this card's own change stays, and a save now goes
+        // through.
         QCOMPARE(second.edthobby->text(), QStringLiteral("수영"));
-        QCOMPARE(second.edtTalent->text(), QStringLiteral("앞차기"));
-        second.edtTalent->setText(QStringLiteral("옆차기"));
+        QCOMPARE(second.edtTalent->text(), QStringLiteral("옆차기"));
         QTest::mouseClick(second.btnSave, Qt::LeftButton);
         QCOMPARE(rec.entries.size(), 1);
         QVERIFY(!second.isVisible());
@@ -141,6 +145,105 @@ private slots:
         QTest::mouseClick(card.btnSave, Qt::LeftButton);
         QCOMPARE(rec.entries.size(), 2);
         QCOMPARE(stored("kim01"), before);
+    }
+
+    // "다시 불러오기" after a change behind the card's back: the boxes the user did not touch show what is
+    // stored now, the boxes the user changed keep the user's values, and the next save writes exactly
+    // those. A box changed on both sides keeps this card's value, and the card names it.
+    void reloadKeepsTheCardsEdits_data()
+    {
+        QTest::addColumn<QString>("edit");        // the box this card changes
+        QTest::addColumn<QString>("behind");      // the change made elsewhere meanwhile
+        QTest::addColumn<QString>("columns");     // columns read back after the save
+        QTest::addColumn<QStringList>("expected"); // their values
+        QTest::addColumn<QString>("both");         // boxes named as changed on both sides
+        QTest::newRow("another box changed elsewhere")
+            << "talent" << "update members set hoby='수영'" << "hoby, talent" << QStringList{"수영", "옆차기"} << "";
+        QTest::newRow("the same box changed elsewhere")
+            << "talent" << "update members set talent='뒤차기'" << "talent" << QStringList{"옆차기"} << "특기";
+        QTest::newRow("birth date here, name elsewhere")
+            << "birth" << "update members set uname='박민준'" << "uname, uyear, umonth, uday"
+            << QStringList{"박민준", "2004", "05", "10"} << "";
+        QTest::newRow("sex here, a date the card cannot show elsewhere")
+            << "sex" << "update members set regdate=999999999999" << "sex, regdate" << QStringList{"여", "999999999999"} << "";
+        QTest::newRow("payment day here, class in other letters elsewhere")
+            << "costday" << "update members set uclass='class 6'" << "costday, uclass" << QStringList{"10", "class 6"} << "";
+        QTest::newRow("password in both boxes, changed elsewhere too")
+            << "passwd" << "update members set ppasswd='other1', mile=7" << "ppasswd, mile" << QStringList{"newpw1", "7"}
+            << "비밀번호";
+    }
+    void reloadKeepsTheCardsEdits()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, behind);
+        QFETCH(QString, columns);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, both);
+        exec(kKim);
+        RecordingMessageService rec;
+        TfmMemberInfo card;
+        open(card, "kim01");
+        exec(behind);
+        if (edit == "talent") {
+            card.edtTalent->setText(QStringLiteral("옆차기"));
+        } else if (edit == "birth") {
+            card.deBirthDay->setDate(QDate(2004, 5, 10));
+        } else if (edit == "sex") {
+            card.rbFemale->setChecked(true);
+        } else if (edit == "costday") {
+            card.cmbCostDay->setCurrentIndex(10);
+        } else {
+            card.edtPasswd->setText(QStringLiteral("newpw1"));
+            card.edtPasswd1->setText(QStringLiteral("newpw1"));
+        }
+        const QVariantList behindBytes = stored("kim01");
+        rec.answers << true; // reload
+        QTest::mouseClick(card.btnSave, Qt::LeftButton);
+        QCOMPARE(stored("kim01"), behindBytes);
+        QVERIFY(card.isVisible());
+        QCOMPARE(rec.entries.first().kind, Kind::Question);
+        if (both.isEmpty()) {
+            QCOMPARE(rec.entries.size(), 1);
+        } else {
+            QCOMPARE(rec.entries.size(), 2);
+            QCOMPARE(rec.last().kind, Kind::Information);
+            QVERIFY2(rec.last().text.startsWith(QStringLiteral("다른 곳에서도 고친 칸이 있습니다: ") + both + "\n"),
+                     qPrintable(rec.last().text));
+        }
+        QTest::mouseClick(card.btnSave, Qt::LeftButton);
+        QCOMPARE(card.result(), int(QDialog::Accepted));
+        const DataSet r = rows("select " + columns + " from members where uid = 'kim01'");
+        QStringList got;
+        for (int c = 0; c < r.fieldCount(); ++c)
+            got << r.value(0, c).toString();
+        QCOMPARE(got, expected);
+        // Every column the save did not name keeps the bytes it held after the change elsewhere.
+        QVariantList after = stored("kim01"), before = behindBytes;
+        for (const QString &c : columns.split(", "))
+            after[column(c.toLatin1().constData())] = before[column(c.toLatin1().constData())] = QVariant();
+        QCOMPARE(after, before);
+    }
+
+    // After a reload the card compares against the row as reloaded: a further change elsewhere stops
+    // the next save again.
+    void reloadedCardStillNoticesChanges()
+    {
+        exec(kKim);
+        RecordingMessageService rec;
+        TfmMemberInfo card;
+        open(card, "kim01");
+        exec("update members set hoby='수영'");
+        card.edtTalent->setText(QStringLiteral("옆차기"));
+        rec.answers << true;
+        QTest::mouseClick(card.btnSave, Qt::LeftButton);
+        exec("update members set hoby='농구'");
+        rec.answers << false;
+        QTest::mouseClick(card.btnSave, Qt::LeftButton);
+        QCOMPARE(rec.entries.size(), 2);
+        QVERIFY(rec.last().text.startsWith(kConflict));
+        QCOMPARE(rows("select talent from members").value(0, 0).toString(), QStringLiteral("앞차기"));
+        QCOMPARE(card.edtTalent->text(), QStringLiteral("옆차기"));
+        QCOMPARE(card.edthobby->text(), QStringLiteral("수영"));
     }
 
     void deletedBehindTheCard()
@@ -257,6 +360,31 @@ private slots:
         QTest::qWait(300); // only for the picture: let the window system paint the balloon
         QVERIFY(card.screen()->grabWindow(0).save(dir + "/card-balloon.png"));
         QToolTip::hideText();
+
+        // The question after a change elsewhere, and the note on a box changed on both sides, as boxes.
+        TfmMemberInfo second;
+        open(second, "kim01");
+        exec("update members set talent='뒤차기'");
+        second.edtTalent->setText(QStringLiteral("옆차기"));
+        MessageService::setInstance(&boxes);
+        QStringList shots;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            const QString name = dir + QStringLiteral("/card-reload-%1.png").arg(shots.size() + 1);
+            box->grab().save(name);
+            shots << name;
+            box->defaultButton() ? box->defaultButton()->click() : box->accept();
+        });
+        answer.start(50);
+        QTest::mouseClick(second.btnSave, Qt::LeftButton);
+        answer.stop();
+        MessageService::setInstance(nullptr);
+        QCOMPARE(shots.size(), 2);
+        QCOMPARE(second.edtTalent->text(), QStringLiteral("옆차기"));
+        QVERIFY(second.grab().save(dir + "/card-reloaded.png"));
     }
 };
 

@@ -14,6 +14,9 @@ namespace db {
 
 namespace {
 
+// Set on the helper thread: a statement of a block that already runs there runs at once.
+thread_local bool t_helper = false;
+
 // One helper thread for the whole program: there is one statement in flight at a time.
 class Worker
 {
@@ -29,7 +32,7 @@ public:
             m_thread.join();
     }
 
-    void run(const std::function<void()> &call)
+    void run(const std::function<void()> &call, const std::function<void()> &meanwhile)
     {
         std::unique_lock lock(m_mutex);
         if (!m_thread.joinable())
@@ -38,6 +41,16 @@ public:
         m_done = false;
         m_error = nullptr;
         m_wake.notify_all();
+        std::exception_ptr ownError;
+        if (meanwhile) {
+            lock.unlock();
+            try {
+                meanwhile();
+            } catch (...) {
+                ownError = std::current_exception();
+            }
+            lock.lock();
+        }
         // Short statements end here without touching the event loop.
         if (!m_finished.wait_for(lock, std::chrono::milliseconds(80), [this] { return m_done; })) {
             QEventLoop events;
@@ -58,12 +71,15 @@ public:
         m_call = nullptr;
         if (m_error)
             std::rethrow_exception(std::exchange(m_error, nullptr));
+        if (ownError)
+            std::rethrow_exception(ownError);
     }
 
 private:
     void loop()
     {
         mysql_thread_init();
+        t_helper = true;
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [this] { return m_stop || (m_call && !m_done); });
@@ -105,9 +121,22 @@ bool s_inFlight = false;
 
 void runBlocking(const std::function<void()> &call)
 {
+    runBlocking(call, nullptr);
+}
+
+void runBlocking(const std::function<void()> &call, const std::function<void()> &meanwhile)
+{
+    if (t_helper) {
+        if (meanwhile)
+            meanwhile();
+        call();
+        return;
+    }
     QCoreApplication *app = QCoreApplication::instance();
     const bool windows = app && app->inherits("QGuiApplication") && QThread::currentThread() == app->thread();
     if (!windows) {
+        if (meanwhile)
+            meanwhile();
         call();
         return;
     }
@@ -117,7 +146,7 @@ void runBlocking(const std::function<void()> &call)
     s_inFlight = true;
     static Worker worker;
     try {
-        worker.run(call);
+        worker.run(call, meanwhile);
     } catch (...) {
         s_inFlight = false;
         throw;

@@ -313,7 +313,10 @@ bool isRead(const QByteArray &sql)
 
 bool isCommit(const QByteArray &sql)
 {
-    return sql.trimmed().toUpper().startsWith("COMMIT");
+    qsizetype i = 0;
+    while (i < sql.size() && std::isspace(uchar(sql[i])))
+        ++i;
+    return QByteArrayView(sql).sliced(i).first(qMin<qsizetype>(6, sql.size() - i)).compare("COMMIT", Qt::CaseInsensitive) == 0;
 }
 
 }
@@ -321,11 +324,13 @@ bool isCommit(const QByteArray &sql)
 st_mysql_res *Connection::send(const QByteArray &sql)
 {
     ensureConnected();
-    if (peerClosed()) {
+    const bool commit = m_transaction && isCommit(sql);
+    // Inside a transaction a closed link fails the statement just the same (everything is rolled back),
+    // so only its first statement and its COMMIT look first: a COMMIT that never left is known not done.
+    if ((!m_transaction || commit) && peerClosed()) {
         closeHandle();
         ensureConnected();
     }
-    const bool commit = m_transaction && isCommit(sql);
     for (int attempt = 0;; ++attempt) {
         int rc = 0;
         MYSQL_RES *res = nullptr;

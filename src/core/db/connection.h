@@ -46,6 +46,8 @@ public:
     // Opened by connect() and not closed since: a lost link is made again by the next statement, so a
     // screen runs its statements whenever this holds, whatever isConnected() says at the moment.
     bool isOpen() const { return m_wanted; }
+    // Host and database the connection is open on ("host/database"), whatever the settings say now.
+    QString openTarget() const { return m_liveHost + QLatin1Char('/') + m_liveDatabase; }
 
     // Statements that belong together. Inside a transaction the layer never reconnects: a link lost
     // before COMMIT leaves nothing written (the server rolls back), and is reported so; a COMMIT whose
