@@ -296,13 +296,16 @@ private slots:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("colours");
-        QTest::addColumn<int>("run"); // points of one colour in a row; 0: noise
+        QTest::addColumn<int>("run"); // points of one colour in a row; 0: noise; below 0: 1 to -run at random
         QTest::newRow("noise of 256 colours (the table fills again and again)") << QSize(997, 613) << 256 << 0;
         QTest::newRow("noise of 4 colours (the shortest codes)") << QSize(640, 480) << 4 << 0;
         QTest::newRow("one colour") << QSize(1240, 1754) << 1 << 0;
         QTest::newRow("runs of 37 in 200 colours") << QSize(1001, 777) << 200 << 37;
         QTest::newRow("runs of 5000 in 3 colours") << QSize(1240, 300) << 3 << 5000;
         QTest::newRow("one point") << QSize(1, 1) << 1 << 0;
+        QTest::newRow("runs of 1 to 600 in 16 colours") << QSize(1240, 1754) << 16 << -600;
+        QTest::newRow("runs of 1 to 9 in 256 colours") << QSize(800, 600) << 256 << -9;
+        QTest::newRow("runs of 1 to 5000 in 2 colours") << QSize(1500, 1500) << 2 << -5000;
     }
     void gifKeepsEveryPoint()
     {
@@ -314,15 +317,17 @@ private slots:
             table << qRgb(4 + 8 * (c % 8) + 64 * (c / 64 % 4), 4 + 8 * ((c / 8) % 8) + 128 * (c / 128), 4 + 8 * (c % 32));
         QImage picture(size, QImage::Format_RGB32);
         quint32 seed = 12345;
-        qint64 at = 0;
+        qint64 at = 0, change = 0;
         int colour = 0;
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x, ++at) {
                 seed = seed * 1103515245u + 12345u;
                 if (run == 0)
                     colour = int((seed >> 16) % quint32(colours));
-                else if (at % run == 0)
+                else if (at == change) {
                     colour = (colour + 1 + int((seed >> 16) % 7)) % colours;
+                    change += run > 0 ? run : 1 + (seed >> 8) % quint32(-run);
+                }
                 picture.setPixel(x, y, table[colour]);
             }
         const QString file = path(QStringLiteral("points.gif"));
