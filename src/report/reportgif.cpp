@@ -1,6 +1,7 @@
 #include "reportgif.h"
 #include <QSaveFile>
-#include <gif_lib.h>
+#include <algorithm>
+#include <iterator>
 
 
 bool ReportGif::save(const QImage &image, const QString &path, QString *error)
@@ -26,73 +27,177 @@ bool ReportGif::write(const QImage &image, const QString &path, QString *error)
     // The GIF screen counts its points in 16 bits.
     if (w > 0xFFFF || h > 0xFFFF)
         return failed(QStringLiteral("그림이 GIF에 담기에 너무 큽니다 (%1 × %2)").arg(w).arg(h));
-    const size_t n = size_t(w) * size_t(h);
-    m_r.resize(n);
-    m_g.resize(n);
-    m_b.resize(n);
-    m_indices.resize(n);
-    GifByteType *r = m_r.data(), *g = m_g.data(), *b = m_b.data(), *indices = m_indices.data();
-    for (int y = 0; y < h; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        const size_t at = size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x) {
-            r[at + x] = GifByteType(qRed(line[x]));
-            g[at + x] = GifByteType(qGreen(line[x]));
-            b[at + x] = GifByteType(qBlue(line[x]));
-        }
-    }
-    int colours = 256;
-    GifColorType quantised[256];
-    if (GifQuantizeBuffer(unsigned(w), unsigned(h), &colours, r, g, b, indices, quantised) == GIF_ERROR)
+    m_indices.resize(size_t(w) * size_t(h));
+    unsigned char palette[256 * 3] = {};
+    int colours = 0;
+    if (!exactColours(rgb, palette, &colours) && !reduceColours(rgb, palette, &colours))
         return failed(QStringLiteral("그림의 색을 줄이지 못했습니다"));
-    // The quantiser works on 5 bits a channel, which greys a white page a little: each table entry
-    // becomes the mean of the page's own colours that took it. A page is mostly long runs of one
-    // entry, summed as runs.
-    quint64 sums[256][4] = {};
-    for (size_t i = 0; i < n;) {
-        const GifByteType entry = indices[i];
-        quint64 sr = 0, sg = 0, sb = 0;
-        const size_t from = i;
-        for (; i < n && indices[i] == entry; ++i) {
-            sr += r[i];
-            sg += g[i];
-            sb += b[i];
-        }
-        quint64 *s = sums[entry];
-        s[0] += sr;
-        s[1] += sg;
-        s[2] += sb;
-        s[3] += i - from;
-    }
     // A colour table holds a power of two entries, at least two.
     int tableSize = 2;
     while (tableSize < colours)
         tableSize *= 2;
-    uint8_t palette[256 * 3] = {};
-    for (int c = 0; c < colours; ++c) {
-        const quint64 *s = sums[c];
-        uint8_t *p = palette + 3 * c;
-        if (s[3] == 0) {
-            p[0] = quantised[c].Red;
-            p[1] = quantised[c].Green;
-            p[2] = quantised[c].Blue;
-            continue;
-        }
-        p[0] = uint8_t((s[0] + s[3] / 2) / s[3]);
-        p[1] = uint8_t((s[1] + s[3] / 2) / s[3]);
-        p[2] = uint8_t((s[2] + s[3] / 2) / s[3]);
-    }
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failed(QStringLiteral("%1에 쓰지 못했습니다").arg(path));
-    encode(indices, w, h, palette, tableSize);
+    encode(m_indices.data(), w, h, palette, tableSize);
     if (file.write(reinterpret_cast<const char *>(m_out.data()), qint64(m_out.size())) != qint64(m_out.size())) {
         file.cancelWriting();
         return failed(QStringLiteral("%1에 쓰지 못했습니다").arg(path));
     }
     if (!file.commit())
         return failed(QStringLiteral("%1에 쓰지 못했습니다").arg(path));
+    return true;
+}
+
+// A page of at most 256 colours keeps them as they are, found in one pass; a run of one colour costs
+// a comparison a point. False when there are more.
+bool ReportGif::exactColours(const QImage &rgb, unsigned char *palette, int *colours)
+{
+    constexpr int SlotBits = 10;
+    QRgb keys[1 << SlotBits];
+    short entries[1 << SlotBits];
+    std::fill(std::begin(entries), std::end(entries), short(-1));
+    const int w = rgb.width(), h = rgb.height();
+    unsigned char *indices = m_indices.data();
+    int count = 0;
+    QRgb last = 0;
+    unsigned char lastEntry = 0;
+    bool any = false;
+    for (int y = 0; y < h; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        unsigned char *out = indices + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x) {
+            const QRgb point = line[x] & 0xFFFFFFu;
+            if (point != last || !any) {
+                unsigned slot = (point * 2654435761u) >> (32 - SlotBits);
+                while (entries[slot] >= 0 && keys[slot] != point)
+                    slot = (slot + 1) & ((1u << SlotBits) - 1);
+                if (entries[slot] < 0) {
+                    if (count == 256)
+                        return false;
+                    keys[slot] = point;
+                    entries[slot] = short(count);
+                    palette[3 * count] = static_cast<unsigned char>(qRed(point));
+                    palette[3 * count + 1] = static_cast<unsigned char>(qGreen(point));
+                    palette[3 * count + 2] = static_cast<unsigned char>(qBlue(point));
+                    ++count;
+                }
+                last = point;
+                lastEntry = static_cast<unsigned char>(entries[slot]);
+                any = true;
+            }
+            out[x] = lastEntry;
+        }
+    }
+    *colours = count;
+    return true;
+}
+
+// More colours: a median cut over 5 bits a channel. The page is read once into a count and the
+// sums of the true colours of each 5-bit cell (a run of one colour added at once); the cells are cut
+// into 256 boxes, always the widest box across its widest channel, at the point that halves its
+// points; each table entry is the mean of the page colours in its box (so a white page stays white).
+bool ReportGif::reduceColours(const QImage &rgb, unsigned char *palette, int *count)
+{
+    constexpr int Cells = 1 << 15;
+    auto cellOf = [](QRgb p) { return ((p >> 9) & 0x7C00u) | ((p >> 6) & 0x3E0u) | ((p >> 3) & 0x1Fu); };
+    m_cells.assign(Cells, Cell{});
+    Cell *cells = m_cells.data();
+    const int w = rgb.width(), h = rgb.height();
+    auto addRun = [cells, &cellOf](QRgb p, quint64 run) {
+        Cell &c = cells[cellOf(p)];
+        c.points += run;
+        c.sum[0] += run * qRed(p);
+        c.sum[1] += run * qGreen(p);
+        c.sum[2] += run * qBlue(p);
+    };
+    for (int y = 0; y < h; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        int from = 0;
+        for (int x = 1; x < w; ++x)
+            if (line[x] != line[from]) {
+                addRun(line[from], quint64(x - from));
+                from = x;
+            }
+        addRun(line[from], quint64(w - from));
+    }
+    m_used.clear();
+    for (int c = 0; c < Cells; ++c)
+        if (cells[c].points)
+            m_used.push_back(quint16(c));
+
+    struct Box
+    {
+        int begin, end;
+        int low[3], high[3];
+    };
+    auto channel = [](quint16 cell, int axis) { return int(cell >> (10 - 5 * axis)) & 0x1F; };
+    std::vector<Box> boxes;
+    boxes.reserve(256);
+    boxes.push_back({0, int(m_used.size()), {0, 0, 0}, {31, 31, 31}});
+    while (boxes.size() < 256) {
+        int widest = -1, width = 0, axis = 0;
+        for (size_t b = 0; b < boxes.size(); ++b) {
+            if (boxes[b].end - boxes[b].begin < 2)
+                continue;
+            for (int a = 0; a < 3; ++a)
+                if (boxes[b].high[a] - boxes[b].low[a] > width) {
+                    width = boxes[b].high[a] - boxes[b].low[a];
+                    widest = int(b);
+                    axis = a;
+                }
+        }
+        if (widest < 0)
+            break; // every box holds one cell
+        Box &box = boxes[size_t(widest)];
+        quint16 *first = m_used.data() + box.begin, *last = m_used.data() + box.end;
+        std::sort(first, last, [&channel, axis](quint16 a, quint16 b) {
+            return channel(a, axis) < channel(b, axis) || (channel(a, axis) == channel(b, axis) && a < b);
+        });
+        quint64 total = 0;
+        for (const quint16 *c = first; c != last; ++c)
+            total += cells[*c].points;
+        // Cut where half the points lie before, keeping a cell on each side.
+        quint64 before = 0;
+        int cut = box.begin;
+        while (cut < box.end - 1 && (before += cells[m_used[size_t(cut)]].points) * 2 < total)
+            ++cut;
+        ++cut;
+        if (cut >= box.end)
+            cut = box.end - 1;
+        // The boxes part at the cut along that channel and keep their other bounds: a box that spans
+        // much empty space is cut again, so that a colour of few points (a thin line) keeps its own.
+        Box upper = box;
+        upper.begin = cut;
+        upper.low[axis] = channel(m_used[size_t(cut)], axis);
+        box.end = cut;
+        box.high[axis] = channel(m_used[size_t(cut - 1)], axis);
+        boxes.push_back(upper);
+    }
+
+    m_cellEntry.resize(Cells);
+    for (size_t b = 0; b < boxes.size(); ++b) {
+        quint64 sum[3] = {}, points = 0;
+        for (int i = boxes[b].begin; i < boxes[b].end; ++i) {
+            const quint16 c = m_used[size_t(i)];
+            m_cellEntry[c] = static_cast<unsigned char>(b);
+            points += cells[c].points;
+            for (int a = 0; a < 3; ++a)
+                sum[a] += cells[c].sum[a];
+        }
+        for (int a = 0; a < 3; ++a)
+            palette[3 * b + size_t(a)] = static_cast<unsigned char>(points ? (sum[a] + points / 2) / points : 0);
+    }
+    const unsigned char *entry = m_cellEntry.data();
+    unsigned char *indices = m_indices.data();
+    for (int y = 0; y < h; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        unsigned char *out = indices + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x)
+            out[x] = entry[cellOf(line[x])];
+    }
+    *count = int(boxes.size());
     return true;
 }
 
