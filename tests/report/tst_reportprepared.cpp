@@ -339,6 +339,58 @@ private slots:
         QCOMPARE(back.convertToFormat(QImage::Format_RGB32), picture);
     }
 
+    // More than 256 colours are reduced; white stays white and a thin line of few points keeps its
+    // own colour beside a band of many shades.
+    void gifReducesManyColours_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("steps"); // shades of the band across and down
+        QTest::newRow("24 x 24 shades") << QSize(1200, 900) << 24;
+        QTest::newRow("256 x 256 shades (every 5-bit cell of two channels)") << QSize(1240, 1754) << 256;
+    }
+    void gifReducesManyColours()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, steps);
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        const int bandTop = size.height() / 4, bandHeight = size.height() / 2;
+        const int bandLeft = size.width() / 10, bandWidth = size.width() / 2;
+        for (int y = 0; y < bandHeight; ++y)
+            for (int x = 0; x < bandWidth; ++x) {
+                const int across = x * steps / bandWidth, down = y * steps / bandHeight;
+                picture.setPixel(bandLeft + x, bandTop + y, qRgb(255 * across / steps, 60 + 150 * down / steps, 160));
+            }
+        const QList<QRgb> lines{qRgb(0xED, 0x7D, 0x31), qRgb(0x9C, 0xC8, 0x5E), qRgb(0x5B, 0x9B, 0xD5), qRgb(0xC0, 0x00, 0x00)};
+        for (int i = 0; i < lines.size(); ++i)
+            for (int y = bandTop; y < bandTop + bandHeight; ++y)
+                picture.setPixel(size.width() * 7 / 10 + 20 * i, y, lines[i]);
+        const QString file = path(QStringLiteral("shades.gif"));
+        QString error;
+        QVERIFY2(ReportGif::save(picture, file, &error), qPrintable(error));
+        QImageReader reader(file);
+        const QImage back = reader.read().convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(!back.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(back.size(), size);
+        auto distance = [](QRgb a, QRgb b) {
+            return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+        };
+        QCOMPARE(back.pixel(0, 0), qRgb(255, 255, 255));
+        QCOMPARE(back.pixel(size.width() - 1, size.height() - 1), qRgb(255, 255, 255));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QRgb got = back.pixel(size.width() * 7 / 10 + 20 * i, bandTop + bandHeight / 2);
+            QVERIFY2(distance(got, lines[i]) <= 12, qPrintable(QStringLiteral("line %1: %2 for %3").arg(i).arg(got, 6, 16).arg(lines[i], 6, 16)));
+        }
+        double sum = 0;
+        int points = 0;
+        for (int y = bandTop; y < bandTop + bandHeight; y += 3)
+            for (int x = bandLeft; x < bandLeft + bandWidth; x += 3) {
+                sum += distance(back.pixel(x, y), picture.pixel(x, y));
+                ++points;
+            }
+        QVERIFY2(sum / points < 16, qPrintable(QStringLiteral("mean difference in the band %1").arg(sum / points)));
+    }
+
     void gifExport()
     {
         ReportPreview p(m_report.pages(), nullptr);
