@@ -194,8 +194,15 @@ bool ReportGif::reduceColours(const QImage &rgb, unsigned char *palette, int *co
     for (int y = 0; y < h; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         unsigned char *out = indices + size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x)
-            out[x] = entry[cellOf(line[x])];
+        QRgb last = line[0];
+        unsigned char e = entry[cellOf(last)];
+        for (int x = 0; x < w; ++x) {
+            if (line[x] != last) {
+                last = line[x];
+                e = entry[cellOf(last)];
+            }
+            out[x] = e;
+        }
     }
     *count = int(boxes.size());
     return true;
