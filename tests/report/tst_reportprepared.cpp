@@ -296,13 +296,16 @@ private slots:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("colours");
-        QTest::addColumn<int>("run"); // points of one colour in a row; 0: noise
+        QTest::addColumn<int>("run"); // points of one colour in a row; 0: noise; below 0: 1 to -run at random
         QTest::newRow("noise of 256 colours (the table fills again and again)") << QSize(997, 613) << 256 << 0;
         QTest::newRow("noise of 4 colours (the shortest codes)") << QSize(640, 480) << 4 << 0;
         QTest::newRow("one colour") << QSize(1240, 1754) << 1 << 0;
         QTest::newRow("runs of 37 in 200 colours") << QSize(1001, 777) << 200 << 37;
         QTest::newRow("runs of 5000 in 3 colours") << QSize(1240, 300) << 3 << 5000;
         QTest::newRow("one point") << QSize(1, 1) << 1 << 0;
+        QTest::newRow("runs of 1 to 600 in 16 colours") << QSize(1240, 1754) << 16 << -600;
+        QTest::newRow("runs of 1 to 9 in 256 colours") << QSize(800, 600) << 256 << -9;
+        QTest::newRow("runs of 1 to 5000 in 2 colours") << QSize(1500, 1500) << 2 << -5000;
     }
     void gifKeepsEveryPoint()
     {
@@ -314,15 +317,17 @@ private slots:
             table << qRgb(4 + 8 * (c % 8) + 64 * (c / 64 % 4), 4 + 8 * ((c / 8) % 8) + 128 * (c / 128), 4 + 8 * (c % 32));
         QImage picture(size, QImage::Format_RGB32);
         quint32 seed = 12345;
-        qint64 at = 0;
+        qint64 at = 0, change = 0;
         int colour = 0;
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x, ++at) {
                 seed = seed * 1103515245u + 12345u;
                 if (run == 0)
                     colour = int((seed >> 16) % quint32(colours));
-                else if (at % run == 0)
+                else if (at == change) {
                     colour = (colour + 1 + int((seed >> 16) % 7)) % colours;
+                    change += run > 0 ? run : 1 + (seed >> 8) % quint32(-run);
+                }
                 picture.setPixel(x, y, table[colour]);
             }
         const QString file = path(QStringLiteral("points.gif"));
@@ -332,6 +337,58 @@ private slots:
         const QImage back = reader.read();
         QVERIFY2(!back.isNull(), qPrintable(reader.errorString()));
         QCOMPARE(back.convertToFormat(QImage::Format_RGB32), picture);
+    }
+
+    // More than 256 colours are reduced; white stays white and a thin line of few points keeps its
+    // own colour beside a band of many shades.
+    void gifReducesManyColours_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("steps"); // shades of the band across and down
+        QTest::newRow("24 x 24 shades") << QSize(1200, 900) << 24;
+        QTest::newRow("256 x 256 shades (every 5-bit cell of two channels)") << QSize(1240, 1754) << 256;
+    }
+    void gifReducesManyColours()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, steps);
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        const int bandTop = size.height() / 4, bandHeight = size.height() / 2;
+        const int bandLeft = size.width() / 10, bandWidth = size.width() / 2;
+        for (int y = 0; y < bandHeight; ++y)
+            for (int x = 0; x < bandWidth; ++x) {
+                const int across = x * steps / bandWidth, down = y * steps / bandHeight;
+                picture.setPixel(bandLeft + x, bandTop + y, qRgb(255 * across / steps, 60 + 150 * down / steps, 160));
+            }
+        const QList<QRgb> lines{qRgb(0xED, 0x7D, 0x31), qRgb(0x9C, 0xC8, 0x5E), qRgb(0x5B, 0x9B, 0xD5), qRgb(0xC0, 0x00, 0x00)};
+        for (int i = 0; i < lines.size(); ++i)
+            for (int y = bandTop; y < bandTop + bandHeight; ++y)
+                picture.setPixel(size.width() * 7 / 10 + 20 * i, y, lines[i]);
+        const QString file = path(QStringLiteral("shades.gif"));
+        QString error;
+        QVERIFY2(ReportGif::save(picture, file, &error), qPrintable(error));
+        QImageReader reader(file);
+        const QImage back = reader.read().convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(!back.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(back.size(), size);
+        auto distance = [](QRgb a, QRgb b) {
+            return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+        };
+        QCOMPARE(back.pixel(0, 0), qRgb(255, 255, 255));
+        QCOMPARE(back.pixel(size.width() - 1, size.height() - 1), qRgb(255, 255, 255));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QRgb got = back.pixel(size.width() * 7 / 10 + 20 * i, bandTop + bandHeight / 2);
+            QVERIFY2(distance(got, lines[i]) <= 12, qPrintable(QStringLiteral("line %1: %2 for %3").arg(i).arg(got, 6, 16).arg(lines[i], 6, 16)));
+        }
+        double sum = 0;
+        int points = 0;
+        for (int y = bandTop; y < bandTop + bandHeight; y += 3)
+            for (int x = bandLeft; x < bandLeft + bandWidth; x += 3) {
+                sum += distance(back.pixel(x, y), picture.pixel(x, y));
+                ++points;
+            }
+        QVERIFY2(sum / points < 16, qPrintable(QStringLiteral("mean difference in the band %1").arg(sum / points)));
     }
 
     void gifExport()
