@@ -1,6 +1,7 @@
 // A prepared report of 100 pages like the growth sheet saved to a file and opened again, as the
 // preview's 저장 and 열기 do: milliseconds for both against the goal of one second.
 #include "benchsheet.h"
+#include "pairs.h"
 #include "preparedreport.h"
 #include "reportfonts.h"
 #include <QApplication>
@@ -16,7 +17,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ReportFonts::install();
     constexpr int pages = 100;
-    constexpr int runs = 3;
+    constexpr int runs = 5;
     constexpr double goalMs = 1000;
 
     DataSet members = BenchSheet::members(pages);
@@ -34,7 +35,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     const QString file = dir.filePath("bench.zpr");
-    double best = 1e300, bestSave = 0, bestOpen = 0;
+    QList<double> totals, saves, opens;
     for (int run = 0; run < runs; ++run) {
         PreparedReport out;
         out.title = report.layout().name;
@@ -53,14 +54,15 @@ int main(int argc, char **argv)
             return 1;
         }
         const double total = double(t.nsecsElapsed()) / 1e6;
-        if (total < best) {
-            best = total;
-            bestSave = saved;
-            bestOpen = total - saved;
-        }
+        totals << total;
+        saves << saved;
+        opens << total - saved;
     }
-    std::printf("prepared_bench: %d-page prepared report saved and reopened in %.0f ms (save %.0f, open %.0f; "
-                "file %lld KB; best of %d; goal < %.0f ms, ratio %.2f)\n",
-                pages, best, bestSave, bestOpen, QFileInfo(file).size() / 1024, runs, goalMs, best / goalMs);
-    return 0;
+    const Spread t = spreadOf(totals);
+    const bool met = t.median < goalMs;
+    std::printf("prepared_bench: %d-page prepared report saved and reopened in median %.0f ms (range %.0f-%.0f; save "
+                "%.0f, open %.0f; file %lld KB; %d runs; goal < %.0f ms, ratio %.2f)%s\n",
+                pages, t.median, t.low, t.high, spreadOf(saves).median, spreadOf(opens).median,
+                QFileInfo(file).size() / 1024, runs, goalMs, t.median / goalMs, met ? "" : "  MISSED");
+    return met ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // 100 pages of a sheet like the growth sheet (three line charts of a year's points, twenty labels and a
 // full-page background picture) prepared and written to one PDF: milliseconds per page and peak memory.
+#include "pairs.h"
 #include "peakrss.h"
 #include "benchsheet.h"
 #include "reportfonts.h"
@@ -18,12 +19,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ReportFonts::install();
     constexpr int pages = 100;
-    constexpr int runs = 3;
+    constexpr int runs = 5;
 
     DataSet members = BenchSheet::members(pages);
 
     QTemporaryDir out;
-    double bestPrepare = 1e300, bestTotal = 1e300;
+    QList<double> prepares, totals;
     qint64 pdfBytes = 0;
     for (int run = 0; run < runs; ++run) {
         Report r(BenchSheet::layout());
@@ -40,12 +41,14 @@ int main(int argc, char **argv)
         }
         const double total = double(t.nsecsElapsed()) / 1e6;
         pdfBytes = QFileInfo(out.filePath(QStringLiteral("bench%1.pdf").arg(run))).size();
-        bestPrepare = qMin(bestPrepare, prepared);
-        bestTotal = qMin(bestTotal, total);
+        prepares << prepared / pages;
+        totals << total / pages;
     }
     std::printf("report_bench: %d pages (3 line charts, 20 labels, background picture) to PDF\n", pages);
-    std::printf("report_bench: prepare %.2f ms/page, prepare + PDF %.2f ms/page (best of %d)\n", bestPrepare / pages,
-                bestTotal / pages, runs);
+    const Spread p = spreadOf(prepares), t = spreadOf(totals);
+    std::printf("report_bench: prepare median %.2f ms/page (range %.2f-%.2f), prepare + PDF median %.2f ms/page "
+                "(range %.2f-%.2f), %d runs\n",
+                p.median, p.low, p.high, t.median, t.low, t.high, runs);
     std::printf("report_bench: PDF %.1f KB/page, peak RSS %.1f MB\n", pdfBytes / 1024.0 / pages, peakRssKb() / 1024.0);
     return 0;
 }
