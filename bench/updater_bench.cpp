@@ -102,17 +102,23 @@ private:
 };
 
 
+// A child's updater state: fresh, for the installation folder the parent named, with an empty list.
+UpdaterState &childState(const QApplication &app)
+{
+    ResetUpdaterState();
+    UpdaterState &s = G();
+    s.AppPath = app.arguments().value(2) + QLatin1Char('/');
+    s.FileList = std::make_unique<TUpdateFileList>();
+    return s;
+}
+
 // Child: one release through the update check (the signed list) and the updater window, timed from the
 // start of the check to its end and from the start button to the verified downloads.
 int runChild(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString dir = app.arguments().value(2);
-    ResetUpdaterState();
-    UpdaterState &s = G();
-    s.AppPath = dir + QLatin1Char('/');
-    s.FileList = std::make_unique<TUpdateFileList>();
+    UpdaterState &s = childState(app);
     // The libraries' one-time set-up (curl's, and OpenSSL's key reading and Ed25519) is not timed, as curl's own
     // figure leaves out its start; reading the key and every check stay in the figure.
     delete new HttpClient;
@@ -148,11 +154,7 @@ int runInstallChild(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString dir = app.arguments().value(2);
-    ResetUpdaterState();
-    UpdaterState &s = G();
-    s.AppPath = dir + QLatin1Char('/');
-    s.FileList = std::make_unique<TUpdateFileList>();
+    UpdaterState &s = childState(app);
     s.RemoteVersion = 2;
     TUpdateFile *f = s.FileList->AddFile();
     f->Name = QStringLiteral("big.bin");
