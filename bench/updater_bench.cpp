@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <unistd.h>
@@ -399,11 +400,23 @@ int main(int argc, char **argv)
     auto prepareInstall = [&] {
         QDir(idir).removeRecursively();
         QDir().mkpath(idir + QStringLiteral("/update"));
-        QFile::copy(staged, idir + QStringLiteral("/update/1-big.bin"));
+        // The installed release has long been on disk.
         QFile::copy(staged, idir + QStringLiteral("/big.bin"));
-        // The preparation's own writes reach the disk before the clock starts, so neither side's flush
-        // waits for them.
         ::sync();
+        // The download is written as the window writes one: the disk is asked to start on each block as
+        // it is written, and nothing waits for it, so what the disk has not done yet when the clock
+        // starts is waited for by the installation's flush.
+        QFile in(staged), out(idir + QStringLiteral("/update/1-big.bin"));
+        in.open(QIODevice::ReadOnly);
+        out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        for (qint64 at = 0;;) {
+            const QByteArray block = in.read(512 * 1024);
+            if (block.isEmpty())
+                break;
+            out.write(block);
+            ::sync_file_range(out.handle(), at, block.size(), SYNC_FILE_RANGE_WRITE);
+            at += block.size();
+        }
     };
     auto timed = [](const QString &program, const QStringList &args) {
         QProcess p;
@@ -432,8 +445,9 @@ int main(int argc, char **argv)
         return r;
     };
     // The goal's peer leaves its copy in the page cache; the installation puts the file on the disk before
-    // it replaces the old one and deletes the download. The second peer does that same work with the
-    // shell's tools, so the price of the flush itself shows.
+    // it replaces the old one and deletes the download (which, on the same file system, becomes the new
+    // file without a copy). The second peer does the copy's work with the shell's tools, on disk, so the
+    // price of the flush itself shows.
     ok = ok && measure([&] { return shell("cp \"$1\" \"$2.new\" && mv \"$2.new\" \"$2\""); }, installRun, install);
     Figure durable;
     ok = ok && measure([&] { return shell("cp \"$1\" \"$2.new\" && sync \"$2.new\" && mv \"$2.new\" \"$2\" && sync \"${2%/*}\" && rm \"$1\""); },

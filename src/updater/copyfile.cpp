@@ -68,6 +68,17 @@ private:
 
 }
 
+// WM_COPYPROGRESS for every whole block between told and moved, whatever the size of the move (the last
+// block may be short); the new count told.
+static qint64 tellBlocks(QObject *wnd, qint64 told, qint64 moved, qint64 size)
+{
+    for (qint64 next = qMin(told + CopyBlockSize, size); next <= moved && told < size; next = qMin(told + CopyBlockSize, size)) {
+        told = next;
+        sendTo(wnd, WM_COPYPROGRESS, told);
+    }
+    return told;
+}
+
 // The blocks of an opened source into dst (open, or not opened when it could not be created).
 static bool copyBlocks(QFile &src, QFile &dst, QObject *wnd)
 {
@@ -95,12 +106,7 @@ static bool copyBlocks(QFile &src, QFile &dst, QObject *wnd)
             ::sync_file_range(out, moved, n, SYNC_FILE_RANGE_WRITE);
             moved += n;
             QThread::yieldCurrentThread();
-            // Every whole block written so far, whatever the size of the move (the last block may be short).
-            for (qint64 next = qMin(told + CopyBlockSize, size); next <= moved && told < size;
-                 next = qMin(told + CopyBlockSize, size)) {
-                told = next;
-                sendTo(wnd, WM_COPYPROGRESS, told);
-            }
+            told = tellBlocks(wnd, told, moved, size);
         }
         if (!failed) {
             dst.setFileTime(QFileInfo(src).lastModified(), QFileDevice::FileModificationTime);
@@ -144,4 +150,11 @@ bool CopyFileWithProgress(const QString &Source, QFile &Dest, QObject *Wnd)
     if (!src.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     return copyBlocks(src, Dest, Wnd);
+}
+
+void ReportCopyInPlace(qint64 size, QObject *Wnd)
+{
+    sendTo(Wnd, WM_COPYSTART, size);
+    tellBlocks(Wnd, 0, size, size);
+    sendTo(Wnd, WM_COPYEND);
 }

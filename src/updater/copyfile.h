@@ -13,4 +13,7 @@ bool CopyFileWithProgress(const QString &Source, const QString &Dest, QObject *W
 // Dest gets the source's modification time.
 bool CopyFileWithProgress(const QString &Source, QFile &Dest, QObject *Wnd);
 
+// The messages of a successful copy of size bytes, for a file that got its new name without being copied:
+// the window shows the same steps either way.
+void ReportCopyInPlace(qint64 size, QObject *Wnd);
 inline constexpr int CopyBlockSize = 3073;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <curl/curl.h>
 #include <deque>
+#include <fcntl.h>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -131,6 +132,19 @@ private:
         return true;
     }
 
+    // A file's disk starts on the bytes just written while the rest arrives, so that they are on disk,
+    // or nearly, when the installation flushes them. Only asks; never waits for the disk.
+    static bool startWriteback(QIODevice *d, qint64 n)
+    {
+        auto *f = qobject_cast<QFileDevice *>(d);
+        if (!f || f->handle() < 0)
+            return true;
+        if (!f->flush())
+            return false;
+        ::sync_file_range(f->handle(), f->pos() - n, n, SYNC_FILE_RANGE_WRITE);
+        return true;
+    }
+
     Block *takeBlock(std::unique_lock<std::mutex> &lock)
     {
         if (m_free.empty() && m_allocated < MaxBlocks) {
@@ -185,7 +199,7 @@ private:
             if (!failed && role == Hash && digest)
                 digest->add(b->data.get(), b->size);
             else if (!failed && role == Write && sink)
-                ok = sink->write(b->data.get(), b->size) == b->size;
+                ok = sink->write(b->data.get(), b->size) == b->size && startWriteback(sink, b->size);
             lock.lock();
             if (!ok)
                 m_failed = true;

@@ -87,6 +87,26 @@ bool removed(int dirFd, const QByteArray &name, int flags = 0)
     return ::unlinkat(dirFd, name.constData(), flags) == 0 || errno == ENOENT;
 }
 
+// The download itself as the new file temp in dirFd, by a second name: nothing is copied, and its bytes
+// went to the disk while they arrived. Only for a plain file of this user with no other name, on the same
+// file system; its descriptor, or -1 (and nothing made) when it must be copied instead.
+int linkedCopy(const QByteArray &source, int dirFd, const QByteArray &temp)
+{
+    struct stat src, dir, now;
+    if (::lstat(source.constData(), &src) != 0 || !S_ISREG(src.st_mode) || src.st_uid != ::geteuid()
+        || src.st_nlink != 1 || ::fstat(dirFd, &dir) != 0 || dir.st_dev != src.st_dev
+        || ::linkat(AT_FDCWD, source.constData(), dirFd, temp.constData(), 0) != 0)
+        return -1;
+    // The name may have been given to something else between the look and the link.
+    const int fd = ::openat(dirFd, temp.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && ::fstat(fd, &now) == 0 && now.st_dev == src.st_dev && now.st_ino == src.st_ino)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    ::unlinkat(dirFd, temp.constData(), 0);
+    return -1;
+}
+
 // Carries out the journal of run pid: forward when it holds the commit (the kept files go), back
 // otherwise (each file as it was, newest first, then the new folders); the staged files go either way.
 // The journal goes last, and only when every step succeeded, so that a failure is tried again next time.
@@ -319,15 +339,21 @@ bool StagedInstall::place(const QString &source, const QString &dest, QObject *w
         ::close(dirFd);
         return false;
     }
-    const int fd = ::openat(dirFd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return give_up(dest + QStringLiteral(": ") + systemError());
-    QFile out;
-    bool ok = out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle);
-    if (!ok)
-        out.setFileName(QString()); // not open: the copy reports its start and end only
-    ok = CopyFileWithProgress(source, out, wnd) && ok;
-    out.close();
+    int fd = linkedCopy(QFile::encodeName(source), dirFd, temp);
+    bool ok = fd >= 0;
+    if (ok) {
+        ReportCopyInPlace(lseek(fd, 0, SEEK_END), wnd);
+    } else {
+        fd = ::openat(dirFd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return give_up(dest + QStringLiteral(": ") + systemError());
+        QFile out;
+        ok = out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle);
+        if (!ok)
+            out.setFileName(QString()); // not open: the copy reports its start and end only
+        ok = CopyFileWithProgress(source, out, wnd) && ok;
+        out.close();
+    }
     // On disk before it replaces anything: a power cut leaves the old file or the whole new one.
     ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     const QString writeError = systemError();

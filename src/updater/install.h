@@ -27,7 +27,8 @@ public:
     // Creates dir (only its last level) when it does not exist; false when it cannot be or lies outside.
     bool makeDir(const QString &dir);
     // Copies source (with the copy's progress messages to wnd) into a new file beside dest and renames it
-    // over dest. The new file takes the mode of the file it replaces; a new one 755 for a program, 644
+    // over dest; a source of this user on the same file system is given the new name instead of being
+    // copied (the messages are the same). The new file takes the mode of the file it replaces; a new one 755 for a program, 644
     // otherwise, less the umask; a program may also be run by whoever may read it. False when nothing
     // changed at dest (see error()).
     bool place(const QString &source, const QString &dest, QObject *wnd);

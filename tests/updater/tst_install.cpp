@@ -23,6 +23,29 @@ struct KillAtProgress : QObject
     }
 };
 
+// The copy's messages as they reach a window.
+struct CopyLog : QObject
+{
+    QStringList lines;
+    bool event(QEvent *e) override
+    {
+        const auto *u = static_cast<UpdaterEvent *>(e);
+        switch (int(e->type())) {
+        case WM_COPYSTART:
+            lines << "start " + QString::number(u->WParam);
+            return true;
+        case WM_COPYPROGRESS:
+            lines << "progress " + QString::number(u->WParam);
+            return true;
+        case WM_COPYEND:
+            lines << "end";
+            return true;
+        default:
+            return QObject::event(e);
+        }
+    }
+};
+
 bool writeFile(const QString &path, const QByteArray &data, int mode = 0644)
 {
     QFile f(path);
@@ -70,6 +93,8 @@ class TestInstall : public QObject
     struct Release
     {
         QTemporaryDir root;
+        // Each source with a second name, as a download that must be copied rather than renamed.
+        bool copied = false;
         QString inst() const { return root.path() + "/inst"; }
         QString src(const QString &name) const { return root.path() + "/src/" + name; }
         const QStringList dests{"ZARQ2", "doc/readme.txt", "lib/data.bin"};
@@ -89,8 +114,12 @@ class TestInstall : public QObject
             QDir().mkpath(root.path() + "/src");
             bool ok = writeFile(inst() + "/ZARQ2", "#!/bin/sh\necho old\n", 0750)
                       && writeFile(inst() + "/lib/data.bin", "old data", 0640);
-            for (int k = 0; k < 3; ++k)
+            for (int k = 0; k < 3; ++k) {
                 ok = ok && writeFile(src(QString::number(k)), newBytes(k), 0600);
+                if (copied)
+                    ok = ok && ::link(QFile::encodeName(src(QString::number(k))).constData(),
+                                      QFile::encodeName(src(QString::number(k) + "b")).constData()) == 0;
+            }
             return ok;
         }
         bool isOld() const
@@ -142,18 +171,24 @@ private slots:
     {
         QTest::addColumn<int>("copying");
         QTest::addColumn<int>("placed");
-        QTest::newRow("during the first copy") << 0 << -1;
-        QTest::newRow("after the first file") << -1 << 1;
-        QTest::newRow("during the copy into the new folder") << 1 << -1;
-        QTest::newRow("after the new folder's file") << -1 << 2;
-        QTest::newRow("during the last copy") << 2 << -1;
-        QTest::newRow("every file placed, not committed") << -1 << 3;
+        QTest::addColumn<bool>("copied");
+        for (const bool copied : {false, true}) {
+            const char *how = copied ? "copied: " : "renamed: ";
+            QTest::addRow("%sduring the first copy", how) << 0 << -1 << copied;
+            QTest::addRow("%safter the first file", how) << -1 << 1 << copied;
+            QTest::addRow("%sduring the copy into the new folder", how) << 1 << -1 << copied;
+            QTest::addRow("%safter the new folder's file", how) << -1 << 2 << copied;
+            QTest::addRow("%sduring the last copy", how) << 2 << -1 << copied;
+            QTest::addRow("%severy file placed, not committed", how) << -1 << 3 << copied;
+        }
     }
     void killedInstallationIsSettled()
     {
         QFETCH(int, copying);
         QFETCH(int, placed);
+        QFETCH(bool, copied);
         Release rel;
+        rel.copied = copied;
         QVERIFY(rel.prepare());
         QCOMPARE(rel.runKilled(copying, placed), -SIGKILL);
         // What the kill left: a journal, and files beside the installed ones.
@@ -164,8 +199,56 @@ private slots:
         QVERIFY2(rel.isOld(), qPrintable(listing(rel.inst()).join(' ')));
         // Settled once: the next start finds nothing to do, and the release then goes in whole.
         QCOMPARE(StagedInstall::recover(rel.inst()), 0);
+        // The downloads are as they came, for the next attempt.
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(readFile(rel.src(QString::number(k))), Release::newBytes(k));
         QCOMPARE(rel.runKilled(-1, -1), 0);
         QVERIFY2(rel.isNew(), qPrintable(listing(rel.inst()).join(' ')));
+    }
+
+    void renamedOrCopiedTheSame_data()
+    {
+        QTest::addColumn<bool>("secondName");
+        QTest::newRow("a download of its own") << false;
+        QTest::newRow("a download with a second name") << true;
+    }
+    void renamedOrCopiedTheSame()
+    {
+        // A download on the installation's file system becomes the new file under its new name; one that
+        // has another name too is copied, so that no name outside the installation reaches the installed
+        // file. Either way the window hears the same steps and the file is the same.
+        QFETCH(bool, secondName);
+        QTemporaryDir root;
+        const QString inst = root.path() + "/inst", src = root.path() + "/update/notice.txt";
+        QVERIFY(QDir().mkpath(inst) && QDir().mkpath(root.path() + "/update"));
+        QVERIFY(writeFile(inst + "/notice.txt", "old", 0604));
+        QByteArray bytes(10000, '\0');
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 7);
+        QVERIFY(writeFile(src, bytes, 0600));
+        const QString alias = root.path() + "/alias";
+        if (secondName)
+            QVERIFY(::link(QFile::encodeName(src).constData(), QFile::encodeName(alias).constData()) == 0);
+        CopyLog messages;
+        {
+            StagedInstall r(inst);
+            QVERIFY(r.place(src, inst + "/notice.txt", &messages));
+            QVERIFY(r.commit());
+        }
+        QCOMPARE(messages.lines, QStringList({"start 10000", "progress 3073", "progress 6146", "progress 9219",
+                                                  "progress 10000", "end"}));
+        QCOMPARE(readFile(inst + "/notice.txt"), bytes);
+        QCOMPARE(modeOf(inst + "/notice.txt"), 0604);
+        QCOMPARE(listing(inst), QStringList({"notice.txt"}));
+        struct stat a, b;
+        QVERIFY(::stat(QFile::encodeName(inst + "/notice.txt").constData(), &a) == 0);
+        QVERIFY(::stat(QFile::encodeName(src).constData(), &b) == 0);
+        QCOMPARE(a.st_ino == b.st_ino, !secondName);
+        if (secondName) {
+            // Whatever is written through the other name later stays out of the installation.
+            QVERIFY(writeFile(alias, "changed"));
+            QCOMPARE(readFile(inst + "/notice.txt"), bytes);
+        }
     }
 
     void killedWhileCommitting()
