@@ -93,12 +93,12 @@ public:
 
 private:
     // Each thread holds the picture of its page (and, writing GIF, a byte a point for each of three
-    // colour planes and the table entries): very large pages get fewer threads, so that an export
+    // colour planes and the table entries; writing PNG, the rows and their compressed stream): very large pages get fewer threads, so that an export
     // stays within a few hundred megabytes however many pages it has.
     int threadsInMemory() const
     {
         constexpr qint64 budget = qint64(384) << 20;
-        const qint64 bytesPerPoint = qstrcmp(m_format, "GIF") == 0 ? 8 : 4;
+        const qint64 bytesPerPoint = qstrcmp(m_format, "GIF") == 0 || qstrcmp(m_format, "PNG") == 0 ? 8 : 4;
         qint64 largest = 1;
         for (const ReportPage &page : m_pages) {
             const QSizeF inches = page.sizeMm() / 25.4;
@@ -112,9 +112,10 @@ private:
 
     void renderPages()
     {
-        // This thread's picture and GIF writer, kept from page to page.
+        // This thread's picture and GIF or PNG writer, kept from page to page.
         QImage img;
         ReportGif gif;
+        ReportPng png;
         for (;;) {
             const int i = m_next.fetch_add(1);
             if (i >= m_targets.size() || m_failed || ReportWork::cancelled())
@@ -128,7 +129,7 @@ private:
             if (ok && qstrcmp(m_format, "GIF") == 0) {
                 ok = gif.write(img, m_staged[i], &error);
             } else if (ok && qstrcmp(m_format, "PNG") == 0) {
-                ok = ReportPng::save(img, m_staged[i], &error);
+                ok = png.write(img, m_staged[i], &error);
             } else if (ok) {
                 QImageWriter w(m_staged[i], m_format);
                 if (qstrcmp(m_format, "JPEG") == 0)

@@ -1,12 +1,40 @@
 #pragma once
 #include <QImage>
 #include <QString>
+#include <QtGlobal>
+#include <vector>
 
-// Writes page pictures as PNG through libpng with settings for paper: zlib's fastest level and no
-// row filter. On a sheet (mostly white, antialiased text) the file is about a third larger than
-// with Qt's writer (adaptive filters, level 6) and written in a fraction of the time.
+// Writes page pictures as PNG (8-bit RGB, no row filter) with a compressor made for rendered pages.
+//
+// zlib and libdeflate at their fastest levels spend 10-12 ms on an A4 page at 150 dpi, more than drawing
+// it. A page is mostly runs of one colour and rows like the row above, so the matcher tries those two
+// first, and a small hash table for the rest (text, the edges of lines): about a quarter of that time,
+// and a file about as small as zlib's fastest. The stream is plain deflate with dynamic Huffman codes,
+// which every PNG reader decodes.
+//
+// One writer keeps its working memory (a few bytes a point) from one picture to the next.
 class ReportPng
 {
 public:
+    bool write(const QImage &image, const QString &path, QString *error = nullptr);
     static bool save(const QImage &image, const QString &path, QString *error = nullptr);
+
+    // The zlib stream (RFC 1950/1951) of data into out; rowBytes is the distance to the same byte of
+    // the row above (0: none). Exposed for the tests.
+    void compress(const unsigned char *data, size_t size, size_t rowBytes, std::vector<unsigned char> &out);
+
+    // Huffman code lengths for n (at most 286) symbols of the given frequencies, none longer than
+    // maxBits, the code complete; unused symbols get 0. A lone used symbol gets a partner, as a code of
+    // one length-1 word is incomplete.
+    static void codeLengths(const quint32 *freq, int n, int maxBits, quint8 *len);
+
+private:
+    void writeBlock(const quint32 *tokens, size_t count, bool last, std::vector<unsigned char> &out);
+
+    std::vector<unsigned char> m_rows, m_out;
+    std::vector<quint32> m_tokens, m_hash;
+    quint32 m_literalFreq[286] = {};
+    quint32 m_distFreq[30] = {};
+    quint64 m_bits = 0;
+    int m_bitCount = 0;
 };
