@@ -93,12 +93,12 @@ public:
 
 private:
     // Each thread holds the picture of its page (and, writing GIF, a byte a point for each of three
-    // colour planes and the table entries; writing PNG, the rows and their compressed stream): very large pages get fewer threads, so that an export
+    // colour planes and the table entries; a PNG writer holds a strip of about a megabyte): very large pages get fewer threads, so that an export
     // stays within a few hundred megabytes however many pages it has.
     int threadsInMemory() const
     {
         constexpr qint64 budget = qint64(384) << 20;
-        const qint64 bytesPerPoint = qstrcmp(m_format, "GIF") == 0 || qstrcmp(m_format, "PNG") == 0 ? 8 : 4;
+        const qint64 bytesPerPoint = qstrcmp(m_format, "GIF") == 0 ? 8 : 4;
         qint64 largest = 1;
         for (const ReportPage &page : m_pages) {
             const QSizeF inches = page.sizeMm() / 25.4;

@@ -199,80 +199,126 @@ void ReportPng::codeLengths(const quint32 *freq, int n, int maxBits, quint8 *len
             len[sym[k++]] = quint8(b);
 }
 
-void ReportPng::compress(const unsigned char *data, size_t size, size_t rowBytes, std::vector<unsigned char> &out)
+void ReportPng::begin(size_t rowBytes)
 {
-    const Symbols &sym = symbols();
-    out.assign({0x78, 0x01});
+    m_out.assign({0x78, 0x01});
     m_bits = 0;
     m_bitCount = 0;
-    const size_t row = rowBytes <= Window ? rowBytes : 0;
+    m_row = rowBytes <= Window ? rowBytes : 0;
     m_hash.assign(size_t(1) << HashBits, 0);
     m_tokens.resize(BlockTokens);
+    m_count = 0;
+    std::fill(std::begin(m_literalFreq), std::end(m_literalFreq), 0);
+    std::fill(std::begin(m_distFreq), std::end(m_distFreq), 0);
+    m_buf.clear();
+    m_base = 0;
+    m_pos = 0;
+    m_adler = 1;
+    m_done = false;
+}
+
+unsigned char *ReportPng::space(size_t size)
+{
+    // What a match may still reach back to stays; older bytes go.
+    const size_t keep = m_pos > Window ? m_pos - Window : 0;
+    if (keep > m_base) {
+        const size_t drop = keep - m_base;
+        std::memmove(m_buf.data(), m_buf.data() + drop, m_buf.size() - drop);
+        m_buf.resize(m_buf.size() - drop);
+        m_base = keep;
+    }
+    const size_t at = m_buf.size();
+    m_buf.resize(at + size);
+    return m_buf.data() + at;
+}
+
+void ReportPng::appended(const unsigned char *added, size_t size, bool final)
+{
+    m_adler = quint32(libdeflate_adler32(m_adler, added, size));
+    const Symbols &sym = symbols();
+    const unsigned char *data = m_buf.data() - m_base; // indexed by stream position
+    const size_t end = m_base + m_buf.size();
+    // Until the last bytes have come, parsing stops where a longest match or a hash word could reach
+    // past what is here, so that the stream is the same however the bytes are handed in.
+    const size_t stop = final ? end : end > MaxMatch + 4 ? end - (MaxMatch + 4) : 0;
     quint32 *tokens = m_tokens.data();
-    size_t i = 0;
-    do {
-        std::fill(std::begin(m_literalFreq), std::end(m_literalFreq), 0);
-        std::fill(std::begin(m_distFreq), std::end(m_distFreq), 0);
-        size_t count = 0;
-        while (i < size && count < BlockTokens) {
-            const int max = int(std::min<size_t>(MaxMatch, size - i));
-            // The row above and the point before first: a page is mostly those.
-            int len = 0;
-            size_t dist = 0;
-            if (row && i >= row) {
-                len = matchLength(data + i, data + i - row, max);
-                dist = row;
+    size_t i = m_pos;
+    while (i < stop) {
+        const int max = int(std::min<size_t>(MaxMatch, end - i));
+        // The row above and the point before first: a page is mostly those.
+        int len = 0;
+        size_t dist = 0;
+        if (m_row && i >= m_row) {
+            len = matchLength(data + i, data + i - m_row, max);
+            dist = m_row;
+        }
+        if (i >= 3) {
+            const int l = matchLength(data + i, data + i - 3, max);
+            if (l > len) {
+                len = l;
+                dist = 3;
             }
-            if (i >= 3) {
-                const int l = matchLength(data + i, data + i - 3, max);
-                if (l > len) {
-                    len = l;
-                    dist = 3;
-                }
-            }
-            if (len < 3) {
-                len = 0;
-                if (max >= 4) {
-                    quint32 word;
-                    std::memcpy(&word, data + i, 4);
-                    quint32 &slot = m_hash[(word * 2654435761u) >> (32 - HashBits)];
-                    const size_t seen = slot;
-                    slot = quint32(i + 1);
-                    if (seen && i - (seen - 1) <= Window) {
-                        const int l = matchLength(data + i, data + seen - 1, max);
-                        if (l >= 4) {
-                            len = l;
-                            dist = i - (seen - 1);
-                        }
+        }
+        if (len < 3) {
+            len = 0;
+            if (max >= 4) {
+                quint32 word;
+                std::memcpy(&word, data + i, 4);
+                quint32 &slot = m_hash[(word * 2654435761u) >> (32 - HashBits)];
+                const size_t seen = slot;
+                slot = quint32(i + 1);
+                if (seen && i - (seen - 1) <= Window) {
+                    const int l = matchLength(data + i, data + seen - 1, max);
+                    if (l >= 4) {
+                        len = l;
+                        dist = i - (seen - 1);
                     }
                 }
             }
-            if (len) {
-                tokens[count++] = MatchFlag | quint32(dist) << 9 | quint32(len);
-                ++m_literalFreq[257 + sym.length[len]];
-                ++m_distFreq[sym.distSymbol(dist)];
-                i += size_t(len);
-            } else {
-                tokens[count++] = data[i];
-                ++m_literalFreq[data[i]];
-                ++i;
-            }
         }
-        writeBlock(tokens, count, i >= size, out);
-    } while (i < size);
-    while (m_bitCount > 0) {
-        out.push_back(static_cast<unsigned char>(m_bits));
-        m_bits >>= 8;
-        m_bitCount -= 8;
+        if (len) {
+            tokens[m_count++] = MatchFlag | quint32(dist) << 9 | quint32(len);
+            ++m_literalFreq[257 + sym.length[len]];
+            ++m_distFreq[sym.distSymbol(dist)];
+            i += size_t(len);
+        } else {
+            tokens[m_count++] = data[i];
+            ++m_literalFreq[data[i]];
+            ++i;
+        }
+        if (m_count == BlockTokens)
+            writeBlock(final && i >= end);
     }
-    const quint32 adler = qToBigEndian(quint32(libdeflate_adler32(1, data, size)));
-    const auto *a = reinterpret_cast<const unsigned char *>(&adler);
-    out.insert(out.end(), a, a + 4);
+    m_pos = i;
+    if (final) {
+        if (!m_done)
+            writeBlock(true);
+        while (m_bitCount > 0) {
+            m_out.push_back(static_cast<unsigned char>(m_bits));
+            m_bits >>= 8;
+            m_bitCount -= 8;
+        }
+        const quint32 adler = qToBigEndian(m_adler);
+        const auto *a = reinterpret_cast<const unsigned char *>(&adler);
+        m_out.insert(m_out.end(), a, a + 4);
+    }
 }
 
-void ReportPng::writeBlock(const quint32 *tokens, size_t count, bool last, std::vector<unsigned char> &out)
+void ReportPng::compress(const unsigned char *data, size_t size, size_t rowBytes, std::vector<unsigned char> &out)
+{
+    begin(rowBytes);
+    if (size)
+        std::memcpy(space(size), data, size);
+    appended(data, size, true);
+    out = m_out;
+}
+
+void ReportPng::writeBlock(bool last)
 {
     const Symbols &sym = symbols();
+    const quint32 *tokens = m_tokens.data();
+    const size_t count = m_count;
+    std::vector<unsigned char> &out = m_out;
     m_literalFreq[256] = 1;
     quint8 ll[286], dl[30];
     quint16 lc[286], dc[30];
@@ -383,6 +429,10 @@ void ReportPng::writeBlock(const quint32 *tokens, size_t count, bool last, std::
     out.resize(size_t(s.p - out.data()));
     m_bits = s.bits;
     m_bitCount = s.count;
+    m_count = 0;
+    m_done = last;
+    std::fill(std::begin(m_literalFreq), std::end(m_literalFreq), 0);
+    std::fill(std::begin(m_distFreq), std::end(m_distFreq), 0);
 }
 
 bool ReportPng::write(const QImage &image, const QString &path, QString *error)
@@ -399,23 +449,6 @@ bool ReportPng::write(const QImage &image, const QString &path, QString *error)
         return failed();
     const int w = rgb.width(), h = rgb.height();
     const size_t stride = size_t(w) * 3 + 1;
-    try {
-        // Each row: filter byte 0 (none), then red, green and blue of every point.
-        m_rows.resize(stride * size_t(h));
-        for (int y = 0; y < h; ++y) {
-            unsigned char *d = m_rows.data() + stride * size_t(y);
-            *d++ = 0;
-            const auto *src = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-            for (int x = 0; x < w; ++x, d += 3) {
-                d[0] = static_cast<unsigned char>(qRed(src[x]));
-                d[1] = static_cast<unsigned char>(qGreen(src[x]));
-                d[2] = static_cast<unsigned char>(qBlue(src[x]));
-            }
-        }
-        compress(m_rows.data(), m_rows.size(), stride, m_out);
-    } catch (const std::bad_alloc &) {
-        return failed();
-    }
 
     QByteArray head("\x89PNG\r\n\x1a\n", 8);
     unsigned char ihdr[13];
@@ -435,15 +468,49 @@ bool ReportPng::write(const QImage &image, const QString &path, QString *error)
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(head) != head.size())
         return failed();
-    // The stream in chunks of 256 KB, as readers that hold a chunk whole expect.
+    // The stream goes out in chunks of 256 KB as it is made, as readers that hold a chunk whole expect.
     constexpr size_t ChunkBytes = 256 * 1024;
     QByteArray chunk;
-    for (size_t at = 0; at < m_out.size(); at += ChunkBytes) {
-        chunk.clear();
-        appendChunk(chunk, "IDAT", m_out.data() + at, std::min(ChunkBytes, m_out.size() - at));
-        if (f.write(chunk) != chunk.size())
-            return failed();
+    auto drain = [&](bool all) {
+        size_t at = 0;
+        while (m_out.size() - at >= ChunkBytes || (all && at < m_out.size())) {
+            const size_t n = std::min(ChunkBytes, m_out.size() - at);
+            chunk.clear();
+            appendChunk(chunk, "IDAT", m_out.data() + at, n);
+            if (f.write(chunk) != chunk.size())
+                return false;
+            at += n;
+        }
+        m_out.erase(m_out.begin(), m_out.begin() + qsizetype(at));
+        return true;
+    };
+    try {
+        // Strips of rows of about a megabyte, each row the filter byte 0 (none), then red, green and blue
+        // of every point: the page's stream is never held whole.
+        begin(stride);
+        const int strip = int(std::max<size_t>(1, (size_t(1) << 20) / stride));
+        for (int y0 = 0; y0 < h; y0 += strip) {
+            const int rows = std::min(strip, h - y0);
+            unsigned char *first = space(stride * size_t(rows));
+            unsigned char *d = first;
+            for (int y = y0; y < y0 + rows; ++y) {
+                *d++ = 0;
+                const auto *src = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+                for (int x = 0; x < w; ++x, d += 3) {
+                    d[0] = static_cast<unsigned char>(qRed(src[x]));
+                    d[1] = static_cast<unsigned char>(qGreen(src[x]));
+                    d[2] = static_cast<unsigned char>(qBlue(src[x]));
+                }
+            }
+            appended(first, stride * size_t(rows), y0 + rows >= h);
+            if (!drain(false))
+                return failed();
+        }
+    } catch (const std::bad_alloc &) {
+        return failed();
     }
+    if (!drain(true))
+        return failed();
     chunk.clear();
     appendChunk(chunk, "IEND", nullptr, 0);
     if (f.write(chunk) != chunk.size() || !f.flush())

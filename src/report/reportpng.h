@@ -12,7 +12,8 @@
 // and a file about as small as zlib's fastest. The stream is plain deflate with dynamic Huffman codes,
 // which every PNG reader decodes.
 //
-// One writer keeps its working memory (a few bytes a point) from one picture to the next.
+// The page goes through in strips of rows, so the writer holds about a megabyte besides the picture,
+// and keeps it from one picture to the next.
 class ReportPng
 {
 public:
@@ -29,10 +30,19 @@ public:
     static void codeLengths(const quint32 *freq, int n, int maxBits, quint8 *len);
 
 private:
-    void writeBlock(const quint32 *tokens, size_t count, bool last, std::vector<unsigned char> &out);
+    void begin(size_t rowBytes);
+    // Room for size more bytes of the stream at its end; what no match can reach any more is dropped.
+    unsigned char *space(size_t size);
+    // The bytes just put into that room; final with the last of them.
+    void appended(const unsigned char *added, size_t size, bool final);
+    void writeBlock(bool last);
 
-    std::vector<unsigned char> m_rows, m_out;
+    std::vector<unsigned char> m_buf; // the stream from position m_base on
+    std::vector<unsigned char> m_out; // compressed, not yet written
     std::vector<quint32> m_tokens, m_hash;
+    size_t m_base = 0, m_pos = 0, m_row = 0, m_count = 0;
+    quint32 m_adler = 1;
+    bool m_done = false;
     quint32 m_literalFreq[286] = {};
     quint32 m_distFreq[30] = {};
     quint64 m_bits = 0;

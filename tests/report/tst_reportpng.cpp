@@ -189,6 +189,63 @@ private slots:
             QCOMPARE(back.dotsPerMeterX(), 5906);
     }
 
+    void stripsMakeTheSameStream_data()
+    {
+        QTest::addColumn<QImage>("image");
+        // Many strips of rows and several blocks; and rows of over a megabyte, a strip each.
+        QImage page(1240, 1754, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QRandomGenerator g(13);
+        for (int y = 300; y < 900; ++y)
+            for (int x = 100; x < 1100; x += 1 + int(g.bounded(4)))
+                page.setPixel(x, y, 0xff000000u | g.bounded(0x1000000u));
+        QTest::newRow("page with noise") << page;
+        QImage wide(360000, 3, QImage::Format_RGB32);
+        wide.fill(QColor(200, 200, 255));
+        for (int i = 0; i < 5000; ++i)
+            wide.setPixel(int(g.bounded(360000)), int(g.bounded(3)), 0xff000000u | g.bounded(0x1000000u));
+        QTest::newRow("rows over a megabyte") << wide;
+    }
+    void stripsMakeTheSameStream()
+    {
+        // The file is written strip by strip, never the whole stream at once; its data must be the
+        // stream of the whole page compressed in one go.
+        QFETCH(QImage, image);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.png"));
+        ReportPng png;
+        QVERIFY(png.write(image, path));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray file = f.readAll();
+        QByteArray idat;
+        int chunks = 0;
+        for (qsizetype at = 8; at + 12 <= file.size();) {
+            const quint32 len = qFromBigEndian<quint32>(file.constData() + at);
+            if (file.mid(at + 4, 4) == "IDAT") {
+                idat += file.mid(at + 8, len);
+                ++chunks;
+            }
+            at += 12 + qsizetype(len);
+        }
+        QByteArray rows;
+        for (int y = 0; y < image.height(); ++y) {
+            rows += '\0';
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                rows += char(qRed(c));
+                rows += char(qGreen(c));
+                rows += char(qBlue(c));
+            }
+        }
+        std::vector<unsigned char> whole;
+        png.compress(reinterpret_cast<const unsigned char *>(rows.constData()), size_t(rows.size()),
+                     size_t(image.width()) * 3 + 1, whole);
+        QCOMPARE(idat, QByteArray(reinterpret_cast<const char *>(whole.data()), qsizetype(whole.size())));
+        QCOMPARE(chunks, int((whole.size() + 256 * 1024 - 1) / (256 * 1024)));
+        QCOMPARE(inflated(whole, rows.size()), rows);
+    }
+
     void oneWriterManyPages()
     {
         // Pages of different sizes through one writer equal each page written by a writer of its own.
