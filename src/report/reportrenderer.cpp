@@ -5,9 +5,11 @@
 #include "reportrichtext.h"
 #include <QFontMetricsF>
 #include <QLinearGradient>
+#include <QMutex>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 #include <cmath>
@@ -116,6 +118,78 @@ void paintGradient(QPainter &p, const ReportObject &o, const QRectF &r)
     p.fillRect(r, g);
 }
 
+// Pictures scaled to the points they cover on a raster page. A report's pages mostly share one picture
+// (a sheet's background), and scaling it afresh for every page cost more than drawing the rest of it.
+// The last few are kept, for all threads, within a bounded memory.
+class ScaledPictures
+{
+public:
+    static constexpr qint64 MaxPoints = 12'000'000;
+    static constexpr qint64 Budget = qint64(64) << 20;
+    QImage get(const QImage &img, const QSize &size)
+    {
+        {
+            QMutexLocker lock(&m_lock);
+            for (qsizetype i = 0; i < m_kept.size(); ++i) {
+                if (m_kept[i].key == img.cacheKey() && m_kept[i].scaled.size() == size) {
+                    m_kept.move(i, 0);
+                    return m_kept.first().scaled;
+                }
+            }
+        }
+        // Two threads may scale the same picture at once; both get the same result.
+        const QImage scaled = img.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QMutexLocker lock(&m_lock);
+        m_kept.prepend({img.cacheKey(), scaled});
+        qint64 bytes = 0;
+        for (const Kept &k : std::as_const(m_kept))
+            bytes += k.scaled.sizeInBytes();
+        while (m_kept.size() > 1 && (m_kept.size() > 4 || bytes > Budget)) {
+            bytes -= m_kept.last().scaled.sizeInBytes();
+            m_kept.removeLast();
+        }
+        return scaled;
+    }
+
+private:
+    struct Kept
+    {
+        qint64 key;
+        QImage scaled;
+    };
+    QMutex m_lock;
+    QList<Kept> m_kept;
+};
+
+ScaledPictures &scaledPictures()
+{
+    static ScaledPictures cache;
+    return cache;
+}
+
+// Draws img into target: on a raster page that is only scaled and moved, as a picture already scaled to
+// the whole points the target covers; elsewhere (PDF, printer, a turned page) as it is, scaled there.
+void drawScaled(QPainter &p, const QRectF &target, const QImage &img)
+{
+    const QPaintEngine *engine = p.paintEngine();
+    const QTransform &t = p.transform();
+    if (engine && engine->type() == QPaintEngine::Raster && t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0) {
+        const QRectF dev = t.mapRect(target);
+        const QRect points(QPoint(qRound(dev.left()), qRound(dev.top())), QPoint(qRound(dev.right()) - 1, qRound(dev.bottom()) - 1));
+        if (points.isEmpty())
+            return;
+        if (qint64(points.width()) * points.height() <= ScaledPictures::MaxPoints) {
+            const QImage scaled = points.size() == img.size() ? img : scaledPictures().get(img, points.size());
+            p.save();
+            p.resetTransform();
+            p.drawImage(points.topLeft(), scaled);
+            p.restore();
+            return;
+        }
+    }
+    p.drawImage(target, img);
+}
+
 void paintPicture(QPainter &p, const ReportObject &o, const QRectF &r)
 {
     const QImage img = o.picture.image();
@@ -131,11 +205,11 @@ void paintPicture(QPainter &p, const ReportObject &o, const QRectF &r)
         target = QRectF(o.center ? r.center() - QPointF(s.width() / 2, s.height() / 2) : r.topLeft(), s);
         p.save();
         p.setClipRect(r, Qt::IntersectClip);
-        p.drawImage(target, img);
+        drawScaled(p, target, img);
         p.restore();
         return;
     }
-    p.drawImage(target, img);
+    drawScaled(p, target, img);
 }
 
 } // namespace

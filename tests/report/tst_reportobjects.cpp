@@ -5,6 +5,8 @@
 #include "reportrichtext.h"
 #include "reportxml.h"
 #include "reporttestdata.h"
+#include <QPainter>
+#include <QPicture>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -81,7 +83,108 @@ QString run(const QString &program, const QStringList &args)
 class TestReportObjects : public QObject
 {
     Q_OBJECT
+
+    // A smooth picture of its own colours with a dark frame, so that another picture, or this one out of
+    // place, shows at once.
+    static QImage picture(int w, int h, const QColor &from, const QColor &to)
+    {
+        QImage img(w, h, QImage::Format_RGB32);
+        QPainter p(&img);
+        QLinearGradient g(0, 0, w, h);
+        g.setColorAt(0, from);
+        g.setColorAt(1, to);
+        p.fillRect(img.rect(), g);
+        p.fillRect(QRect(0, 0, w, qMax(2, h / 12)), Qt::black);
+        p.fillRect(QRect(0, 0, qMax(2, w / 12), h), QColor(40, 40, 40));
+        return img;
+    }
+    // The page as the painter itself would scale its pictures: drawn through a recording, which keeps
+    // every picture as the page gave it, then played onto paper.
+    static QImage scaledByThePainter(const ReportPage &page, const QSize &px)
+    {
+        QPicture rec;
+        {
+            QPainter p(&rec);
+            ReportRenderer::paint(p, page, QRectF(QPointF(0, 0), QSizeF(px)));
+        }
+        QImage img(px, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.drawPicture(0, 0, rec);
+        return img;
+    }
+
 private slots:
+    void picturesScaledOnceLookTheSameEverywhere()
+    {
+        // Pictures are scaled once for the points they cover and kept for the next page. Page after
+        // page, with pictures of one size but other content, one picture at several sizes, a picture
+        // changed after it was shown, every mode and three resolutions, each page must look as the
+        // painter scaling the picture itself would draw it, and the same whenever it is drawn again.
+        const QImage a = picture(300, 200, QColor(255, 60, 60), QColor(255, 220, 120));
+        const QImage b = picture(300, 200, QColor(40, 90, 255), QColor(120, 255, 200));
+        const QImage tall = picture(97, 331, QColor(60, 200, 60), QColor(250, 250, 250));
+        QImage changed = a;
+        changed.fill(QColor(200, 0, 200)); // a copy of a, then changed: no longer a's
+        struct Shown
+        {
+            QImage img;
+            QRectF mm;
+            ReportObject::PictureMode mode;
+            double dpi;
+        };
+        const QList<Shown> shown{
+            {a, {10.3, 7.7, 60.2, 40.1}, ReportObject::PictureMode::Stretch, 150},
+            {b, {10.3, 7.7, 60.2, 40.1}, ReportObject::PictureMode::Stretch, 150},
+            {a, {10.3, 7.7, 60.2, 40.1}, ReportObject::PictureMode::Stretch, 96},
+            {a, {5, 5, 90, 30}, ReportObject::PictureMode::KeepAspect, 150},
+            {tall, {20.5, 3.25, 50, 90}, ReportObject::PictureMode::KeepAspect, 300},
+            {tall, {2, 2, 60, 60}, ReportObject::PictureMode::Normal, 150},
+            {changed, {10.3, 7.7, 60.2, 40.1}, ReportObject::PictureMode::Stretch, 150},
+            {b, {0, 0, 100, 100}, ReportObject::PictureMode::Stretch, 300},
+        };
+        QList<QImage> first;
+        for (int round = 0; round < 2; ++round) {
+            for (int k = 0; k < shown.size(); ++k) {
+                const int i = round == 0 ? k : int(shown.size()) - 1 - k;
+                const Shown &s = shown[i];
+                ReportObject o;
+                o.kind = ReportObject::Kind::Picture;
+                o.unit = ReportUnit::Millimetre;
+                o.rect = s.mm;
+                o.mode = s.mode;
+                o.center = true;
+                o.picture.setImage(s.img);
+                ReportPage page;
+                page.unit = ReportUnit::Millimetre;
+                page.size = {100, 100};
+                page.items << o;
+                const QImage img = ReportRenderer::image(page, s.dpi);
+                QVERIFY(!img.isNull());
+                if (round == 0) {
+                    first << img;
+                } else {
+                    QVERIFY2(img == first[i], qPrintable(QString::number(i)));
+                    continue;
+                }
+                const QImage plain = scaledByThePainter(page, img.size());
+                qint64 sum = 0, far = 0;
+                for (int y = 0; y < img.height(); ++y) {
+                    for (int x = 0; x < img.width(); ++x) {
+                        const QRgb p = img.pixel(x, y), q = plain.pixel(x, y);
+                        const int d = qMax(qAbs(qRed(p) - qRed(q)), qMax(qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))));
+                        sum += d;
+                        far += d > 64;
+                    }
+                }
+                const qint64 points = qint64(img.width()) * img.height();
+                // Resampling differs a little, and the edges fall on whole points: nothing more.
+                QVERIFY2(sum < points * 2, qPrintable(QStringLiteral("%1: mean %2").arg(i).arg(double(sum) / points)));
+                QVERIFY2(far * 100 < points, qPrintable(QStringLiteral("%1: %2 points far off").arg(i).arg(far)));
+            }
+        }
+    }
+
     void initTestCase() { ReportFonts::install(); }
 
     void crossTabSumsRowsAndColumns_data()
