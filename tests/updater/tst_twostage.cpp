@@ -316,7 +316,11 @@ private slots:
         QVERIFY(p.waitForFinished(TestPatienceMs));
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);
         QCOMPARE(s.inst.read("data.txt"), QByteArray("data 2.0")); // a mix, as the kill left it
-        QCOMPARE(s.inst.read("big.bin"), QByteArray("old big"));
+        // The big file is staged under its new name without a copy, so the kill may come just after it
+        // went in; either way the release is half in.
+        const QByteArray bigNow = s.inst.read("big.bin");
+        QVERIFY(bigNow == "old big" || bigNow == big);
+        QVERIFY(s.inst.read("doc/readme.txt") != readme);
         QVERIFY(!QDir(s.inst.path()).entryList({".install-journal-*"}, QDir::Files | QDir::Hidden).isEmpty());
 
         if (!updateOnRerun)
