@@ -236,7 +236,7 @@ void ReportPng::appended(const unsigned char *added, size_t size, bool final)
 {
     m_adler = quint32(libdeflate_adler32(m_adler, added, size));
     const Symbols &sym = symbols();
-    const unsigned char *data = m_buf.data() - m_base; // indexed by stream position
+    const unsigned char *buf = m_buf.data(); // holds stream positions m_base on
     const size_t end = m_base + m_buf.size();
     // Until the last bytes have come, parsing stops where a longest match or a hash word could reach
     // past what is here, so that the stream is the same however the bytes are handed in.
@@ -245,15 +245,16 @@ void ReportPng::appended(const unsigned char *added, size_t size, bool final)
     size_t i = m_pos;
     while (i < stop) {
         const int max = int(std::min<size_t>(MaxMatch, end - i));
+        const unsigned char *cur = buf + (i - m_base);
         // The row above and the point before first: a page is mostly those.
         int len = 0;
         size_t dist = 0;
         if (m_row && i >= m_row) {
-            len = matchLength(data + i, data + i - m_row, max);
+            len = matchLength(cur, cur - m_row, max);
             dist = m_row;
         }
         if (i >= 3) {
-            const int l = matchLength(data + i, data + i - 3, max);
+            const int l = matchLength(cur, cur - 3, max);
             if (l > len) {
                 len = l;
                 dist = 3;
@@ -263,12 +264,13 @@ void ReportPng::appended(const unsigned char *added, size_t size, bool final)
             len = 0;
             if (max >= 4) {
                 quint32 word;
-                std::memcpy(&word, data + i, 4);
+                std::memcpy(&word, cur, 4);
                 quint32 &slot = m_hash[(word * 2654435761u) >> (32 - HashBits)];
                 const size_t seen = slot;
                 slot = quint32(i + 1);
+                // Within the window is within what the buffer keeps.
                 if (seen && i - (seen - 1) <= Window) {
-                    const int l = matchLength(data + i, data + seen - 1, max);
+                    const int l = matchLength(cur, buf + (seen - 1 - m_base), max);
                     if (l >= 4) {
                         len = l;
                         dist = i - (seen - 1);
@@ -282,8 +284,8 @@ void ReportPng::appended(const unsigned char *added, size_t size, bool final)
             ++m_distFreq[sym.distSymbol(dist)];
             i += size_t(len);
         } else {
-            tokens[m_count++] = data[i];
-            ++m_literalFreq[data[i]];
+            tokens[m_count++] = *cur;
+            ++m_literalFreq[*cur];
             ++i;
         }
         if (m_count == BlockTokens)

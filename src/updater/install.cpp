@@ -342,7 +342,7 @@ bool StagedInstall::place(const QString &source, const QString &dest, QObject *w
     int fd = linkedCopy(QFile::encodeName(source), dirFd, temp);
     bool ok = fd >= 0;
     if (ok) {
-        ReportCopyInPlace(lseek(fd, 0, SEEK_END), wnd);
+        ReportCopyInPlace(::lseek(fd, 0, SEEK_END), wnd);
     } else {
         fd = ::openat(dirFd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
