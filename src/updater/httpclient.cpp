@@ -136,12 +136,10 @@ private:
     // or nearly, when the installation flushes them. Only asks; never waits for the disk.
     static bool startWriteback(QIODevice *d, qint64 n)
     {
-        auto *f = qobject_cast<QFileDevice *>(d);
-        if (!f || f->handle() < 0)
-            return true;
-        if (!f->flush())
+        if (!flushDevice(d))
             return false;
-        ::sync_file_range(f->handle(), f->pos() - n, n, SYNC_FILE_RANGE_WRITE);
+        if (auto *f = qobject_cast<QFileDevice *>(d); f && f->handle() >= 0)
+            ::sync_file_range(f->handle(), f->pos() - n, n, SYNC_FILE_RANGE_WRITE);
         return true;
     }
 
