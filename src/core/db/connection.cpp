@@ -24,15 +24,18 @@
 
 namespace db {
 
+QStringList optionFilePlaces()
+{
+    return {ProgramDir::file(QStringLiteral("zarq2.cnf")),
+            QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                .filePath(QStringLiteral("zarq2/zarq2.cnf"))};
+}
+
 QString defaultOptionFile()
 {
-    QString beside = ProgramDir::file(QStringLiteral("zarq2.cnf"));
-    if (QFileInfo::exists(beside))
-        return beside;
-    QString user = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-                       .filePath(QStringLiteral("zarq2/zarq2.cnf"));
-    if (QFileInfo::exists(user))
-        return user;
+    for (const QString &place : optionFilePlaces())
+        if (QFileInfo::exists(place))
+            return place;
     return {};
 }
 
@@ -69,7 +72,12 @@ void Connection::connect()
 void Connection::openHandle(const QString &hostName, const QString &database)
 {
     closeHandle();
-    if (!m_optionFile.isEmpty()) {
+    // Without settings the connector would try its own defaults (a local server, the login name as
+    // user): a server nobody chose. No file, no attempt.
+    if (m_optionFile.isEmpty())
+        throw DbError(QStringLiteral("연결 설정 파일이 없습니다. 다음 두 곳 가운데 한 곳에 zarq2.cnf를 두십시오:\n")
+                      + optionFilePlaces().join(QLatin1Char('\n')));
+    {
         QFileInfo fi(m_optionFile);
         if (!fi.exists())
             throw DbError(QStringLiteral("연결 설정 파일이 없습니다: %1").arg(m_optionFile));
@@ -89,7 +97,7 @@ void Connection::openHandle(const QString &hostName, const QString &database)
     mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &m_timeout);
     mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &m_ioTimeout);
     mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &m_ioTimeout);
-    if (!m_optionFile.isEmpty()) {
+    {
         QByteArray f = QFile::encodeName(m_optionFile);
         mysql_optionsv(m, MYSQL_READ_DEFAULT_FILE, f.constData());
         QByteArray g = m_group.toUtf8();

@@ -3,6 +3,7 @@
 #include "dberror.h"
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 struct st_mysql;
@@ -114,8 +115,11 @@ private:
     quint64 m_lastInsertId = 0;
 };
 
-// Where the connection settings live: zarq2.cnf beside the program, else in the user's configuration
-// folder. Empty when neither exists.
+// Where the connection settings may live, in the order they are looked for: zarq2.cnf beside the
+// program, then in the user's configuration folder.
+QStringList optionFilePlaces();
+// The first of those places that holds the file; empty when neither does. A connection without an
+// option file refuses to connect.
 QString defaultOptionFile();
 
 }
