@@ -1,4 +1,7 @@
 #include "apptitle.h"
+#include "confignotice.h"
+#include "displayguard.h"
+#include "messageservice.h"
 #include "tdm.h"
 #include "tfmlogin.h"
 #include "tfmmain.h"
@@ -35,7 +38,9 @@ static void registerScreens()
 int main(int argc, char **argv)
 {
     // The command line is not read: the updater passes the installation folder, which is ignored.
+    DisplayGuard::begin("ZARQ2");
     ZApplication app(argc, argv);
+    DisplayGuard::end();
     app.setApplicationName(QStringLiteral("ZARQ2"));
     ReportFonts::install();
     AppTitle::set(AppTitle::fromSettings());
@@ -55,6 +60,10 @@ int main(int argc, char **argv)
             std::fflush(stdout);
             login->reject();
         });
+
+    // Said once, before the login: the settings file is missing and what stands in for it.
+    if (const QString notice = ConfigNotice::missingConfig(); !notice.isEmpty())
+        MessageService::instance().information(notice, QStringLiteral("설정 파일 없음"));
 
     int result = TfmLogin::Cancel;
     try {

@@ -567,6 +567,10 @@ QString TfmMain::WebPageAddress(const QString &Path)
 {
     IniFile ini(ProgramDir::file(QStringLiteral("Config.ini")));
     QString server = ini.readString(QStringLiteral("Settings"), QStringLiteral("WebServer")).trimmed();
+    // No server: no address, rather than a page on a host named after the path.
+    const qsizetype scheme = server.indexOf(QLatin1String("://"));
+    if (server.mid(scheme < 0 ? 0 : scheme + 3).remove(QLatin1Char('/')).trimmed().isEmpty())
+        return {};
     while (server.endsWith(QLatin1Char('/')))
         server.chop(1);
     if (!server.contains(QLatin1String("://")))

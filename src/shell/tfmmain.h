@@ -132,7 +132,8 @@ public:
     TPanel *pnlMain = nullptr;
     QStatusBar *StatusBar1 = nullptr;
 
-    // The address of a page of the maker's web server (Config.ini [Settings] WebServer), over plain HTTP.
+    // The address of a page of the maker's web server (Config.ini [Settings] WebServer), over plain HTTP;
+    // empty when no server is set.
     static QString WebPageAddress(const QString &Path);
 
 public slots:

@@ -93,6 +93,10 @@ void TfmNews::startBrowser()
 {
     if (m_process || WebBrowser)
         return;
+    if (m_url.isEmpty()) {
+        showText(Without::Address);
+        return;
+    }
     if (!canHoldForeignWindows()) {
         showText(Without::Embedding);
         return;
@@ -215,7 +219,21 @@ void TfmNews::paintEvent(QPaintEvent *event)
 
 void TfmNews::NavigateTo(const QString &URL)
 {
-    m_url = QUrl::fromUserInput(URL);
+    m_url = URL.trimmed().isEmpty() ? QUrl() : QUrl::fromUserInput(URL);
+    if (!m_started)
+        return;
+    if (m_url.isEmpty()) {
+        showText(Without::Address);
+        return;
+    }
+    if (m_why == Without::Address && WebBrowser == m_text) {
+        // An address has come after all: the browser gets its chance.
+        m_text->hide();
+        WebBrowser = nullptr;
+        m_why = Without::Program;
+        startBrowser();
+        return;
+    }
     showPage();
 }
 
@@ -227,6 +245,11 @@ void TfmNews::showPage()
     }
     if (!m_text)
         return;
+    if (m_why == Without::Address) {
+        m_text->setHtml(QStringLiteral("<p>공지사항과 도장 경영자료를 가져올 웹 서버 주소가 설정되어 있지 않습니다.</p>"
+                                       "<p>프로그램 폴더의 Config.ini, [Settings] 항목의 WebServer에 주소를 적어 주십시오.</p>"));
+        return;
+    }
     static const QString why[] = {
         QStringLiteral("이 설치본에는 웹 브라우저가 들어 있지 않아 페이지를 여기에 보여 드릴 수 없습니다."),
         QStringLiteral("이 화면에서는 웹 브라우저를 창 안에 넣을 수 없어 페이지를 여기에 보여 드릴 수 없습니다."),

@@ -14,7 +14,8 @@ public:
     explicit TfmNews(QWidget *parent = nullptr);
     ~TfmNews() override;
 
-    // Loads the page; the outcome is not checked.
+    // Loads the page; the outcome is not checked. An empty address (no web server set) shows a text
+    // saying so instead.
     void NavigateTo(const QString &URL);
     void SetCaption(const QString &Text);
     // The address asked for last.
@@ -40,7 +41,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class Without { Program, Embedding, Running };
+    enum class Without { Program, Embedding, Running, Address };
     void startBrowser();
     void readBrowser();
     void browserEnded();

@@ -25,5 +25,9 @@ void AppTitle::set(const QString &t)
 QString AppTitle::fromSettings()
 {
     IniFile ini(ProgramDir::file(QStringLiteral("Config.ini")));
-    return QStringLiteral("자르밋PAPS(쿠델라) TEL. ") + ini.readString(QStringLiteral("Settings"), QStringLiteral("SupportTel"));
+    const QString tel = ini.readString(QStringLiteral("Settings"), QStringLiteral("SupportTel")).trimmed();
+    // Without a number the title names no telephone at all rather than ending in a bare "TEL. ".
+    if (tel.isEmpty())
+        return QStringLiteral("자르밋PAPS(쿠델라)");
+    return QStringLiteral("자르밋PAPS(쿠델라) TEL. ") + tel;
 }

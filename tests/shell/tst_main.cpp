@@ -1,4 +1,7 @@
 #include "apptitle.h"
+#include "confignotice.h"
+#include "growthsettings.h"
+#include "scaleport.h"
 #include "db/dberror.h"
 #include "imemberlist.h"
 #include "messageservice.h"
@@ -12,6 +15,7 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QSplitter>
+#include <QTextBrowser>
 #include <QStatusBar>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -127,6 +131,14 @@ class TestMain : public QObject
     FakeWork *workForm() const { return dynamic_cast<FakeWork *>(main->FMainManager->Form()); }
     FakeList *listForm() const { return dynamic_cast<FakeList *>(main->FLeftManager->Form()); }
     QObject *command(const QString &name) const { return main->findChild<QObject *>(name); }
+    // A Config.ini of these contents in the folder; "-" leaves the folder without one.
+    static bool writeConfig(const QTemporaryDir &folder, const QByteArray &contents)
+    {
+        if (contents == "-")
+            return true;
+        QFile f(folder.filePath("Config.ini"));
+        return f.open(QIODevice::WriteOnly) && f.write(contents) == contents.size();
+    }
     void run(const QString &name)
     {
         QObject *c = command(name);
@@ -252,6 +264,11 @@ private slots:
         QTest::newRow("with scheme and slash") << "http://127.0.0.1:8089/" << "http://127.0.0.1:8089/admin/guestnews.php";
         QTest::newRow("host only") << "www.example.kr" << "http://www.example.kr/admin/guestnews.php";
         QTest::newRow("blanks") << "  example.kr:8080  " << "http://example.kr:8080/admin/guestnews.php";
+        // No server: no address at all, never a host named after the path.
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blanks only") << "   " << "";
+        QTest::newRow("slash only") << "/" << "";
+        QTest::newRow("scheme only") << "http://" << "";
     }
     void theWebServerSettingGetsPlainHttp()
     {
@@ -266,6 +283,77 @@ private slots:
         const QString got = TfmMain::WebPageAddress(QStringLiteral("/admin/guestnews.php"));
         ProgramDir::set(dir.path());
         QCOMPARE(got, address);
+    }
+
+    // Config.ini missing, or without a web server: the page says no address is set, and no browser
+    // goes anywhere.
+    void withoutAWebServerThePageSaysSo_data()
+    {
+        QTest::addColumn<QByteArray>("ini"); // "-": no Config.ini at all
+        QTest::newRow("no Config.ini") << QByteArray("-");
+        QTest::newRow("no WebServer key") << QByteArray("[Settings]\r\nSupportTel=1577-0949\r\n");
+        QTest::newRow("empty WebServer") << QByteArray("[Settings]\r\nWebServer=\r\n");
+    }
+    void withoutAWebServerThePageSaysSo()
+    {
+        QFETCH(QByteArray, ini);
+        QTemporaryDir other;
+        QVERIFY(writeConfig(other, ini));
+        ProgramDir::set(other.path());
+        auto back = qScopeGuard([&] { ProgramDir::set(dir.path()); });
+        for (const QString &command : {QStringLiteral("btn7"), QStringLiteral("btn6")}) {
+            run(command);
+            auto *news = qobject_cast<TfmNews *>(main->FMainManager->Form());
+            QVERIFY(news);
+            QVERIFY(news->url().isEmpty());
+            main->show();
+            QTRY_VERIFY(news->WebBrowser);
+            auto *text = qobject_cast<QTextBrowser *>(news->WebBrowser);
+            QVERIFY(text);
+            QVERIFY2(text->toPlainText().contains(QStringLiteral("웹 서버 주소가 설정되어 있지 않습니다")),
+                     qPrintable(text->toPlainText()));
+            QVERIFY(!text->toPlainText().contains(QStringLiteral("admin")));
+            QCOMPARE(news->BrowserProcessId(), 0);
+        }
+    }
+
+    void titleWithAndWithoutTelephone_data()
+    {
+        QTest::addColumn<QByteArray>("ini"); // "-": no Config.ini at all
+        QTest::addColumn<QString>("title");
+        QTest::newRow("telephone") << QByteArray("[Settings]\r\nSupportTel=1577-0949\r\n")
+                                   << QStringLiteral("자르밋PAPS(쿠델라) TEL. 1577-0949");
+        QTest::newRow("no Config.ini") << QByteArray("-") << QStringLiteral("자르밋PAPS(쿠델라)");
+        QTest::newRow("empty telephone") << QByteArray("[Settings]\r\nSupportTel= \r\n") << QStringLiteral("자르밋PAPS(쿠델라)");
+    }
+    void titleWithAndWithoutTelephone()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, title);
+        QTemporaryDir other;
+        QVERIFY(writeConfig(other, ini));
+        ProgramDir::set(other.path());
+        const QString got = AppTitle::fromSettings();
+        ProgramDir::set(dir.path());
+        QCOMPARE(got, title);
+    }
+
+    // The start-up note names the missing file and the values the program uses instead: the same
+    // defaults the settings' readers fall back to.
+    void missingConfigIsNamedWithItsDefaults()
+    {
+        QVERIFY(ConfigNotice::missingConfig().isEmpty());
+        QTemporaryDir other;
+        ProgramDir::set(other.path());
+        auto back = qScopeGuard([&] { ProgramDir::set(dir.path()); });
+        const QString notice = ConfigNotice::missingConfig();
+        QVERIFY(notice.startsWith(QStringLiteral("설정 파일 Config.ini가 없어 기본값으로 시작합니다.")));
+        QVERIFY(notice.contains(QDir::toNativeSeparators(other.filePath("Config.ini"))));
+        QVERIFY(notice.contains(QStringLiteral("공지사항 웹 서버: 없음")));
+        QVERIFY(notice.contains(QStringLiteral("데이터베이스 응답 대기: 30초")));
+        QVERIFY(notice.contains(QStringLiteral("측정 장치 포트: ") + ScalePort::portText() + '\n'));
+        QVERIFY(notice.contains(QStringLiteral("키 %1, 몸무게 %2")
+                                    .arg(QString::number(GrowthSettings::heightStep()), QString::number(GrowthSettings::weightStep()))));
     }
 
     void webPages_data()
