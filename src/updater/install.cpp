@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -107,9 +108,76 @@ int linkedCopy(const QByteArray &source, int dirFd, const QByteArray &temp)
     return -1;
 }
 
+// One step of a journal, as read back.
+struct Step
+{
+    char kind = 0;     // 'D' or 'F'
+    QByteArray folder; // relative to the installation folder
+    QByteArray name;   // F: the file, one path component
+    QByteArray serial; // F
+    bool kept = false; // F
+};
+
+// A single path component: never empty, ".", "..", a path, or a name the system would cut short.
+bool isComponent(const QByteArray &s)
+{
+    return !s.isEmpty() && s != "." && s != ".." && !s.contains('/') && !s.contains('\0');
+}
+
+// A folder as the journal names it: "." or components joined by '/', nothing absolute, nothing leading up.
+bool isFolder(const QByteArray &s)
+{
+    if (s == ".")
+        return true;
+    const QList<QByteArray> parts = s.split('/');
+    return std::all_of(parts.begin(), parts.end(), isComponent);
+}
+
+bool isNumber(const QByteArray &s)
+{
+    return !s.isEmpty() && s.size() <= 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The records of a journal (see above); false when any line is not one the updater writes, so that a
+// planted or damaged journal is carried out in no part.
+bool readJournal(const QByteArray &text, std::vector<Step> *steps, bool *committed)
+{
+    QList<QByteArray> lines = text.split('\n');
+    lines.removeLast(); // empty, or a record the kill cut off
+    *committed = false;
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> f = line.split(' ');
+        Step step;
+        if (line == "C") {
+            *committed = true;
+            continue;
+        }
+        if (f.size() == 2 && f[0] == "D") {
+            step.kind = 'D';
+            step.folder = QByteArray::fromPercentEncoding(f[1]);
+            if (step.folder == "." || !isFolder(step.folder))
+                return false;
+        } else if (f.size() == 5 && f[0] == "F") {
+            step.kind = 'F';
+            step.folder = QByteArray::fromPercentEncoding(f[1]);
+            step.name = QByteArray::fromPercentEncoding(f[2]);
+            step.serial = f[3];
+            step.kept = f[4] == "1";
+            if (!isFolder(step.folder) || !isComponent(step.name) || !isNumber(step.serial)
+                || (f[4] != "0" && f[4] != "1"))
+                return false;
+        } else {
+            return false;
+        }
+        steps->push_back(step);
+    }
+    return true;
+}
+
 // Carries out the journal of run pid: forward when it holds the commit (the kept files go), back
 // otherwise (each file as it was, newest first, then the new folders); the staged files go either way.
 // The journal goes last, and only when every step succeeded, so that a failure is tried again next time.
+// A journal with a record the updater never writes is left as it is, and nothing it names is touched.
 bool settle(int rootFd, int journalFd, const QByteArray &journalName, const QByteArray &pid)
 {
     QByteArray text;
@@ -123,20 +191,22 @@ bool settle(int rootFd, int journalFd, const QByteArray &journalName, const QByt
         text.append(buf, n);
         at += n;
     }
-    QList<QByteArray> lines = text.split('\n');
-    lines.removeLast(); // empty, or a record the kill cut off
-    const bool committed = lines.contains("C");
+    std::vector<Step> steps;
+    bool committed = false;
+    if (!readJournal(text, &steps, &committed)) {
+        qWarning("%s is no journal of this updater: left as it is", journalName.constData());
+        return false;
+    }
     bool whole = true;
-    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-        const QList<QByteArray> f = it->split(' ');
-        if (f.value(0) != "F" || f.size() != 5)
+    for (auto it = steps.crbegin(); it != steps.crend(); ++it) {
+        if (it->kind != 'F')
             continue;
-        const int dirFd = openInside(rootFd, QByteArray::fromPercentEncoding(f[1]));
+        const int dirFd = openInside(rootFd, it->folder);
         if (dirFd < 0)
             continue; // nothing of ours can be reached there
-        const QByteArray name = QByteArray::fromPercentEncoding(f[2]);
-        const QByteArray temp = stagedName(name, "new", pid, f[3]);
-        const QByteArray kept = stagedName(name, "old", pid, f[3]);
+        const QByteArray &name = it->name;
+        const QByteArray temp = stagedName(name, "new", pid, it->serial);
+        const QByteArray kept = stagedName(name, "old", pid, it->serial);
         const bool staged = plainFile(dirFd, temp);
         if (staged)
             whole = removed(dirFd, temp) && whole;
@@ -144,7 +214,7 @@ bool settle(int rootFd, int journalFd, const QByteArray &journalName, const QByt
         if (committed) {
             if (plainFile(dirFd, kept))
                 whole = removed(dirFd, kept) && whole;
-        } else if (f[4] == "1") {
+        } else if (it->kept) {
             if (plainFile(dirFd, kept, &old)) {
                 // Still the same file under both names: the new one never got there.
                 if (plainFile(dirFd, name, &now) && now.st_ino == old.st_ino && now.st_dev == old.st_dev)
@@ -162,10 +232,10 @@ bool settle(int rootFd, int journalFd, const QByteArray &journalName, const QByt
         ::close(dirFd);
     }
     if (!committed) {
-        for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-            if (!it->startsWith("D "))
+        for (auto it = steps.crbegin(); it != steps.crend(); ++it) {
+            if (it->kind != 'D')
                 continue;
-            const QByteArray rel = QByteArray::fromPercentEncoding(it->mid(2));
+            const QByteArray &rel = it->folder;
             const qsizetype cut = rel.lastIndexOf('/');
             const int parent = openInside(rootFd, cut < 0 ? QByteArray(".") : rel.left(cut));
             if (parent < 0)

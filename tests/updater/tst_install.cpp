@@ -314,6 +314,47 @@ private slots:
         QCOMPARE(readFile(rel.inst() + "/ZARQ2"), QByteArray("#!/bin/sh\necho old\n"));
     }
 
+    // A journal whose record names no file of a single name in its folder is none of the updater's: it is
+    // carried out in no part, and nothing it names is touched, wherever it leads.
+    void plantedJournalTouchesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("record"); // ROOT: the installation's parent folder, absolute
+        QTest::addColumn<QString>("victim");    // below that folder
+        QTest::newRow("name leading up") << QByteArray("F . ..%2Fvictim.txt 1 0") << "victim.txt";
+        QTest::newRow("name through a link") << QByteArray("F . lnk%2Fvictim.txt 1 0") << "outside/victim.txt";
+        QTest::newRow("absolute name") << QByteArray("F . ROOT%2Fvictim.txt 1 0") << "victim.txt";
+        QTest::newRow("name ..") << QByteArray("F lib .. 1 0") << "victim.txt";
+        QTest::newRow("number leading out") << QByteArray("F . x 1/../../victim.txt 1\nC") << "victim.txt";
+        QTest::newRow("name cut short") << QByteArray("F . victim.txt%00x 1 0") << "inst/victim.txt";
+    }
+    void plantedJournalTouchesNothing()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, victim);
+        Release rel;
+        QVERIFY(rel.prepare());
+        const QString pid = "999991";
+        QVERIFY(QDir().mkpath(rel.root.path() + "/outside"));
+        QVERIFY(QFile::link(rel.root.path() + "/outside", rel.inst() + "/lnk"));
+        QVERIFY(QDir().mkpath(rel.inst() + "/.x.old-" + pid + "-1")); // what the number's path goes through
+        QVERIFY(writeFile(rel.root.path() + "/" + victim, "victim"));
+        // Beside the planted record, one that on its own would put a kept file back.
+        QVERIFY(writeFile(rel.inst() + "/.ZARQ2.old-" + pid + "-7", "kept"));
+        record.replace("ROOT", QFile::encodeName(rel.root.path()).toPercentEncoding());
+        QVERIFY(writeFile(rel.inst() + "/.install-journal-" + pid + "-1", "F . ZARQ2 7 1\n" + record + "\n", 0600));
+        const QStringList before = listing(rel.root.path());
+
+        QCOMPARE(StagedInstall::recover(rel.inst()), 0);
+        QCOMPARE(listing(rel.root.path()), before);
+        QCOMPARE(readFile(rel.root.path() + "/" + victim), QByteArray("victim"));
+        QCOMPARE(readFile(rel.inst() + "/ZARQ2"), QByteArray("#!/bin/sh\necho old\n"));
+        // An installation in the folder goes ahead beside the refused journal and leaves it as it is.
+        QCOMPARE(rel.runKilled(-1, -1), 0);
+        QCOMPARE(readFile(rel.inst() + "/ZARQ2"), Release::newBytes(0));
+        QCOMPARE(readFile(rel.root.path() + "/" + victim), QByteArray("victim"));
+        QVERIFY(QFileInfo::exists(rel.inst() + "/.install-journal-" + pid + "-1"));
+    }
+
     void aLiveInstallationIsLeftAlone()
     {
         // Another installation still at work in the folder (here in this very process) keeps its journal
