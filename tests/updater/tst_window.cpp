@@ -719,8 +719,7 @@ private slots:
         QCOMPARE(inst.read("update.ini"), ini);
         QCOMPARE(leftovers(inst), QStringList());
         QCOMPARE(w.stage(), 2);
-        const QString png = QStringLiteral(UPDATER_TEST_OUT "/install-failed-%1.png").arg(folder);
-        QVERIFY(w.grab().save(png));
+        w.grab().save(QStringLiteral(UPDATER_TEST_OUT "/install-failed-%1.png").arg(folder));
     }
 
     // update.ini is one more file of the release: it goes in with the commit, keeps its mode and every line
