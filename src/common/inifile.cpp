@@ -9,13 +9,25 @@ IniFile::IniFile(const QString &fileName)
 {
 }
 
+IniFile IniFile::fromBytes(const QByteArray &data)
+{
+    IniFile ini{QString()};
+    ini.m_memory = data;
+    return ini;
+}
+
 IniFile::Lines IniFile::load() const
 {
     Lines l;
-    QFile f(m_fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return l;
-    QByteArray data = f.readAll();
+    QByteArray data;
+    if (m_memory) {
+        data = *m_memory;
+    } else {
+        QFile f(m_fileName);
+        if (!f.open(QIODevice::ReadOnly))
+            return l;
+        data = f.readAll();
+    }
     // A UTF-8 file marked as such is read as UTF-8; everything else is the Windows code page.
     QString text = data.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(data.mid(3)) : Cp949::decode(data);
     if (text.contains(QLatin1String("\r\n")))
@@ -27,16 +39,21 @@ IniFile::Lines IniFile::load() const
     return l;
 }
 
-bool IniFile::save(const Lines &l) const
+bool IniFile::save(const Lines &l)
 {
-    QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     QString text = l.lines.join(l.eol);
     if (!l.lines.isEmpty())
         text += l.eol;
-    auto bytes = Cp949::tryEncode(text);
-    f.write(bytes ? *bytes : text.toUtf8());
+    const auto encoded = Cp949::tryEncode(text);
+    const QByteArray bytes = encoded ? *encoded : text.toUtf8();
+    if (m_memory) {
+        m_memory = bytes;
+        return true;
+    }
+    QSaveFile f(m_fileName);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(bytes);
     return f.commit();
 }
 

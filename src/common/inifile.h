@@ -1,6 +1,8 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // A settings file with the rules of Windows INI files: section and key names match without regard to
 // case; a missing file, section or key gives the default; writing one key rewrites only that line (or
@@ -10,8 +12,12 @@ class IniFile
 {
 public:
     explicit IniFile(const QString &fileName);
+    // The same rules on a text held in memory, which bytes() gives back as a file would hold it: for a file
+    // that is written some other way (as one step of an installation).
+    static IniFile fromBytes(const QByteArray &data);
 
     QString fileName() const { return m_fileName; }
+    QByteArray bytes() const { return m_memory.value_or(QByteArray()); }
 
     QString readString(const QString &section, const QString &key, const QString &def = {}) const;
     int readInteger(const QString &section, const QString &key, int def) const;
@@ -40,7 +46,7 @@ private:
         QString eol = QStringLiteral("\n");
     };
     Lines load() const;
-    bool save(const Lines &l) const;
+    bool save(const Lines &l);
     static bool isSection(const QString &line, QString *name);
     static bool isKey(const QString &line, QString *key, QString *value);
     // Index of the section header line, or -1.
@@ -48,4 +54,5 @@ private:
     static int sectionEnd(const QStringList &lines, int header);
 
     QString m_fileName;
+    std::optional<QByteArray> m_memory; // the text, for an IniFile that lives in memory
 };

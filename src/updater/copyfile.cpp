@@ -79,13 +79,15 @@ static qint64 tellBlocks(QObject *wnd, qint64 told, qint64 moved, qint64 size)
     return told;
 }
 
-// The blocks of an opened source into dst (open, or not opened when it could not be created).
+// The blocks of an opened source into dst (open, or not opened when it could not be created). On failure
+// errno is the failed call's.
 static bool copyBlocks(QFile &src, QFile &dst, QObject *wnd)
 {
     const qint64 size = src.size();
     sendTo(wnd, WM_COPYSTART, size);
     src.seek(0);
     bool result = false;
+    int err = 0;
     if (dst.isOpen() && dst.flush()) {
         const int in = src.handle();
         const int out = dst.handle();
@@ -98,6 +100,7 @@ static bool copyBlocks(QFile &src, QFile &dst, QObject *wnd)
             const qint64 n = mover.move(in, out, qMin(Chunk, size - moved));
             // A source that shrank or cannot be read any more ends the copy as failed.
             if (n <= 0) {
+                err = n < 0 ? errno : 0;
                 failed = true;
                 break;
             }
@@ -109,12 +112,16 @@ static bool copyBlocks(QFile &src, QFile &dst, QObject *wnd)
             told = tellBlocks(wnd, told, moved, size);
         }
         if (!failed) {
-            dst.setFileTime(QFileInfo(src).lastModified(), QFileDevice::FileModificationTime);
+            dst.setFileTime(src.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
             result = dst.error() == QFileDevice::NoError;
+            err = result ? 0 : EIO;
         }
+    } else {
+        err = errno;
     }
     src.close();
     sendTo(wnd, WM_COPYEND);
+    errno = err;
     return result;
 }
 
@@ -148,6 +155,14 @@ bool CopyFileWithProgress(const QString &Source, QFile &Dest, QObject *Wnd)
 {
     QFile src(Source);
     if (!src.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    return copyBlocks(src, Dest, Wnd);
+}
+
+bool CopyFileWithProgress(int Source, QFile &Dest, QObject *Wnd)
+{
+    QFile src;
+    if (!src.open(Source, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
         return false;
     return copyBlocks(src, Dest, Wnd);
 }

@@ -120,11 +120,7 @@ QString RefusalReason(const TUpdateFile &f)
     return {};
 }
 
-bool IsProgramFile(const QString &path)
+bool IsProgramImage(const QByteArray &head)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = f.read(4);
     return head.startsWith("MZ") || head.startsWith("\x7F" "ELF") || head.startsWith("#!");
 }

@@ -92,5 +92,6 @@ QString ProgramFile(const QString &rel);
 // Why an entry may not be downloaded or installed; empty when it may.
 QString RefusalReason(const TUpdateFile &f);
 
-// Windows images (MZ), ELF images and scripts with "#!" are program files: they run, so they must be signed.
-bool IsProgramFile(const QString &path);
+// Windows images (MZ), ELF images and scripts with "#!" are program files: they run. head: the file's first
+// bytes (four are enough).
+bool IsProgramImage(const QByteArray &head);

@@ -25,9 +25,15 @@ constexpr auto ReportInterval = std::chrono::milliseconds(16);
 
 using Clock = std::chrono::steady_clock;
 
+// libcurl follows the Location of every 3xx answer (300, 304 and 305 too), not only of the usual ones.
 bool isRelocation(long status)
 {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    return status >= 300 && status < 400;
+}
+
+bool isHttps(const char *url)
+{
+    return url && QByteArray(url).toLower().startsWith("https:");
 }
 
 void globalInit()
@@ -251,6 +257,7 @@ struct HttpClient::Transfer
     bool sinkFailed = false;
     bool malformed = false; // two stated lengths, or headers without end
     bool downgrade = false; // a relocation from https to http on the way
+    bool reachedTls = false; // a request of this way went to an https address
     CURL *easy = nullptr;   // while performed
 
     // The answer being read: its status, stated length and whether its headers have ended (the lines after
@@ -319,13 +326,29 @@ struct HttpClient::Transfer
             // scheme).
             char *at = nullptr;
             if (t->relocating && value.toLower().startsWith("http:")
-                && curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &at) == CURLE_OK && at
-                && QByteArray(at).toLower().startsWith("https:")) {
+                && curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &at) == CURLE_OK && isHttps(at)) {
                 t->downgrade = true;
                 return 0;
             }
         }
         return n;
+    }
+
+    // Just before each request of the way, on its connection: once the way has been on https, a request to
+    // http is never sent, however libcurl came to follow it.
+    static int onRequest(void *p, char *, char *, int, int)
+    {
+        auto *t = static_cast<Transfer *>(p);
+        char *at = nullptr;
+        if (curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &at) != CURLE_OK || !at)
+            return CURL_PREREQFUNC_ABORT;
+        if (isHttps(at)) {
+            t->reachedTls = true;
+        } else if (t->reachedTls) {
+            t->downgrade = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
+        return CURL_PREREQFUNC_OK;
     }
 
     static size_t onBody(char *data, size_t size, size_t count, void *p)
@@ -532,6 +555,8 @@ struct HttpClient::Worker
         curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Transfer::onRequest);
+        curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
         curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
         curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);

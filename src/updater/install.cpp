@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -50,11 +51,6 @@ bool isInside(const QByteArray &path, const QByteArray &root)
     return path == root || path.startsWith(root.endsWith('/') ? root : root + '/');
 }
 
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 QByteArray stagedName(const QByteArray &name, const char *kind, const QByteArray &pid, const QByteArray &serial)
 {
     return '.' + name + '.' + kind + '-' + pid + '-' + serial;
@@ -87,17 +83,19 @@ bool removed(int dirFd, const QByteArray &name, int flags = 0)
     return ::unlinkat(dirFd, name.constData(), flags) == 0 || errno == ENOENT;
 }
 
-// The download itself as the new file temp in dirFd, by a second name: nothing is copied, and its bytes
-// went to the disk while they arrived. Only for a plain file of this user with no other name, on the same
-// file system; its descriptor, or -1 (and nothing made) when it must be copied instead.
-int linkedCopy(const QByteArray &source, int dirFd, const QByteArray &temp)
+// The open download source itself as the new file temp in dirFd, by a second name: nothing is copied, and
+// its bytes went to the disk while they arrived. The file open at source gets the name, whatever its name
+// in the download folder holds by now. Only for a plain file of this user with no other name, on the same
+// file system; the new file's descriptor, or -1 (and nothing made) when it must be copied instead.
+int linkedCopy(int source, int dirFd, const QByteArray &temp)
 {
     struct stat src, dir, now;
-    if (::lstat(source.constData(), &src) != 0 || !S_ISREG(src.st_mode) || src.st_uid != ::geteuid()
-        || src.st_nlink != 1 || ::fstat(dirFd, &dir) != 0 || dir.st_dev != src.st_dev
-        || ::linkat(AT_FDCWD, source.constData(), dirFd, temp.constData(), 0) != 0)
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(source);
+    if (::fstat(source, &src) != 0 || !S_ISREG(src.st_mode) || src.st_uid != ::geteuid() || src.st_nlink != 1
+        || ::fstat(dirFd, &dir) != 0 || dir.st_dev != src.st_dev
+        || ::linkat(AT_FDCWD, self.constData(), dirFd, temp.constData(), AT_SYMLINK_FOLLOW) != 0)
         return -1;
-    // The name may have been given to something else between the look and the link.
+    // The new name may have been given to something else between the link and the open.
     const int fd = ::openat(dirFd, temp.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0 && ::fstat(fd, &now) == 0 && now.st_dev == src.st_dev && now.st_ino == src.st_ino)
         return fd;
@@ -107,9 +105,84 @@ int linkedCopy(const QByteArray &source, int dirFd, const QByteArray &temp)
     return -1;
 }
 
+// Windows images, ELF images and scripts: what a new file's mode lets run.
+bool startsAsProgram(int fd)
+{
+    char head[4] = {};
+    const ssize_t n = ::pread(fd, head, sizeof head, 0);
+    return n > 0 && IsProgramImage(QByteArray(head, qsizetype(n)));
+}
+
+// One step of a journal, as read back.
+struct Step
+{
+    char kind = 0;     // 'D' or 'F'
+    QByteArray folder; // relative to the installation folder
+    QByteArray name;   // F: the file, one path component
+    QByteArray serial; // F
+    bool kept = false; // F
+};
+
+// A single path component: never empty, ".", "..", a path, or a name the system would cut short.
+bool isComponent(const QByteArray &s)
+{
+    return !s.isEmpty() && s != "." && s != ".." && !s.contains('/') && !s.contains('\0');
+}
+
+// A folder as the journal names it: "." or components joined by '/', nothing absolute, nothing leading up.
+bool isFolder(const QByteArray &s)
+{
+    if (s == ".")
+        return true;
+    const QList<QByteArray> parts = s.split('/');
+    return std::all_of(parts.begin(), parts.end(), isComponent);
+}
+
+bool isNumber(const QByteArray &s)
+{
+    return !s.isEmpty() && s.size() <= 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The records of a journal (see above); false when any line is not one the updater writes, so that a
+// planted or damaged journal is carried out in no part.
+bool readJournal(const QByteArray &text, std::vector<Step> *steps, bool *committed)
+{
+    QList<QByteArray> lines = text.split('\n');
+    lines.removeLast(); // empty, or a record the kill cut off
+    *committed = false;
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> f = line.split(' ');
+        Step step;
+        if (line == "C") {
+            *committed = true;
+            continue;
+        }
+        if (f.size() == 2 && f[0] == "D") {
+            step.kind = 'D';
+            step.folder = QByteArray::fromPercentEncoding(f[1]);
+            if (step.folder == "." || !isFolder(step.folder))
+                return false;
+        } else if (f.size() == 5 && f[0] == "F") {
+            step.kind = 'F';
+            step.folder = QByteArray::fromPercentEncoding(f[1]);
+            step.name = QByteArray::fromPercentEncoding(f[2]);
+            step.serial = f[3];
+            step.kept = f[4] == "1";
+            if (!isFolder(step.folder) || !isComponent(step.name) || !isNumber(step.serial)
+                || (f[4] != "0" && f[4] != "1"))
+                return false;
+        } else {
+            return false;
+        }
+        steps->push_back(step);
+    }
+    return true;
+}
+
 // Carries out the journal of run pid: forward when it holds the commit (the kept files go), back
 // otherwise (each file as it was, newest first, then the new folders); the staged files go either way.
 // The journal goes last, and only when every step succeeded, so that a failure is tried again next time.
+// A journal with a record the updater never writes is left as it is, and nothing it names is touched.
 bool settle(int rootFd, int journalFd, const QByteArray &journalName, const QByteArray &pid)
 {
     QByteArray text;
@@ -123,20 +196,22 @@ bool settle(int rootFd, int journalFd, const QByteArray &journalName, const QByt
         text.append(buf, n);
         at += n;
     }
-    QList<QByteArray> lines = text.split('\n');
-    lines.removeLast(); // empty, or a record the kill cut off
-    const bool committed = lines.contains("C");
+    std::vector<Step> steps;
+    bool committed = false;
+    if (!readJournal(text, &steps, &committed)) {
+        qWarning("%s is no journal of this updater: left as it is", journalName.constData());
+        return false;
+    }
     bool whole = true;
-    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-        const QList<QByteArray> f = it->split(' ');
-        if (f.value(0) != "F" || f.size() != 5)
+    for (auto it = steps.crbegin(); it != steps.crend(); ++it) {
+        if (it->kind != 'F')
             continue;
-        const int dirFd = openInside(rootFd, QByteArray::fromPercentEncoding(f[1]));
+        const int dirFd = openInside(rootFd, it->folder);
         if (dirFd < 0)
             continue; // nothing of ours can be reached there
-        const QByteArray name = QByteArray::fromPercentEncoding(f[2]);
-        const QByteArray temp = stagedName(name, "new", pid, f[3]);
-        const QByteArray kept = stagedName(name, "old", pid, f[3]);
+        const QByteArray &name = it->name;
+        const QByteArray temp = stagedName(name, "new", pid, it->serial);
+        const QByteArray kept = stagedName(name, "old", pid, it->serial);
         const bool staged = plainFile(dirFd, temp);
         if (staged)
             whole = removed(dirFd, temp) && whole;
@@ -144,7 +219,7 @@ bool settle(int rootFd, int journalFd, const QByteArray &journalName, const QByt
         if (committed) {
             if (plainFile(dirFd, kept))
                 whole = removed(dirFd, kept) && whole;
-        } else if (f[4] == "1") {
+        } else if (it->kept) {
             if (plainFile(dirFd, kept, &old)) {
                 // Still the same file under both names: the new one never got there.
                 if (plainFile(dirFd, name, &now) && now.st_ino == old.st_ino && now.st_dev == old.st_dev)
@@ -162,10 +237,10 @@ bool settle(int rootFd, int journalFd, const QByteArray &journalName, const QByt
         ::close(dirFd);
     }
     if (!committed) {
-        for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-            if (!it->startsWith("D "))
+        for (auto it = steps.crbegin(); it != steps.crend(); ++it) {
+            if (it->kind != 'D')
                 continue;
-            const QByteArray rel = QByteArray::fromPercentEncoding(it->mid(2));
+            const QByteArray &rel = it->folder;
             const qsizetype cut = rel.lastIndexOf('/');
             const int parent = openInside(rootFd, cut < 0 ? QByteArray(".") : rel.left(cut));
             if (parent < 0)
@@ -239,28 +314,76 @@ int StagedInstall::recover(const QString &root)
     return settled;
 }
 
-bool StagedInstall::fail(const QString &why)
+QString StagedInstall::causeText(Cause cause)
 {
+    switch (cause) {
+    case Cause::None:
+        return {};
+    case Cause::ReadOnly:
+        return QStringLiteral("읽기 전용 또는 쓰기 권한 없음");
+    case Cause::NoSpace:
+        return QStringLiteral("디스크 공간 부족");
+    case Cause::Missing:
+        return QStringLiteral("폴더 없음");
+    case Cause::Changed:
+        return QStringLiteral("확인 후 바뀐 다운로드");
+    case Cause::NotAFile:
+        return QStringLiteral("파일 자리에 링크나 폴더가 있음");
+    case Cause::Outside:
+        return QStringLiteral("설치 폴더 밖의 경로");
+    case Cause::Other:
+        break;
+    }
+    return QStringLiteral("파일 시스템 오류");
+}
+
+StagedInstall::Cause StagedInstall::causeOf(int err)
+{
+    switch (err) {
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return Cause::ReadOnly;
+    case ENOSPC:
+    case EDQUOT:
+        return Cause::NoSpace;
+    case ENOENT:
+    case ENOTDIR:
+        return Cause::Missing;
+    default:
+        return Cause::Other;
+    }
+}
+
+bool StagedInstall::fail(Cause cause, const QString &why)
+{
+    m_cause = cause;
     m_error = why;
     return false;
+}
+
+bool StagedInstall::failSystem(const QString &what)
+{
+    const int err = errno;
+    return fail(causeOf(err), what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err)));
 }
 
 bool StagedInstall::note(const QByteArray &record)
 {
     if (m_journal < 0) {
         if (m_rootFd < 0)
-            return fail(QStringLiteral("installation folder missing"));
+            return fail(Cause::Missing, QStringLiteral("installation folder missing"));
         m_journalName = ".install-journal-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++nextRun);
         m_journal = ::openat(m_rootFd, m_journalName.constData(),
                              O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_journal < 0)
-            return fail(QStringLiteral("journal: ") + systemError());
+            return failSystem(QStringLiteral("journal"));
         ::flock(m_journal, LOCK_EX);
         ::fsync(m_rootFd);
     }
     const QByteArray line = record + '\n';
     if (::write(m_journal, line.constData(), size_t(line.size())) != line.size() || ::fdatasync(m_journal) != 0)
-        return fail(QStringLiteral("journal: ") + systemError());
+        return failSystem(QStringLiteral("journal"));
     return true;
 }
 
@@ -269,13 +392,17 @@ int StagedInstall::openDir(const QString &dir, QByteArray *rel)
     // The folder as the system resolves it must still lie inside the installation: a link inside it that
     // leads elsewhere would place the file outside.
     const QByteArray real = canonical(QFile::encodeName(QDir::cleanPath(dir)));
-    if (real.isEmpty() || m_root.isEmpty() || !isInside(real, m_root)) {
-        fail(QStringLiteral("folder outside the installation: ") + dir);
+    if (real.isEmpty()) {
+        failSystem(dir);
+        return -1;
+    }
+    if (m_root.isEmpty() || !isInside(real, m_root)) {
+        fail(Cause::Outside, QStringLiteral("folder outside the installation: ") + dir);
         return -1;
     }
     const int fd = ::open(real.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        fail(dir + QStringLiteral(": ") + systemError());
+        failSystem(dir);
     if (rel)
         *rel = real == m_root ? QByteArray(".") : real.mid(m_root.size() + (m_root.endsWith('/') ? 0 : 1));
     return fd;
@@ -297,86 +424,182 @@ bool StagedInstall::makeDir(const QString &dir)
     if (parent < 0)
         return false;
     const QByteArray name = QFile::encodeName(info.fileName());
-    bool made = note("D " + (rel == "." ? name : rel + '/' + name).toPercentEncoding());
-    made = made && ::mkdirat(parent, name.constData(), 0777) == 0;
-    if (!made && m_error.isEmpty())
-        fail(dir + QStringLiteral(": ") + systemError());
+    const bool made = note("D " + (rel == "." ? name : rel + '/' + name).toPercentEncoding())
+                      && (::mkdirat(parent, name.constData(), 0777) == 0 || failSystem(dir));
     ::close(parent);
     return made;
 }
 
-bool StagedInstall::place(const QString &source, const QString &dest, QObject *wnd)
+bool StagedInstall::begin(const QString &dest, Target *t)
 {
     const QFileInfo info(QDir::cleanPath(dest));
     QByteArray rel;
-    const int dirFd = openDir(info.path(), &rel);
-    if (dirFd < 0)
+    t->dest = dest;
+    t->dirFd = openDir(info.path(), &rel);
+    if (t->dirFd < 0)
         return false;
-    const QByteArray name = QFile::encodeName(info.fileName());
+    t->name = QFile::encodeName(info.fileName());
     const QByteArray pid = QByteArray::number(::getpid());
     const QByteArray serial = QByteArray::number(++nextSerial);
-    const QByteArray temp = stagedName(name, "new", pid, serial);
-    const QByteArray backup = stagedName(name, "old", pid, serial);
-    auto give_up = [&](const QString &why) {
-        ::unlinkat(dirFd, temp.constData(), 0);
-        ::close(dirFd);
-        return fail(why);
-    };
-
+    t->temp = stagedName(t->name, "new", pid, serial);
+    t->backup = stagedName(t->name, "old", pid, serial);
     struct stat old;
-    const bool existed = ::fstatat(dirFd, name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-    if (existed && !S_ISREG(old.st_mode)) {
-        ::close(dirFd);
-        return fail(dest + QStringLiteral(": not a plain file (a link or a folder)"));
+    t->existed = ::fstatat(t->dirFd, t->name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    t->oldMode = t->existed ? old.st_mode & 07777 : 0;
+    bool ok = !t->existed || S_ISREG(old.st_mode)
+              || fail(Cause::NotAFile, dest + QStringLiteral(": not a plain file (a link or a folder)"));
+    ok = ok && note("F " + rel.toPercentEncoding() + ' ' + t->name.toPercentEncoding() + ' ' + serial
+                    + (t->existed ? " 1" : " 0"));
+    if (!ok) {
+        ::close(t->dirFd);
+        t->dirFd = -1;
     }
-    const bool program = IsProgramFile(source);
-    mode_t mode = existed ? old.st_mode & 07777 : (program ? 0755 : 0644) & ~mode_t(m_umask);
+    return ok;
+}
+
+bool StagedInstall::finish(Target &t, int fd, bool program, const std::function<bool(const FileStamp &made)> &sound)
+{
+    auto give_up = [&] {
+        ::unlinkat(t.dirFd, t.temp.constData(), 0);
+        ::close(t.dirFd);
+        t.dirFd = -1;
+        return false;
+    };
+    mode_t mode = t.existed ? mode_t(t.oldMode) : (program ? 0755 : 0644) & ~mode_t(m_umask);
     // A signed program may run for whoever may read it.
     if (program)
         mode |= (mode & 0444) >> 2;
-
-    if (!note("F " + rel.toPercentEncoding() + ' ' + name.toPercentEncoding() + ' ' + serial + (existed ? " 1" : " 0"))) {
-        ::close(dirFd);
-        return false;
-    }
-    int fd = linkedCopy(QFile::encodeName(source), dirFd, temp);
-    bool ok = fd >= 0;
-    if (ok) {
-        ReportCopyInPlace(::lseek(fd, 0, SEEK_END), wnd);
-    } else {
-        fd = ::openat(dirFd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return give_up(dest + QStringLiteral(": ") + systemError());
-        QFile out;
-        ok = out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle);
-        if (!ok)
-            out.setFileName(QString()); // not open: the copy reports its start and end only
-        ok = CopyFileWithProgress(source, out, wnd) && ok;
-        out.close();
-    }
+    bool ok = ::fchmod(fd, mode) == 0 || failSystem(t.dest);
+    const FileStamp made = FileStamp::ofDescriptor(fd);
     // On disk before it replaces anything: a power cut leaves the old file or the whole new one.
-    ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    const QString writeError = systemError();
+    ok = ok && (::fsync(fd) == 0 || failSystem(t.dest));
+    // The bytes that reach the name are the ones checked: the new file holds them, and nothing has touched
+    // it since (the flush took a while), right before the rename.
+    ok = ok && ((sound(made) && FileStamp::ofDescriptor(fd) == made)
+                || fail(Cause::Changed, t.dest + QStringLiteral(": the download changed after its check")));
     ::close(fd);
     if (!ok)
-        return give_up(dest + QStringLiteral(": ") + writeError);
+        return give_up();
 
     // The old file stays under a second name until the release is complete; a file system without hard
     // links moves it aside instead.
     bool linked = false;
-    if (existed) {
-        linked = ::linkat(dirFd, name.constData(), dirFd, backup.constData(), 0) == 0;
-        if (!linked && ::renameat(dirFd, name.constData(), dirFd, backup.constData()) != 0)
-            return give_up(dest + QStringLiteral(": ") + systemError());
+    if (t.existed) {
+        linked = ::linkat(t.dirFd, t.name.constData(), t.dirFd, t.backup.constData(), 0) == 0;
+        if (!linked && ::renameat(t.dirFd, t.name.constData(), t.dirFd, t.backup.constData()) != 0) {
+            failSystem(t.dest);
+            return give_up();
+        }
     }
-    if (::renameat(dirFd, temp.constData(), dirFd, name.constData()) != 0) {
-        const QString why = dest + QStringLiteral(": ") + systemError();
-        if (existed && !linked)
-            ::renameat(dirFd, backup.constData(), dirFd, name.constData());
-        return give_up(why); // a kept link is dropped by the roll-back
+    if (::renameat(t.dirFd, t.temp.constData(), t.dirFd, t.name.constData()) != 0) {
+        failSystem(t.dest);
+        if (t.existed && !linked)
+            ::renameat(t.dirFd, t.backup.constData(), t.dirFd, t.name.constData());
+        return give_up(); // a kept link is dropped by the roll-back
     }
-    m_dirFds.push_back(dirFd);
+    m_dirFds.push_back(t.dirFd);
+    t.dirFd = -1;
     return true;
+}
+
+bool StagedInstall::place(const QString &source, const FileStamp &verified, const QString &dest, QObject *wnd)
+{
+    // The download as it was when its digest was taken, and nothing else: the same file, unchanged since.
+    const int src = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    auto unchanged = [&] { return src >= 0 && verified.isValid() && FileStamp::ofDescriptor(src) == verified; };
+    Target t;
+    const bool ready = (unchanged() || fail(Cause::Changed, source + QStringLiteral(": not the download that was checked")))
+                       && begin(dest, &t);
+    auto abandon = [&](int fd) {
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlinkat(t.dirFd, t.temp.constData(), 0);
+        }
+        if (t.dirFd >= 0)
+            ::close(t.dirFd);
+        if (src >= 0)
+            ::close(src);
+        return false;
+    };
+    if (!ready)
+        return abandon(-1);
+
+    int fd = linkedCopy(src, t.dirFd, t.temp);
+    std::function<bool(const FileStamp &)> sound;
+    if (fd >= 0) {
+        ReportCopyInPlace(verified.size, wnd);
+        // The download's own file: its bytes are as they were at the check (its change time moved for the
+        // new name and mode given here).
+        sound = [&](const FileStamp &made) {
+            return made.sameFile(verified) && made.size == verified.size && made.modified == verified.modified;
+        };
+    } else {
+        fd = ::openat(t.dirFd, t.temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            failSystem(dest);
+            return abandon(-1);
+        }
+        QFile out;
+        const bool opened = out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle);
+        if (!opened)
+            out.setFileName(QString()); // not open: the copy reports its start and end only
+        const bool copied = CopyFileWithProgress(src, out, wnd) && opened;
+        const int err = errno;
+        out.close();
+        if (!copied) {
+            errno = err;
+            if (unchanged())
+                failSystem(dest);
+            else
+                fail(Cause::Changed, source + QStringLiteral(": changed while it was copied"));
+            return abandon(fd);
+        }
+        // A copy of the download, which did not change while it was read.
+        sound = [&](const FileStamp &made) { return made.size == verified.size && unchanged(); };
+    }
+    const bool placed = finish(t, fd, startsAsProgram(src), sound);
+    ::close(src);
+    return placed;
+}
+
+bool StagedInstall::rewrite(const QString &dest, const std::function<QByteArray(const QByteArray &current)> &edit)
+{
+    Target t;
+    if (!begin(dest, &t))
+        return false;
+    QByteArray current;
+    bool ok = true;
+    if (t.existed) {
+        const int fd = ::openat(t.dirFd, t.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        ok = fd >= 0 || failSystem(dest);
+        QFile in;
+        if (ok && in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            current = in.readAll();
+            ok = in.error() == QFileDevice::NoError || fail(Cause::Other, dest + QStringLiteral(": ") + in.errorString());
+        } else if (ok) {
+            ::close(fd);
+            ok = fail(Cause::Other, dest + QStringLiteral(": ") + in.errorString());
+        }
+    }
+    const QByteArray data = ok ? edit(current) : QByteArray();
+    const int fd = ok ? ::openat(t.dirFd, t.temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
+    ok = ok && (fd >= 0 || failSystem(dest));
+    for (qsizetype done = 0; ok && done < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0 || failSystem(dest);
+        done += ok ? n : 0;
+    }
+    if (!ok) {
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlinkat(t.dirFd, t.temp.constData(), 0);
+        }
+        ::close(t.dirFd);
+        return false;
+    }
+    return finish(t, fd, false, [&](const FileStamp &made) { return made.size == data.size(); });
 }
 
 void StagedInstall::closeDirs()
@@ -392,10 +615,8 @@ bool StagedInstall::commit()
         // The renames reach the disk before the journal says the release goes forward.
         bool ok = true;
         for (const int fd : m_dirFds)
-            ok = ::fsync(fd) == 0 && ok;
+            ok = (::fsync(fd) == 0 || failSystem(QStringLiteral("flush"))) && ok;
         if (!ok || !note("C")) {
-            if (!ok)
-                fail(QStringLiteral("flush: ") + systemError());
             rollback();
             return false;
         }

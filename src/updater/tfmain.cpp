@@ -94,6 +94,11 @@ QString TfMain::writeFailedText()
     return QStringLiteral("업데이트 파일을 디스크에 저장하지 못했습니다. 디스크의 남은 공간과 쓰기 권한을 확인해 주십시오.\n");
 }
 
+QString TfMain::installFailedText()
+{
+    return QStringLiteral("업데이트 파일을 설치하지 못했습니다.\n");
+}
+
 QString TfMain::updateDoneText()
 {
     return QStringLiteral("프로그램 업데이트가 완료되었습니다.");
@@ -434,6 +439,7 @@ void TfMain::DownloadNext()
     }
     m_digest->reset();
     f->Digest.clear();
+    f->Download = FileStamp();
     HttpDown->setSink(m_download.get());
     HttpDown->setDigest(m_digest.get());
     HttpDown->setMaxBody(s.MaxDownloadBytes);
@@ -481,18 +487,20 @@ void TfMain::WMDOCDATA(UpdaterEvent *e)
     lFileSize->setText(FormatKBNumber(s.Received) + QStringLiteral(" / ") + FormatKB(s.FileSize));
 }
 
-bool TfMain::saveDownload(const TUpdateFile &f, int index)
+bool TfMain::saveDownload(TUpdateFile &f, int index)
 {
     if (!m_download || !m_download->flush())
         return false;
-    m_download->close();
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(m_download->fileName()).toStdString(),
                             QFile::encodeName(DownloadedFile(f, index)).toStdString(), ec);
     if (ec)
         return false;
     m_download->setAutoRemove(false);
-    return true;
+    // The file as its digest was taken, under its name: the installation takes this file only, unchanged.
+    f.Download = FileStamp::ofDescriptor(int(m_download->handle()));
+    m_download->close();
+    return f.Download.isValid();
 }
 
 void TfMain::HttpDownRequestDone(int error)
@@ -661,21 +669,28 @@ void TfMain::InstallFiles()
         // Only programs of this installation: a namesake elsewhere on the machine is none of ours.
         if (ok && f->Terminate && KillProcessByName(f->Name, s.AppPath))
             Platform::instance().waitProcessesGone(f->Name, s.KillWaitMs, s.AppPath);
-        if (!ok || !release.place(DownloadedFile(*f, k), InstalledFile(*f), this))
+        // Only the download that was checked, unchanged since.
+        if (!ok || !release.place(DownloadedFile(*f, k), f->Download, InstalledFile(*f), this))
             failed = k;
     }
+    // update.ini says the new release in the same commit, so that after a kill at any moment the folder
+    // and update.ini agree (and the next start does not install the same release again).
+    const bool iniFailed = failed < 0 && !WriteUpdateIni(release);
     // A release that cannot be marked complete on disk is put back whole, named by its last file.
-    if (failed < 0 && !release.commit())
+    if (failed < 0 && !iniFailed && !release.commit())
         failed = s.FileCount - 1;
-    if (failed >= 0) {
+    if (failed >= 0 || iniFailed) {
         // Nothing of the release stays and update.ini keeps the installed version, so the next start
         // tries again; the downloads stay for that.
         release.rollback();
-        const TUpdateFile *f = s.FileList->GetFile(failed);
-        qWarning("installation stopped: %s", qPrintable(release.error()));
         m_installing = false;
-        addLog(f->Name + QStringLiteral(" Copy Failed") + counter(failed + 1));
-        tell(QStringLiteral("업데이트 파일을 설치하지 못했습니다.\n") + InstalledFile(*f));
+        const TUpdateFile *f = failed >= 0 ? s.FileList->GetFile(failed) : nullptr;
+        const QString path = f ? InstalledFile(*f) : UpdateIniPath();
+        const QString cause = StagedInstall::causeText(release.cause());
+        qWarning("installation stopped: %s: %s (%s)", qPrintable(path), qPrintable(cause), qPrintable(release.error()));
+        addLog((f ? f->Name : QLatin1String(UpdNames::UpdateIni)) + QStringLiteral(" Copy Failed: ") + cause
+               + (f ? counter(failed + 1) : QString()));
+        tell(installFailedText() + path + QStringLiteral("\n원인: ") + cause);
         return;
     }
     for (int k = 0; k < s.FileCount; ++k)
@@ -725,14 +740,14 @@ void TfMain::WMUpdateDone()
     bCancel->setFocus();
     eDownState->setText(updateDoneText());
     SetStage(3);
-    WriteUpdateIni();
+    // update.ini went in with the release's files.
     if (G().AfterClose)
         close();
 }
 
-void TfMain::WriteUpdateIni()
+bool TfMain::WriteUpdateIni(StagedInstall &release)
 {
-    WriteUpdateIniFile();
+    return release.rewrite(UpdateIniPath(), UpdatedIniText);
 }
 
 // ---- closing ---------------------------------------------------------------------------------------

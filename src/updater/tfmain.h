@@ -14,6 +14,7 @@ class QTemporaryFile;
 class QTimer;
 class HttpClient;
 class Sha256;
+class StagedInstall;
 class Ed25519Check;
 class TGauge;
 class UpdaterEvent;
@@ -58,7 +59,8 @@ public:
     void DownloadNext();
     void DownloadsFinished();
     void InstallFiles();
-    void WriteUpdateIni();
+    // The new version data into update.ini, as one more file of the release (it goes in with the commit).
+    bool WriteUpdateIni(StagedInstall &release);
     void RunAfterUpdate();
 
     QStringList logLines() const { return m_log; }
@@ -68,6 +70,8 @@ public:
     // A download that came but could not be written (a full disk); the download folder follows it.
     static QString writeFailedText();
     static QString updateDoneText();
+    // A file that could not be installed; its path and "원인: " with the cause follow on their own lines.
+    static QString installFailedText();
 
 signals:
     // Every file is downloaded (before the check and the installation).
@@ -106,7 +110,7 @@ private:
 
     void buildLayout();
     bool CheckDownloadedFiles();
-    bool saveDownload(const TUpdateFile &f, int index);
+    bool saveDownload(TUpdateFile &f, int index);
     void fetchSignature(TUpdateFile *f);
     void partDone();
     // While files download, the window is painted at a steady frame rate instead of after every change.

@@ -1,4 +1,5 @@
 #pragma once
+#include "filestamp.h"
 #include <QByteArray>
 #include <QString>
 
@@ -14,4 +15,6 @@ struct TUpdateFile
     QByteArray Signature;
     // SHA-256 of the downloaded bytes, taken while they arrived.
     QByteArray Digest;
+    // The download file as it was when Digest was taken; only that file, unchanged, is installed.
+    FileStamp Download;
 };

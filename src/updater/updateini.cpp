@@ -4,7 +4,7 @@
 #include "valuetext.h"
 #include <limits>
 
-static QString iniPath()
+QString UpdateIniPath()
 {
     return G().AppPath + QLatin1String(UpdNames::UpdateIni);
 }
@@ -12,7 +12,7 @@ static QString iniPath()
 bool ReadUpdateIni()
 {
     UpdaterState &s = G();
-    const IniFile ini(iniPath());
+    const IniFile ini(UpdateIniPath());
     s.LocalVersion = ini.readFloat(QStringLiteral("CurrentVersion"), QStringLiteral("version"), 0);
     s.LocalBuild = ini.readInteger(QStringLiteral("CurrentVersion"), QStringLiteral("build"), 0);
     s.LocalSpecial = ini.readInteger(QStringLiteral("CurrentVersion"), QStringLiteral("Special"), 0);
@@ -33,24 +33,22 @@ bool ReadUpdateIni()
     return !s.UpdateUrl.isEmpty() && s.UpdateCheck;
 }
 
-bool WriteUpdateIniFile()
+QByteArray UpdatedIniText(const QByteArray &current)
 {
     const UpdaterState &s = G();
-    IniFile ini(iniPath());
-    bool ok = true;
+    IniFile ini = IniFile::fromBytes(current);
     if (!s.NewMainExe.isEmpty())
-        ok &= ini.writeString(QStringLiteral("main"), QStringLiteral("MainExe"), s.NewMainExe);
-    ok &= ini.writeString(QStringLiteral("main"), QStringLiteral("MainRun"),
-                          s.MainRun ? QStringLiteral("True") : QStringLiteral("False"));
+        ini.writeString(QStringLiteral("main"), QStringLiteral("MainExe"), s.NewMainExe);
+    ini.writeString(QStringLiteral("main"), QStringLiteral("MainRun"), s.MainRun ? QStringLiteral("True") : QStringLiteral("False"));
     if (!s.UpdateUrl.isEmpty())
-        ok &= ini.writeString(QStringLiteral("updater"), QStringLiteral("updateurl"), s.UpdateUrl);
-    ok &= ini.writeString(QStringLiteral("CurrentVersion"), QStringLiteral("version"), FloatText(s.RemoteVersion));
-    ok &= ini.writeInteger(QStringLiteral("CurrentVersion"), QStringLiteral("special"), s.RemoteSpecial);
-    ok &= ini.writeInteger(QStringLiteral("CurrentVersion"), QStringLiteral("build"), s.RemoteBuild);
-    return ok;
+        ini.writeString(QStringLiteral("updater"), QStringLiteral("updateurl"), s.UpdateUrl);
+    ini.writeString(QStringLiteral("CurrentVersion"), QStringLiteral("version"), FloatText(s.RemoteVersion));
+    ini.writeInteger(QStringLiteral("CurrentVersion"), QStringLiteral("special"), s.RemoteSpecial);
+    ini.writeInteger(QStringLiteral("CurrentVersion"), QStringLiteral("build"), s.RemoteBuild);
+    return ini.bytes();
 }
 
 QString ReadMakerSite()
 {
-    return IniFile(iniPath()).readString(QStringLiteral("updater"), QStringLiteral("homepage")).trimmed();
+    return IniFile(UpdateIniPath()).readString(QStringLiteral("updater"), QStringLiteral("homepage")).trimmed();
 }

@@ -7,9 +7,13 @@
 // (an update address is set and the check is on).
 bool ReadUpdateIni();
 
-// After a completed installation: the list's version data (and its addresses and main program) back into
-// update.ini. False when the file could not be written.
-bool WriteUpdateIniFile();
+// update.ini in the installation folder.
+QString UpdateIniPath();
+
+// For a completed installation: update.ini's text (current, empty when there is none) with the list's
+// version data, its addresses and main program written in, and every other line as it was. The new text
+// goes into place with the release's files, in the same commit.
+QByteArray UpdatedIniText(const QByteArray &current);
 
 // The maker's web site for the window's link: [updater] homepage; empty when not set.
 QString ReadMakerSite();

@@ -1,5 +1,6 @@
 #include "inifile.h"
 #include "cp949.h"
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -75,6 +76,32 @@ private slots:
         QVERIFY(ini.writeString("Data", "HAVG", "0.5"));
         QVERIFY(read(p).endsWith("cport=4\r\n\r\n[Data]\r\nHAVG=0.5\r\n"));
         QCOMPARE(ini.readFloat("data", "havg", 0), 0.5);
+    }
+
+    void inMemoryKeepsTheSameRules_data()
+    {
+        QTest::addColumn<QByteArray>("orig");
+        QTest::newRow("CR LF, comments and blanks") << QByteArray("; settings\r\n[Host]\r\nhost=a\r\n  DBName=b ; note\r\n\r\n[Com]\r\ncport=1\r\n");
+        QTest::newRow("LF, 949 text") << (QByteArray("[Com]\nname=") + Cp949::encode(QStringLiteral("측정기")) + "\n");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void inMemoryKeepsTheSameRules()
+    {
+        // The text in memory becomes what the file would after the same writes; no file is made.
+        QFETCH(QByteArray, orig);
+        const QString p = write(orig);
+        IniFile file(p);
+        IniFile memory = IniFile::fromBytes(orig);
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+        for (IniFile *ini : {&file, &memory}) {
+            QVERIFY(ini->writeString("COM", "CPORT", "4"));
+            QVERIFY(ini->writeString("host", "new", QStringLiteral("도장")));
+            QVERIFY(ini->writeInteger("Data", "n", 2));
+        }
+        QCOMPARE(memory.bytes(), read(p));
+        QCOMPARE(memory.readString("com", "name"), file.readString("com", "name"));
+        QCOMPARE(memory.readInteger("data", "N", 0), 2);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
     }
 
     void writeCreatesFile()

@@ -426,6 +426,41 @@ private slots:
         QCOMPARE(res.body, error == 0 ? QByteArray("landed") : QByteArray());
     }
 
+    // Once the way has reached https, no answer leads back to http, whatever its status: libcurl follows a
+    // Location of every 3xx answer, not only of the usual relocations.
+    void noPlainHttpAfterHttps_data()
+    {
+        QTest::addColumn<int>("status");
+        for (int status = 300; status <= 308; ++status)
+            QTest::addRow("%d", status) << status;
+        QTest::newRow("399") << 399;
+    }
+    void noPlainHttpAfterHttps()
+    {
+        QFETCH(int, status);
+        const std::unique_ptr<TestHttpServer> tls = tlsServer("loopback");
+        QVERIFY(tls);
+        server.set("/notice.txt", "plain text");
+        TestHttpServer::Route first;
+        first.status = 302;
+        first.location = tls->url("/b").toUtf8();
+        server.set("/a", first);
+        TestHttpServer::Route second;
+        second.status = status;
+        second.location = server.url("/notice.txt").toUtf8();
+        second.body = "moved";
+        tls->set("/b", second);
+        server.clearLog();
+        HttpClient c;
+        c.setCaFile(certs.filePath("loopback.pem"));
+        const Result res = get(c, server.url("/a"));
+        QCOMPARE(res.error, int(HttpClient::InsecureRelocation));
+        QCOMPARE(tls->requestCount("/b"), 1);
+        QCOMPARE(server.requestCount("/notice.txt"), 0);
+        QCOMPARE(res.headers, 0);
+        QVERIFY(res.body.isEmpty());
+    }
+
     // A certificate from no trusted authority, or for another host, ends the connection before a request.
     void tlsCertificateRefused_data()
     {

@@ -1,11 +1,19 @@
+#include "global.h"
 #include "install.h"
+#include "tfmain.h"
+#include "updateini.h"
 #include "updaterevents.h"
 #include "updaterfixture.h"
+#include <QApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +67,13 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// A download as the window records it once its digest is taken.
+FileStamp stampOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? FileStamp::of(st) : FileStamp();
+}
+
 int modeOf(const QString &path)
 {
     struct stat st;
@@ -83,13 +98,123 @@ QStringList listing(const QString &dir)
 
 }
 
+// A release as the updater window installs it (in a process of its own, for the kill test): a program over
+// the installed one, a large data file whose download has a second name (so it is copied, not renamed), and
+// a file in a folder the release brings; update.ini goes from version 1.0 to 2 with them.
+struct WindowRelease
+{
+    enum State { Old, New, Mixed };
+    static constexpr const char *names[] = {"ZARQ2", "data.bin", "readme.txt"};
+    static constexpr const char *dests[] = {"\\", "lib", "doc"};
+    static constexpr const char *installed[] = {"ZARQ2", "lib/data.bin", "doc/readme.txt"};
+
+    static QByteArray newBytes(int k)
+    {
+        QByteArray b(k == 1 ? 4 << 20 : 30000 + k, '\0');
+        for (qsizetype i = 0; i < b.size(); i += 97)
+            b[i] = char(i / 97 + k);
+        return k == 0 ? "#!/bin/sh\n" + b : b;
+    }
+    static QByteArray oldIni()
+    {
+        return "; installed by hand\r\n[CurrentVersion]\r\nversion=1.0\r\nbuild=0\r\nSpecial=0\r\n\r\n"
+               "[updater]\r\nupdateurl=http://127.0.0.1/list.xml\r\nhomepage=http://maker.example/\r\n\r\n"
+               "[main]\r\nMainExe=ZARQ2\r\nupdatecheck=True\r\nMainRun=True\r\n";
+    }
+    // The updater state of the release, every download recorded as the window records it.
+    static void load(const QString &inst)
+    {
+        ResetUpdaterState();
+        UpdaterState &s = G();
+        s.AppPath = inst + "/";
+        s.FileList = std::make_unique<TUpdateFileList>();
+        for (int k = 0; k < 3; ++k) {
+            TUpdateFile *f = s.FileList->AddFile();
+            f->Name = names[k];
+            f->DestPath = dests[k];
+            f->Download = stampOf(DownloadedFile(*f, k));
+        }
+        s.FileCount = 3;
+        s.AppName = QStringLiteral("태권도장");
+        s.RemoteVersion = 2;
+        s.RemoteBuild = 7;
+        s.UpdateUrl = QStringLiteral("http://127.0.0.1/next.xml");
+        s.MainRun = true;
+    }
+    // The installed release 1.0 and the downloads of 2.
+    static bool prepare(const QString &inst)
+    {
+        QDir(inst).removeRecursively();
+        bool ok = QDir().mkpath(inst + "/lib") && QDir().mkpath(inst + "/update")
+                  && writeFile(inst + "/ZARQ2", "#!/bin/sh\necho old\n", 0750)
+                  && writeFile(inst + "/lib/data.bin", "old data", 0640) && writeFile(inst + "/update.ini", oldIni(), 0640);
+        for (int k = 0; k < 3; ++k)
+            ok = ok && writeFile(inst + "/update/" + QString::number(k + 1) + "-" + names[k], newBytes(k), 0600);
+        return ok && ::link(QFile::encodeName(inst + "/update/2-data.bin").constData(),
+                            QFile::encodeName(inst + "/update/also-data.bin").constData()) == 0;
+    }
+    // What the folder holds, the download folder aside: exactly the old release, exactly the new one, or
+    // anything else (why says what).
+    static State state(const QString &inst, QString *why)
+    {
+        QStringList found = listing(inst);
+        found.removeIf([](const QString &n) { return n.startsWith("update/"); });
+        const bool isNew = found.contains("doc/");
+        const QStringList expected = isNew ? QStringList{"ZARQ2", "doc/", "doc/readme.txt", "lib/", "lib/data.bin", "update.ini"}
+                                           : QStringList{"ZARQ2", "lib/", "lib/data.bin", "update.ini"};
+        load(inst);
+        const QByteArray ini = isNew ? UpdatedIniText(oldIni()) : oldIni();
+        QStringList wrong;
+        if (found != expected)
+            wrong << "files " + found.join(' ');
+        auto check = [&](const QString &rel, const QByteArray &bytes, int mode) {
+            if (readFile(inst + "/" + rel) != bytes || modeOf(inst + "/" + rel) != mode)
+                wrong << rel + QStringLiteral(" (mode %1)").arg(modeOf(inst + "/" + rel), 0, 8);
+        };
+        check("ZARQ2", isNew ? newBytes(0) : "#!/bin/sh\necho old\n", 0750);
+        check("lib/data.bin", isNew ? newBytes(1) : "old data", 0640);
+        check("update.ini", ini, 0640);
+        if (isNew) {
+            check("doc/readme.txt", newBytes(2), 0644);
+            if (modeOf(inst + "/doc") != 0755)
+                wrong << "doc/";
+        }
+        *why = wrong.join(", ");
+        return wrong.isEmpty() ? (isNew ? New : Old) : Mixed;
+    }
+    // The child: the window installs the release, killed killAfterUs microseconds after the installation
+    // began (never when negative; it then prints how many microseconds the installation took).
+    static int runChild(int argc, char **argv)
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("ZARQ2_UPDATER_UNATTENDED", "1");
+        QApplication app(argc, argv);
+        const QString inst = QString::fromLocal8Bit(argv[2]);
+        const qint64 killAfterUs = QByteArray(argv[3]).toLongLong();
+        load(inst);
+        TfMain w;
+        if (killAfterUs >= 0) {
+            std::thread([killAfterUs] {
+                std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs));
+                ::kill(::getpid(), SIGKILL);
+            }).detach();
+        }
+        QElapsedTimer t;
+        t.start();
+        w.InstallFiles();
+        std::printf("%lld\n", static_cast<long long>(t.nsecsElapsed() / 1000));
+        return w.InstallDone ? 0 : 1;
+    }
+};
+
 // The staged installation of a release, and what the next run does with one that was killed half way.
 class TestInstall : public QObject
 {
     Q_OBJECT
 
     // A release of three files: a program over the installed one, a file in a folder the release brings,
-    // and a data file over the installed one in an existing folder.
+    // and a data file over the installed one in an existing folder; and the settings that say the version,
+    // rewritten in the same commit.
     struct Release
     {
         QTemporaryDir root;
@@ -98,8 +223,12 @@ class TestInstall : public QObject
         QString inst() const { return root.path() + "/inst"; }
         QString src(const QString &name) const { return root.path() + "/src/" + name; }
         const QStringList dests{"ZARQ2", "doc/readme.txt", "lib/data.bin"};
-        const QStringList oldListing{"ZARQ2", "lib/", "lib/data.bin"};
-        const QStringList newListing{"ZARQ2", "doc/", "doc/readme.txt", "lib/", "lib/data.bin"};
+        const QStringList oldListing{"ZARQ2", "lib/", "lib/data.bin", "update.ini"};
+        const QStringList newListing{"ZARQ2", "doc/", "doc/readme.txt", "lib/", "lib/data.bin", "update.ini"};
+        static QByteArray ini(int version)
+        {
+            return "; kept\r\n[CurrentVersion]\r\nversion=" + QByteArray::number(version) + "\r\n";
+        }
 
         static QByteArray newBytes(int k)
         {
@@ -113,7 +242,8 @@ class TestInstall : public QObject
             QDir().mkpath(inst() + "/lib");
             QDir().mkpath(root.path() + "/src");
             bool ok = writeFile(inst() + "/ZARQ2", "#!/bin/sh\necho old\n", 0750)
-                      && writeFile(inst() + "/lib/data.bin", "old data", 0640);
+                      && writeFile(inst() + "/lib/data.bin", "old data", 0640)
+                      && writeFile(inst() + "/update.ini", ini(1), 0640);
             for (int k = 0; k < 3; ++k) {
                 ok = ok && writeFile(src(QString::number(k)), newBytes(k), 0600);
                 if (copied)
@@ -126,18 +256,21 @@ class TestInstall : public QObject
         {
             return listing(inst()) == oldListing && readFile(inst() + "/ZARQ2") == "#!/bin/sh\necho old\n"
                    && modeOf(inst() + "/ZARQ2") == 0750 && readFile(inst() + "/lib/data.bin") == "old data"
-                   && modeOf(inst() + "/lib/data.bin") == 0640;
+                   && modeOf(inst() + "/lib/data.bin") == 0640 && readFile(inst() + "/update.ini") == ini(1)
+                   && modeOf(inst() + "/update.ini") == 0640;
         }
         bool isNew() const
         {
             bool ok = listing(inst()) == newListing && modeOf(inst() + "/ZARQ2") == 0750
-                      && modeOf(inst() + "/lib/data.bin") == 0640;
+                      && modeOf(inst() + "/lib/data.bin") == 0640 && readFile(inst() + "/update.ini") == ini(2)
+                      && modeOf(inst() + "/update.ini") == 0640;
             for (int k = 0; k < 3; ++k)
                 ok = ok && readFile(inst() + "/" + dests[k]) == newBytes(k);
             return ok;
         }
         // Installs the release in a child process that is killed during the copy of file `copying`, or once
-        // `placed` files are in place (3: all of them, before the commit); neither: it commits.
+        // `placed` files are in place (3: all of them, 4: update.ini too, before the commit); neither: it
+        // commits.
         int runKilled(int copying, int placed) const
         {
             const pid_t child = ::fork();
@@ -148,11 +281,16 @@ class TestInstall : public QObject
                 for (int k = 0; k < 3; ++k) {
                     const QString dest = inst() + "/" + dests[k];
                     if (!r.makeDir(QFileInfo(dest).path())
-                        || !r.place(src(QString::number(k)), dest, k == copying ? &killer : &quiet))
+                        || !r.place(src(QString::number(k)), stampOf(src(QString::number(k))), dest,
+                                    k == copying ? &killer : &quiet))
                         ::_exit(3);
                     if (k + 1 == placed)
                         ::kill(::getpid(), SIGKILL);
                 }
+                if (!r.rewrite(inst() + "/update.ini", [](const QByteArray &t) { return QByteArray(t).replace("version=1", "version=2"); }))
+                    ::_exit(3);
+                if (placed == 4)
+                    ::kill(::getpid(), SIGKILL);
                 ::_exit(r.commit() ? 0 : 4);
             }
             int status = 0;
@@ -180,6 +318,7 @@ private slots:
             QTest::addRow("%safter the new folder's file", how) << -1 << 2 << copied;
             QTest::addRow("%sduring the last copy", how) << 2 << -1 << copied;
             QTest::addRow("%severy file placed, not committed", how) << -1 << 3 << copied;
+            QTest::addRow("%severy file and update.ini placed, not committed", how) << -1 << 4 << copied;
         }
     }
     void killedInstallationIsSettled()
@@ -232,7 +371,7 @@ private slots:
         CopyLog messages;
         {
             StagedInstall r(inst);
-            QVERIFY(r.place(src, inst + "/notice.txt", &messages));
+            QVERIFY(r.place(src, stampOf(src), inst + "/notice.txt", &messages));
             QVERIFY(r.commit());
         }
         QCOMPARE(messages.lines, QStringList({"start 10000", "progress 3073", "progress 6146", "progress 9219",
@@ -244,6 +383,9 @@ private slots:
         QVERIFY(::stat(QFile::encodeName(inst + "/notice.txt").constData(), &a) == 0);
         QVERIFY(::stat(QFile::encodeName(src).constData(), &b) == 0);
         QCOMPARE(a.st_ino == b.st_ino, !secondName);
+        // The download's modification time either way (a copy keeps it to the millisecond).
+        QCOMPARE(a.st_mtim.tv_sec, b.st_mtim.tv_sec);
+        QCOMPARE(a.st_mtim.tv_nsec / 1000000, b.st_mtim.tv_nsec / 1000000);
         if (secondName) {
             // Whatever is written through the other name later stays out of the installation.
             QVERIFY(writeFile(alias, "changed"));
@@ -257,7 +399,7 @@ private slots:
         // already dropped some of the kept files.
         Release rel;
         QVERIFY(rel.prepare());
-        QCOMPARE(rel.runKilled(-1, 3), -SIGKILL);
+        QCOMPARE(rel.runKilled(-1, 4), -SIGKILL);
         const QString journal = rel.journal();
         QFile j(journal);
         QVERIFY(j.open(QIODevice::Append));
@@ -276,7 +418,7 @@ private slots:
         // The kill came while the journal's last line was being written: that step never began.
         Release rel;
         QVERIFY(rel.prepare());
-        QCOMPARE(rel.runKilled(-1, 3), -SIGKILL);
+        QCOMPARE(rel.runKilled(-1, 4), -SIGKILL);
         QFile j(rel.journal());
         QVERIFY(j.open(QIODevice::Append));
         QVERIFY(j.write("C") == 1);
@@ -310,8 +452,94 @@ private slots:
         QCOMPARE(listing(outside), outsideBefore);
         QCOMPARE(listing(rel.inst()),
                  QStringList({".ZARQ2.new-" + pid + "-999", ".ZARQ2.old-" + pid + "-777",
-                              ".install-journal-" + pid + "-999@", "ZARQ2", "lib@"}));
+                              ".install-journal-" + pid + "-999@", "ZARQ2", "lib@", "update.ini"}));
         QCOMPARE(readFile(rel.inst() + "/ZARQ2"), QByteArray("#!/bin/sh\necho old\n"));
+    }
+
+    // A journal whose record names no file of a single name in its folder is none of the updater's: it is
+    // carried out in no part, and nothing it names is touched, wherever it leads.
+    void plantedJournalTouchesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("record"); // ROOT: the installation's parent folder, absolute
+        QTest::addColumn<QString>("victim");    // below that folder
+        QTest::newRow("name leading up") << QByteArray("F . ..%2Fvictim.txt 1 0") << "victim.txt";
+        QTest::newRow("name through a link") << QByteArray("F . lnk%2Fvictim.txt 1 0") << "outside/victim.txt";
+        QTest::newRow("absolute name") << QByteArray("F . ROOT%2Fvictim.txt 1 0") << "victim.txt";
+        QTest::newRow("name ..") << QByteArray("F lib .. 1 0") << "victim.txt";
+        QTest::newRow("number leading out") << QByteArray("F . x 1/../../victim.txt 1\nC") << "victim.txt";
+        QTest::newRow("name cut short") << QByteArray("F . victim.txt%00x 1 0") << "inst/victim.txt";
+    }
+    void plantedJournalTouchesNothing()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, victim);
+        Release rel;
+        QVERIFY(rel.prepare());
+        const QString pid = "999991";
+        QVERIFY(QDir().mkpath(rel.root.path() + "/outside"));
+        QVERIFY(QFile::link(rel.root.path() + "/outside", rel.inst() + "/lnk"));
+        QVERIFY(QDir().mkpath(rel.inst() + "/.x.old-" + pid + "-1")); // what the number's path goes through
+        QVERIFY(writeFile(rel.root.path() + "/" + victim, "victim"));
+        // Beside the planted record, one that on its own would put a kept file back.
+        QVERIFY(writeFile(rel.inst() + "/.ZARQ2.old-" + pid + "-7", "kept"));
+        record.replace("ROOT", QFile::encodeName(rel.root.path()).toPercentEncoding());
+        QVERIFY(writeFile(rel.inst() + "/.install-journal-" + pid + "-1", "F . ZARQ2 7 1\n" + record + "\n", 0600));
+        const QStringList before = listing(rel.root.path());
+
+        QCOMPARE(StagedInstall::recover(rel.inst()), 0);
+        QCOMPARE(listing(rel.root.path()), before);
+        QCOMPARE(readFile(rel.root.path() + "/" + victim), QByteArray("victim"));
+        QCOMPARE(readFile(rel.inst() + "/ZARQ2"), QByteArray("#!/bin/sh\necho old\n"));
+        // An installation in the folder goes ahead beside the refused journal and leaves it as it is.
+        QCOMPARE(rel.runKilled(-1, -1), 0);
+        QCOMPARE(readFile(rel.inst() + "/ZARQ2"), Release::newBytes(0));
+        QCOMPARE(readFile(rel.root.path() + "/" + victim), QByteArray("victim"));
+        QVERIFY(QFileInfo::exists(rel.inst() + "/.install-journal-" + pid + "-1"));
+    }
+
+    // Killed at any moment while the window installs a release, the next start finds exactly the old release
+    // or exactly the new one: every file, every mode and update.ini agree, so the same release is never
+    // installed twice because update.ini lagged behind the files.
+    void killedAtRandomMoments()
+    {
+        struct Umask
+        {
+            mode_t old = ::umask(022);
+            ~Umask() { ::umask(old); }
+        } umask;
+        QTemporaryDir root;
+        const QString inst = root.path() + "/inst";
+        auto install = [&](qint64 killAfterUs, QByteArray *out = nullptr) {
+            QProcess p;
+            p.start(QCoreApplication::applicationFilePath(), {"--install-child", inst, QString::number(killAfterUs)});
+            const bool ended = p.waitForFinished(TestPatienceMs);
+            if (out)
+                *out = p.readAllStandardOutput();
+            return ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+        QString why;
+        // Once whole, for how long an installation takes here.
+        QVERIFY(WindowRelease::prepare(inst));
+        QByteArray took;
+        QCOMPARE(install(-1, &took), 0);
+        QVERIFY2(WindowRelease::state(inst, &why) == WindowRelease::New, qPrintable(why));
+        const qint64 span = took.trimmed().toLongLong() * 6 / 5 + 1;
+        QVERIFY(span > 1);
+
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        int ended[2] = {};
+        for (int run = 0; run < 30; ++run) {
+            QVERIFY(WindowRelease::prepare(inst));
+            const qint64 at = qint64(random.bounded(double(span)));
+            install(at);
+            StagedInstall::recover(inst); // what the next start does first
+            const WindowRelease::State state = WindowRelease::state(inst, &why);
+            QVERIFY2(state != WindowRelease::Mixed,
+                     qPrintable(QStringLiteral("seed %1, run %2, killed after %3 us: %4").arg(seed).arg(run).arg(at).arg(why)));
+            ++ended[state];
+        }
+        qInfo("killed at random: the old release %d times, the new one %d times", ended[0], ended[1]);
     }
 
     void aLiveInstallationIsLeftAlone()
@@ -321,7 +549,7 @@ private slots:
         Release rel;
         QVERIFY(rel.prepare());
         StagedInstall first(rel.inst());
-        QVERIFY(first.place(rel.src("0"), rel.inst() + "/ZARQ2", nullptr));
+        QVERIFY(first.place(rel.src("0"), stampOf(rel.src("0")), rel.inst() + "/ZARQ2", nullptr));
         const QStringList during = listing(rel.inst());
         QCOMPARE(StagedInstall::recover(rel.inst()), 0);
         {
@@ -342,15 +570,23 @@ private slots:
         QVERIFY(rel.prepare());
         QVERIFY(QDir().mkpath(rel.inst() + "/lib/blocked"));
         StagedInstall r(rel.inst());
-        QVERIFY(r.place(rel.src("0"), rel.inst() + "/ZARQ2", nullptr));
+        QVERIFY(r.place(rel.src("0"), stampOf(rel.src("0")), rel.inst() + "/ZARQ2", nullptr));
         QVERIFY(r.makeDir(rel.inst() + "/doc"));
-        QVERIFY(r.place(rel.src("1"), rel.inst() + "/doc/readme.txt", nullptr));
-        QVERIFY(!r.place(rel.src("2"), rel.inst() + "/lib/blocked", nullptr));
+        QVERIFY(r.place(rel.src("1"), stampOf(rel.src("1")), rel.inst() + "/doc/readme.txt", nullptr));
+        QVERIFY(!r.place(rel.src("2"), stampOf(rel.src("2")), rel.inst() + "/lib/blocked", nullptr));
         r.rollback();
-        QCOMPARE(listing(rel.inst()), QStringList({"ZARQ2", "lib/", "lib/blocked/", "lib/data.bin"}));
+        QCOMPARE(listing(rel.inst()), QStringList({"ZARQ2", "lib/", "lib/blocked/", "lib/data.bin", "update.ini"}));
         QCOMPARE(readFile(rel.inst() + "/ZARQ2"), QByteArray("#!/bin/sh\necho old\n"));
     }
 };
 
-QTEST_GUILESS_MAIN(TestInstall)
+int main(int argc, char **argv)
+{
+    if (argc == 4 && QByteArray(argv[1]) == "--install-child")
+        return WindowRelease::runChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestInstall test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_install.moc"

@@ -340,7 +340,7 @@ private slots:
         G().NewMainExe = newMainExe;
         G().MainRun = true;
         G().UpdateUrl = QStringLiteral("http://new/l.xml");
-        QVERIFY(WriteUpdateIniFile());
+        QVERIFY(inst.write(QStringLiteral("update.ini"), UpdatedIniText(inst.read(QStringLiteral("update.ini")))));
         const IniFile ini(inst.file(QStringLiteral("update.ini")));
         QCOMPARE(ini.readString("CurrentVersion", "version"), versionText);
         QCOMPARE(ini.readString("CurrentVersion", "special"), QStringLiteral("0"));

@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QtTest>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -329,7 +332,7 @@ private slots:
         QCOMPARE(w.InstallDone, done);
         if (!done) {
             QVERIFY(!inst.exists("missing"));
-            QCOMPARE(w.logLines().last(), QStringLiteral("a.txt Copy Failed (1/1)"));
+            QCOMPARE(w.logLines().last(), QStringLiteral("a.txt Copy Failed: 폴더 없음 (1/1)"));
             QCOMPARE(inst.read("update.ini"), ini);
             QVERIFY(w.isVisible());
             QCOMPARE(w.stage(), 2);
@@ -595,6 +598,171 @@ private slots:
         QVERIFY(QDir(inst.file("update")).isEmpty());
     }
 
+    // What is installed is what was checked: a download changed or replaced after it arrived (here while
+    // the next file still downloads) is refused at the installation, and nothing of the release stays.
+    void downloadChangedAfterItsCheck_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("changed in place") << "in place";
+        QTest::newRow("changed in place, its time put back") << "in place, time back";
+        QTest::newRow("replaced by another file") << "replaced";
+        QTest::newRow("replaced by a link") << "link";
+    }
+    void downloadChangedAfterItsCheck()
+    {
+        QFETCH(QString, how);
+        InstallDir inst;
+        server.set("/a.txt", "new a");
+        TestHttpServer::Route held;
+        held.body = "new b";
+        held.mode = TestHttpServer::Hold;
+        server.set("/b.txt", held);
+        prepare(inst, updateList("2", fileEntry("a.txt", server.url("/a.txt")) + fileEntry("b.txt", server.url("/b.txt"))));
+        QVERIFY(inst.write("a.txt", "old a"));
+        const QByteArray ini = iniBefore(inst);
+        TfMain w;
+        w.show();
+        w.bStart->click();
+        QTRY_COMPARE(server.requestCount("/b.txt"), 1);
+        QVERIFY(w.logLines().contains("a.txt Download Complete (1/2)"));
+        const QString download = inst.file("update/1-a.txt");
+        const QByteArray path = QFile::encodeName(download);
+        QCOMPARE(inst.read("update/1-a.txt"), QByteArray("new a"));
+        struct stat before;
+        QCOMPARE(::lstat(path.constData(), &before), 0);
+        if (how.startsWith("in place")) {
+            QFile f(download);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QCOMPARE(f.write("evil!"), qint64(5));
+            f.close();
+            if (how.endsWith("time back")) {
+                const struct timespec times[2] = {before.st_atim, before.st_mtim};
+                QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+            }
+        } else if (how == "replaced") {
+            QVERIFY(inst.write("update/other", "evil!"));
+            QVERIFY(::rename(QFile::encodeName(inst.file("update/other")).constData(), path.constData()) == 0);
+        } else {
+            QVERIFY(inst.write("elsewhere.txt", "evil!"));
+            QVERIFY(QFile::remove(download));
+            QVERIFY(QFile::link(inst.file("elsewhere.txt"), download));
+        }
+        server.release();
+        QTRY_VERIFY(w.logLines().last().contains("Copy Failed"));
+        QCOMPARE(w.logLines().last(), QStringLiteral("a.txt Copy Failed: 확인 후 바뀐 다운로드 (1/2)"));
+        QCOMPARE(messages->texts, QStringList({TfMain::installFailedText() + inst.file("a.txt") + "\n원인: 확인 후 바뀐 다운로드"}));
+        QCOMPARE(inst.read("a.txt"), QByteArray("old a"));
+        QVERIFY(!inst.exists("b.txt"));
+        QCOMPARE(inst.read("update.ini"), ini);
+        QCOMPARE(leftovers(inst), QStringList());
+        QVERIFY(!w.InstallDone);
+        QCOMPARE(w.stage(), 2);
+    }
+
+    // A failed installation says why, in Korean: in the window's log, in the message box and in the line on
+    // the standard error.
+    void installFailureNamesItsCause_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("read-only folder") << "read-only" << "읽기 전용 또는 쓰기 권한 없음";
+        QTest::newRow("full disk") << "full" << "디스크 공간 부족";
+    }
+    void installFailureNamesItsCause()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, cause);
+        InstallDir inst;
+        server.set("/a.txt", "new a");
+        server.set("/big.dat", QByteArray(256 * 1024, 'd'));
+        prepare(inst, updateList("2", fileEntry("a.txt", server.url("/a.txt")) + fileEntry("big.dat", server.url("/big.dat"), "docs")));
+        QVERIFY(inst.write("a.txt", "old a"));
+        const QString docs = inst.file("docs");
+        QVERIFY(QDir().mkpath(docs));
+        // A small file system of its own for the folder: full with what it holds, or read-only. Root writes
+        // through any mode, so only a read-only file system refuses it; another user is refused by the mode.
+        struct Folder
+        {
+            QByteArray path;
+            bool mounted = false;
+            bool closed = false;
+            ~Folder()
+            {
+                if (mounted)
+                    ::umount2(path.constData(), MNT_DETACH);
+                if (closed)
+                    ::chmod(path.constData(), 0755);
+            }
+        } guard{QFile::encodeName(docs)};
+        if (folder == "full" || ::geteuid() == 0) {
+            if (::geteuid() != 0)
+                QSKIP("a full disk is a small file system mounted for the test, which needs root");
+            QVERIFY2(::mount("tmpfs", guard.path.constData(), "tmpfs", 0, "size=64k") == 0, std::strerror(errno));
+            guard.mounted = true;
+        }
+        QVERIFY(inst.write("docs/big.dat", "old big"));
+        if (folder == "read-only" && guard.mounted)
+            QVERIFY2(::mount(nullptr, guard.path.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0, std::strerror(errno));
+        else if (folder == "read-only")
+            guard.closed = ::chmod(guard.path.constData(), 0555) == 0;
+        const QByteArray ini = iniBefore(inst);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^installation stopped: " + QRegularExpression::escape(inst.file("docs/big.dat"))
+                                                              + ": " + cause + " \\(.+\\)$"));
+        TfMain w;
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY(w.logLines().last().contains("Copy Failed"));
+        QCOMPARE(w.logLines().last(), "big.dat Copy Failed: " + cause + " (2/2)");
+        QCOMPARE(messages->texts, QStringList({TfMain::installFailedText() + inst.file("docs/big.dat") + "\n원인: " + cause}));
+        QCOMPARE(inst.read("a.txt"), QByteArray("old a"));
+        QCOMPARE(inst.read("docs/big.dat"), QByteArray("old big"));
+        QCOMPARE(inst.read("update.ini"), ini);
+        QCOMPARE(leftovers(inst), QStringList());
+        QCOMPARE(w.stage(), 2);
+        w.grab().save(QStringLiteral(UPDATER_TEST_OUT "/install-failed-%1.png").arg(folder));
+    }
+
+    // update.ini is one more file of the release: it goes in with the commit, keeps its mode and every line
+    // the updater does not write, and when it cannot be replaced nothing of the release stays.
+    void updateIniGoesInWithTheRelease_data()
+    {
+        QTest::addColumn<bool>("replaceable");
+        QTest::newRow("written with the files") << true;
+        QTest::newRow("a folder in its place") << false;
+    }
+    void updateIniGoesInWithTheRelease()
+    {
+        QFETCH(bool, replaceable);
+        InstallDir inst;
+        server.set("/a.txt", "new a");
+        prepare(inst, updateList("2", fileEntry("a.txt", server.url("/a.txt"))));
+        QVERIFY(inst.write("a.txt", "old a"));
+        QVERIFY(QFile::setPermissions(inst.file("update.ini"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QByteArray ini = iniBefore(inst);
+        if (!replaceable) {
+            QVERIFY(QFile::remove(inst.file("update.ini")));
+            QVERIFY(QDir().mkpath(inst.file("update.ini")));
+        }
+        TfMain w;
+        w.show();
+        w.bStart->click();
+        QTRY_VERIFY(finished(w) || w.logLines().last().contains("Copy Failed"));
+        QCOMPARE(w.InstallDone, replaceable);
+        QCOMPARE(leftovers(inst), QStringList());
+        if (!replaceable) {
+            QCOMPARE(w.logLines().last(), QStringLiteral("update.ini Copy Failed: 파일 자리에 링크나 폴더가 있음"));
+            QCOMPARE(messages->texts, QStringList({TfMain::installFailedText() + inst.file("update.ini") + "\n원인: 파일 자리에 링크나 폴더가 있음"}));
+            QCOMPARE(inst.read("a.txt"), QByteArray("old a"));
+            QVERIFY(QFileInfo(inst.file("update.ini")).isDir());
+            return;
+        }
+        QCOMPARE(inst.read("a.txt"), QByteArray("new a"));
+        QCOMPARE(fileMode(inst.file("update.ini")), 0640);
+        ini.replace("version=1.0", "version=2");
+        ini.replace(server.url("/list.xml").toUtf8(), "http://127.0.0.1/next.xml");
+        QCOMPARE(inst.read("update.ini"), ini);
+    }
+
     void runningProgramIsReplaced()
     {
         InstallDir inst;
@@ -651,8 +819,9 @@ private slots:
         w.show();
         w.bStart->click();
         QTRY_VERIFY(w.logLines().last().contains("Copy Failed"));
-        QCOMPARE(w.logLines().last(), blocked + QStringLiteral(" Copy Failed (%1/4)").arg(failing + 1));
-        QCOMPARE(messages->texts, QStringList({"업데이트 파일을 설치하지 못했습니다.\n" + inst.file("docs/" + blocked)}));
+        QCOMPARE(w.logLines().last(), blocked + QStringLiteral(" Copy Failed: 파일 자리에 링크나 폴더가 있음 (%1/4)").arg(failing + 1));
+        QCOMPARE(messages->texts, QStringList({"업데이트 파일을 설치하지 못했습니다.\n" + inst.file("docs/" + blocked)
+                                               + "\n원인: 파일 자리에 링크나 폴더가 있음"}));
         QCOMPARE(w.stage(), 2);
         QVERIFY(!w.InstallDone);
         QCOMPARE(inst.read("ZARQ2"), elfImage("old main"));
@@ -730,16 +899,18 @@ private slots:
         QTest::addColumn<QString>("link");   // below the installation
         QTest::addColumn<QString>("target"); // "outside", or a path below the installation
         QTest::addColumn<bool>("installed");
-        QTest::newRow("file linked outside") << "docs/a.txt" << "outside" << false;
-        QTest::newRow("file linked inside") << "docs/a.txt" << "data.txt" << false;
-        QTest::newRow("folder linked outside") << "docs" << "outside" << false;
-        QTest::newRow("folder linked inside") << "docs" << "real" << true;
+        QTest::addColumn<QString>("cause"); // of a refusal
+        QTest::newRow("file linked outside") << "docs/a.txt" << "outside" << false << "파일 자리에 링크나 폴더가 있음";
+        QTest::newRow("file linked inside") << "docs/a.txt" << "data.txt" << false << "파일 자리에 링크나 폴더가 있음";
+        QTest::newRow("folder linked outside") << "docs" << "outside" << false << "설치 폴더 밖의 경로";
+        QTest::newRow("folder linked inside") << "docs" << "real" << true << "";
     }
     void linksAtTheDestination()
     {
         QFETCH(QString, link);
         QFETCH(QString, target);
         QFETCH(bool, installed);
+        QFETCH(QString, cause);
         InstallDir inst;
         QTemporaryDir outside;
         server.set("/a.txt", "new a");
@@ -764,7 +935,7 @@ private slots:
         if (installed)
             QCOMPARE(inst.read("real/a.txt"), QByteArray("new a"));
         else
-            QCOMPARE(w.logLines().last(), QStringLiteral("a.txt Copy Failed (1/1)"));
+            QCOMPARE(w.logLines().last(), "a.txt Copy Failed: " + cause + " (1/1)");
     }
 
     void terminatedBeforeTheCopy()
