@@ -3,6 +3,7 @@
 // same pages in the same run: the median of interleaved pairs (format, PDF, format, PDF, ...) with
 // the range. Goals: each format within 4 s on 8 cores; and, run again on 2 cores (the program starts
 // itself pinned to two), within 2.5 times the PDF time. Exits non-zero when a figure misses its goal.
+#include "goal.h"
 #include "benchsheet.h"
 #include "reportexport.h"
 #include "reportfonts.h"
@@ -110,7 +111,7 @@ int main(int argc, char **argv)
     const bool eightCores = threads >= 8;
     std::printf("export_bench: %d pages, %d processors%s\n", pages, threads, cores ? " (pinned)" : "");
 
-    int missed = 0;
+    Goals goals("export_bench");
     const char *formats[] = {"PNG", "JPEG", "BMP", "GIF", "HTML"};
     for (const char *format : formats) {
         if (!only.isEmpty() && only != format)
@@ -129,19 +130,15 @@ int main(int argc, char **argv)
         }
         const Figure f = figure(ours), p = figure(pdf);
         const double ratio = f.median / p.median;
-        bool ok = true;
-        QString goal;
-        if (cores == 0 && eightCores) {
-            ok = f.median <= 4.0;
-            goal = QStringLiteral("goal <= 4 s, ratio to goal %1").arg(f.median / 4.0, 0, 'f', 2);
-        } else {
-            ok = ratio <= 2.5;
-            goal = QStringLiteral("goal <= 2.5x PDF, ratio to goal %1").arg(ratio / 2.5, 0, 'f', 2);
-        }
-        std::printf("export_bench: %-4s %.2f s (range %.2f-%.2f) vs PDF %.2f s (range %.2f-%.2f), %.2fx PDF; %s%s\n",
-                    format, f.median, f.low, f.high, p.median, p.low, p.high, ratio, qPrintable(goal),
-                    ok ? "" : "  MISSED");
-        missed += ok ? 0 : 1;
+        const QString figure = QStringLiteral("%1 %2 s (range %3-%4) vs PDF %5 s (range %6-%7), %8x PDF")
+                                   .arg(QLatin1String(format), -4)
+                                   .arg(f.median, 0, 'f', 2).arg(f.low, 0, 'f', 2).arg(f.high, 0, 'f', 2)
+                                   .arg(p.median, 0, 'f', 2).arg(p.low, 0, 'f', 2).arg(p.high, 0, 'f', 2)
+                                   .arg(ratio, 0, 'f', 2);
+        if (cores == 0 && eightCores)
+            goals.line(figure, QStringLiteral("<= 4 s (ratio to goal %1)").arg(f.median / 4.0, 0, 'f', 2), f.median <= 4.0);
+        else
+            goals.line(figure, QStringLiteral("<= 2.5x PDF (ratio to goal %1)").arg(ratio / 2.5, 0, 'f', 2), ratio <= 2.5);
     }
     std::fflush(stdout);
     // The same on two processors, measured by a copy of this program pinned to them.
@@ -154,7 +151,8 @@ int main(int argc, char **argv)
         child.start(QCoreApplication::applicationFilePath(), args);
         if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit)
             return 2;
-        missed += child.exitCode() ? 1 : 0;
+        // Its figures are its own lines, each with its verdict.
+        return child.exitCode() || goals.missed() ? 1 : 0;
     }
-    return missed ? 1 : 0;
+    return goals.exitCode();
 }

@@ -3,6 +3,7 @@
 // Runs alternate, ours then the peer; the figures are the median and range of milliseconds per page.
 // The combined PDF must show every page as the member's own PDF does (text and pixels).
 // Runs on the private database server (scripts/db start).
+#include "goal.h"
 #include "pairs.h"
 #include "peakrss.h"
 #include "db/query.h"
@@ -155,12 +156,18 @@ int main(int argc, char **argv)
 
     constexpr double goalMs = 12, goalRssMb = 150;
     const Spread o = spreadOf(ours), p = spreadOf(peer);
-    std::printf("growth_bench: %d growth sheets (different histories) to one PDF: median %.2f ms/page (range %.2f-%.2f, "
-                "%d runs); goal <= %.0f ms/page, ratio %.2f\n",
-                pages, o.median, o.low, o.high, runs, goalMs, o.median / goalMs);
-    std::printf("growth_bench: peer, one member at a time: median %.2f ms/page (range %.2f-%.2f); ours/peer %.2f\n",
-                p.median, p.low, p.high, o.median / p.median);
-    std::printf("growth_bench: pages identical to the member printed alone: %d of %d\n", members - differ, members);
-    std::printf("growth_bench: peak RSS %.1f MB; goal < %.0f MB, ratio %.2f\n", rssMb, goalRssMb, rssMb / goalRssMb);
-    return differ == 0 && o.median <= goalMs && rssMb < goalRssMb ? 0 : 1;
+    Goals goals("growth_bench");
+    goals.line(QStringLiteral("%1 growth sheets (different histories) to one PDF: median %2 ms/page (range %3-%4, %5 runs; "
+                              "ratio to goal %6)")
+                   .arg(pages).arg(o.median, 0, 'f', 2).arg(o.low, 0, 'f', 2).arg(o.high, 0, 'f', 2).arg(runs)
+                   .arg(o.median / goalMs, 0, 'f', 2),
+               QStringLiteral("<= %1 ms/page").arg(goalMs, 0, 'f', 0), o.median <= goalMs);
+    goals.line(QStringLiteral("against the peer, one member at a time: median %1 ms/page (range %2-%3); ours/peer %4")
+                   .arg(p.median, 0, 'f', 2).arg(p.low, 0, 'f', 2).arg(p.high, 0, 'f', 2).arg(o.median / p.median, 0, 'f', 2),
+               QStringLiteral("ours/peer <= 1.00"), o.median <= p.median);
+    goals.line(QStringLiteral("pages identical to the member printed alone: %1 of %2").arg(members - differ).arg(members),
+               QStringLiteral("all"), differ == 0);
+    goals.line(QStringLiteral("peak RSS %1 MB (ratio to goal %2)").arg(rssMb, 0, 'f', 1).arg(rssMb / goalRssMb, 0, 'f', 2),
+               QStringLiteral("< %1 MB").arg(goalRssMb, 0, 'f', 0), rssMb < goalRssMb);
+    return goals.exitCode();
 }

@@ -1,6 +1,7 @@
 // A 4000 x 4000 mm page (built in memory: such a file is refused when read) shown in the preview at
 // 300 % and exported to PNG (three times over, as a three-page export): the process's peak memory, goal < 600 MB. The preview draws only what
 // shows; the picture is drawn at the resolution that fits. Also the time of each, median and range.
+#include "goal.h"
 #include "pairs.h"
 #include "peakrss.h"
 #include "preparedreport.h"
@@ -93,8 +94,13 @@ int main(int argc, char **argv)
     std::printf("largepage_bench: 4000 x 4000 mm page at 300 %%: median %.0f ms (range %.0f-%.0f); "
                 "PNG export of three such pages, %dx%d px each: median %.0f ms (range %.0f-%.0f)\n",
                 a.median, a.low, a.high, pngSize.width(), pngSize.height(), b.median, b.low, b.high);
-    std::printf("largepage_bench: peak RSS %.1f MB; goal < %.0f MB, ratio %.2f\n", rssMb, goalRssMb, rssMb / goalRssMb);
-    std::printf("largepage_bench: the page in a prepared-report file: %s\n",
-                refused ? qPrintable(QStringLiteral("refused (%1)").arg(error)) : "ACCEPTED");
-    return rssMb < goalRssMb && refused && pngSize.width() > 1000 ? 0 : 1;
+    Goals goals("largepage_bench");
+    goals.line(QStringLiteral("peak RSS %1 MB (ratio to goal %2)").arg(rssMb, 0, 'f', 1).arg(rssMb / goalRssMb, 0, 'f', 2),
+               QStringLiteral("< %1 MB").arg(goalRssMb, 0, 'f', 0), rssMb < goalRssMb);
+    goals.line(QStringLiteral("PNG export of the large page %1 px wide").arg(pngSize.width()), QStringLiteral("> 1000 px"),
+               pngSize.width() > 1000);
+    goals.line(QStringLiteral("the page in a prepared-report file: %1")
+                   .arg(refused ? QStringLiteral("refused (%1)").arg(error) : QStringLiteral("accepted")),
+               QStringLiteral("refused"), refused);
+    return goals.exitCode();
 }

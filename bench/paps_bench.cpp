@@ -4,6 +4,7 @@
 // the same Unix socket as the client, so the ratio measures the program, not the transport. Exits non-zero
 // when a figure misses its goal. Needs the private database
 // server (scripts/db start; export $(scripts/db env)).
+#include "goal.h"
 #include "db/query.h"
 #include "pairs.h"
 #include "messageservice.h"
@@ -168,18 +169,20 @@ int main(int argc, char **argv)
 
     // Program and client take turns (program, client, program, ...), so that a change of the shared
     // server's load falls on both; each figure is the median of the per-pair ratios, with their range.
-    const auto report = [](const char *what, const std::vector<double> &ours, const std::vector<double> &peer, double goal) {
+    Goals goals("paps_bench");
+    const auto report = [&goals](const char *what, const std::vector<double> &ours, const std::vector<double> &peer, double goal) {
         std::vector<double> ratios;
         for (size_t i = 0; i < ours.size(); ++i)
             ratios.push_back(ours[i] / peer[i]);
         const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
         const double ratio = median(ratios);
-        std::printf("%s, %d interleaved pairs: median %.1f ms; mariadb client median %.1f ms; ratio median %.2f "
-                    "(range %.2f .. %.2f, goal <= %.1f)%s\n",
-                    what, int(ours.size()), median(ours), median(peer), ratio, *lo, *hi, goal, ratio <= goal ? "" : "  MISSED");
-        return ratio <= goal;
+        return goals.line(QStringLiteral("%1, %2 interleaved pairs: median %3 ms; mariadb client median %4 ms; ratio median %5 "
+                                         "(range %6 .. %7)")
+                              .arg(QString::fromUtf8(what)).arg(ours.size())
+                              .arg(median(ours), 0, 'f', 1).arg(median(peer), 0, 'f', 1).arg(ratio, 0, 'f', 2)
+                              .arg(*lo, 0, 'f', 2).arg(*hi, 0, 'f', 2),
+                          QStringLiteral("<= %1").arg(goal, 0, 'f', 1), ratio <= goal);
     };
-    bool met = true;
 
     // ---- entry grid: the item query and the grid statement, as the screen sends them.
     {
@@ -200,7 +203,7 @@ int main(int argc, char **argv)
         }
         if (screen.qryDateBodyList.rowCount() != Members)
             return 1;
-        met &= report(qPrintable(QStringLiteral("paps entry grid, %1 members x %2 items").arg(Members).arg(items.size())), ours,
+        report(qPrintable(QStringLiteral("paps entry grid, %1 members x %2 items").arg(Members).arg(items.size())), ours,
                       peer, 1.3);
     }
 
@@ -263,7 +266,7 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    met &= report(qPrintable(QStringLiteral("paps batch save, %1 rows x %2 items").arg(Members).arg(items.size())), saves,
+    report(qPrintable(QStringLiteral("paps batch save, %1 rows x %2 items").arg(Members).arg(items.size())), saves,
                   floors, SaveGoal);
-    return met ? 0 : 1;
+    return goals.exitCode();
 }

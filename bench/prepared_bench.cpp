@@ -1,5 +1,6 @@
 // A prepared report of 100 pages like the growth sheet saved to a file and opened again, as the
 // preview's 저장 and 열기 do: milliseconds for both against the goal of one second.
+#include "goal.h"
 #include "benchsheet.h"
 #include "pairs.h"
 #include "preparedreport.h"
@@ -59,10 +60,13 @@ int main(int argc, char **argv)
         opens << total - saved;
     }
     const Spread t = spreadOf(totals);
-    const bool met = t.median < goalMs;
-    std::printf("prepared_bench: %d-page prepared report saved and reopened in median %.0f ms (range %.0f-%.0f; save "
-                "%.0f, open %.0f; file %lld KB; %d runs; goal < %.0f ms, ratio %.2f)%s\n",
-                pages, t.median, t.low, t.high, spreadOf(saves).median, spreadOf(opens).median,
-                QFileInfo(file).size() / 1024, runs, goalMs, t.median / goalMs, met ? "" : "  MISSED");
-    return met ? 0 : 1;
+    Goals goals("prepared_bench");
+    goals.line(QStringLiteral("%1-page prepared report saved and reopened in median %2 ms (range %3-%4; save %5, open %6; "
+                              "file %7 KB; %8 runs; ratio to goal %9)")
+                   .arg(pages)
+                   .arg(t.median, 0, 'f', 0).arg(t.low, 0, 'f', 0).arg(t.high, 0, 'f', 0)
+                   .arg(spreadOf(saves).median, 0, 'f', 0).arg(spreadOf(opens).median, 0, 'f', 0)
+                   .arg(QFileInfo(file).size() / 1024).arg(runs).arg(t.median / goalMs, 0, 'f', 2),
+               QStringLiteral("< %1 ms").arg(goalMs, 0, 'f', 0), t.median < goalMs);
+    return goals.exitCode();
 }

@@ -11,6 +11,7 @@
 //    (no goal), each run in a fresh process on a private X server (Xvfb), where the browser's window is
 //    held as in the program
 // Runs on the private database server (scripts/db start).
+#include "goal.h"
 #include "db/query.h"
 #include "dietbutton.h"
 #include "messageservice.h"
@@ -36,7 +37,7 @@
 
 namespace {
 
-bool missed = false;
+Goals goals("screens_bench");
 
 double ms(const std::function<void()> &f)
 {
@@ -57,10 +58,10 @@ void line(const char *what, const std::vector<double> &runs, double goal, const 
 {
     const double m = median(runs);
     const auto [lo, hi] = std::minmax_element(runs.begin(), runs.end());
-    const bool over = m > goal;
-    missed = missed || over;
-    std::printf("screens_bench: %-48s median %8.1f %s  range %.1f-%.1f (%zu runs)  goal <= %.0f %s  ratio %.2f%s\n",
-                what, m, unit, *lo, *hi, runs.size(), goal, unit, m / goal, over ? "  OVER" : "");
+    goals.line(QStringLiteral("%1 median %2 %3  range %4-%5 (%6 runs)  ratio to goal %7")
+                   .arg(QString::fromUtf8(what), -48).arg(m, 8, 'f', 1).arg(QLatin1String(unit)).arg(*lo, 0, 'f', 1)
+                   .arg(*hi, 0, 'f', 1).arg(runs.size()).arg(m / goal, 0, 'f', 2),
+               QStringLiteral("<= %1 %2").arg(goal, 0, 'f', 0).arg(QLatin1String(unit)), m <= goal);
 }
 
 qint64 monotonicNs()
@@ -334,12 +335,8 @@ int main(int argc, char **argv)
     xvfb.waitForFinished();
     line("login to the main window drawn and answering", usable, 300, "ms");
     line("longest wait for input as the browser starts", stall, 50, "ms");
-    const auto noGoal = [](const char *what, const std::vector<double> &runs) {
-        const auto [lo, hi] = std::minmax_element(runs.begin(), runs.end());
-        std::printf("screens_bench: %-48s median %8.1f ms  range %.1f-%.1f (%zu runs)  no goal\n", what, median(runs),
-                    *lo, *hi, runs.size());
-    };
-    noGoal("the same, three idle seconds later", idle);
-    noGoal("a full repaint of the main window", repaint);
-    return missed ? 1 : 0;
+    // Once the page is up the window answers as fast as before it, and a repaint is within a frame.
+    line("the same, three idle seconds later", idle, 50, "ms");
+    line("a full repaint of the main window", repaint, 50, "ms");
+    return goals.exitCode();
 }

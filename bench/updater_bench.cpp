@@ -3,13 +3,16 @@
 // 20 files of 1 MiB (time). The updater's runs are real releases: the list and every file carry the
 // publisher's signature, and the list, each file's bytes and each file's signature are fetched and verified;
 // curl fetches the list and the files only (-o into files).
-// Then the window's staged installation of a 200 MiB file over an old one against cp + mv of the same file
-// (also with a download whose writing to disk is still under way, no goal), and against the shell doing the
-// copy's work on disk (flushes, the download deleted). Also the updater's peak RSS.
-// Runs alternate (the peer, the updater, the peer, ...); each figure is the median of the pairs' ratios with
-// their range. Exits non-zero when a figure misses its goal.
+// Then the window's staged installation of a 200 MiB download over an old file against the shell doing the
+// same steps with its tools (ln, sync of the new name, mv, sync of the folder, rm of the download), both
+// timed inside their process; the same with a download whose writing to disk is still under way; and against
+// the shell copying instead (cp, sync, mv, sync, rm), which is what a copy would cost. Also the updater's
+// peak RSS. Runs alternate (the peer, the updater, the peer, ...); each figure is the median of the pairs'
+// ratios with their range, and says whether it met its goal. Exits non-zero when a figure misses.
 // Usage: updater_bench [--mb N] [--files N] [--install-mb N] [--runs N]
+#include "goal.h"
 #include "peakrss.h"
+#include "filestamp.h"
 #include "ed25519check.h"
 #include "global.h"
 #include "release.h"
@@ -31,6 +34,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <unistd.h>
@@ -160,6 +164,11 @@ int runInstallChild(int argc, char **argv)
     TUpdateFile *f = s.FileList->AddFile();
     f->Name = QStringLiteral("big.bin");
     f->DestPath = QStringLiteral("\\");
+    // The download as its check found it: the installation takes only that file.
+    struct stat st;
+    if (::stat(QFile::encodeName(DownloadedFile(*f, 0)).constData(), &st) != 0)
+        return 4;
+    f->Download = FileStamp::of(st);
     s.FileCount = 1;
     s.AppName = QStringLiteral("bench");
     TfMain w;
@@ -436,10 +445,18 @@ int main(int argc, char **argv)
         r.stdOut = p.readAllStandardOutput();
         return r;
     };
-    auto shell = [&](const char *script, bool arriving = false) {
+    // The shell's steps timed inside the shell, as the installation is timed inside its process: the
+    // microseconds from before the first step to after the last, printed by the script.
+    auto shell = [&](const char *steps, bool arriving = false) {
         prepareInstall(arriving);
-        return timed(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QLatin1String(script), QStringLiteral("sh"),
-                                                 idir + QStringLiteral("/update/1-big.bin"), idir + QStringLiteral("/big.bin")});
+        const QString script = QStringLiteral("s=$EPOCHREALTIME; %1 || exit 1; e=$EPOCHREALTIME; echo $(( ${e/./} - ${s/./} ))")
+                                   .arg(QLatin1String(steps));
+        Run r = timed(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), script, QStringLiteral("bash"),
+                                                    idir + QStringLiteral("/update/1-big.bin"), idir + QStringLiteral("/big.bin")});
+        bool number = false;
+        r.seconds = r.stdOut.trimmed().toLongLong(&number) / 1e6;
+        r.ok = r.ok && number;
+        return r;
     };
     auto installRun = [&](bool arriving = false) {
         prepareInstall(arriving);
@@ -450,48 +467,48 @@ int main(int argc, char **argv)
         r.rssKb = parts.value(1).toLong();
         return r;
     };
-    // The goal's peer leaves its copy in the page cache; the installation puts the file on the disk before
-    // it replaces the old one and deletes the download (which, on the same file system, becomes the new
-    // file without a copy). The same once more with a download that has just arrived at the disk's speed.
-    // The last peer does the copy's work with the shell's tools, on disk, so the price of the flush shows.
-    const char *cpMv = "cp \"$1\" \"$2.new\" && mv \"$2.new\" \"$2\"";
-    ok = ok && measure([&] { return shell(cpMv); }, [&] { return installRun(); }, install);
+    // The download on the installation's file system becomes the new file under a second name, which is
+    // put on disk before it replaces the old one; the folder is put on disk and the download's name goes.
+    // The shell does the same with ln, sync, mv, sync and rm. The same once more with a download that has
+    // just arrived at the disk's speed (both wait for the disk). Last, the shell copies instead of linking.
+    const char *linkSteps = "ln \"$1\" \"$2.new\" && sync \"$2.new\" && mv -f \"$2.new\" \"$2\" && sync \"${2%/*}\" && rm -f \"$1\"";
+    const char *copySteps = "cp \"$1\" \"$2.new\" && sync \"$2.new\" && mv -f \"$2.new\" \"$2\" && sync \"${2%/*}\" && rm -f \"$1\"";
+    ok = ok && measure([&] { return shell(linkSteps); }, [&] { return installRun(); }, install);
     Figure arriving;
-    ok = ok && measure([&] { return shell(cpMv, true); }, [&] { return installRun(true); }, arriving);
-    Figure durable;
-    ok = ok && measure([&] { return shell("cp \"$1\" \"$2.new\" && sync \"$2.new\" && mv \"$2.new\" \"$2\" && sync \"${2%/*}\" && rm \"$1\""); },
-                       [&] { return installRun(); }, durable);
+    ok = ok && measure([&] { return shell(linkSteps, true); }, [&] { return installRun(true); }, arriving);
+    Figure copied;
+    ok = ok && measure([&] { return shell(copySteps); }, [&] { return installRun(); }, copied);
     if (!ok)
         return 1;
 
     const double megabytes = double(mb) * 1048576.0 / 1e6;
-    bool met = true;
-    auto goal = [&](bool reached) {
-        met = met && reached;
-        return reached ? "met" : "MISSED";
+    Goals goals("updater_bench");
+    const auto pairsText = [runs](double ratio, double low, double high) {
+        return QStringLiteral("ratio %1 (range %2..%3, median of %4 pairs)")
+            .arg(ratio, 0, 'f', 2).arg(low, 0, 'f', 2).arg(high, 0, 'f', 2).arg(runs);
     };
     // Throughput ratio: the peer's time over ours.
     const double thr = 1.0 / big.ratio();
-    std::printf("updater download %d MiB (signed, verified): %.0f MB/s (median %.3f s), curl %.0f MB/s (median %.3f s); "
-                "throughput ratio to curl %.2f (range %.2f..%.2f, median of %d pairs; goal >= 0.95: %s)\n",
-                mb, megabytes / Figure::median(big.ours), Figure::median(big.ours), megabytes / Figure::median(big.peer),
-                Figure::median(big.peer), thr, 1.0 / big.high(), 1.0 / big.low(), runs, goal(thr >= 0.95));
-    std::printf("updater release of %d files of 1 MiB (signed, verified): median %.1f ms, curl %.1f ms; time ratio to "
-                "curl %.2f (range %.2f..%.2f, median of %d pairs; goal <= 1.50: %s)\n",
-                fileCount, Figure::median(rel.ours) * 1e3, Figure::median(rel.peer) * 1e3, rel.ratio(), rel.low(),
-                rel.high(), runs, goal(rel.ratio() <= 1.5));
-    std::printf("updater staged installation of %d MiB: median %.3f s, cp + mv %.3f s; time ratio %.2f (range "
-                "%.2f..%.2f, median of %d pairs; goal <= 1.30: %s)\n",
-                installMb, Figure::median(install.ours), Figure::median(install.peer), install.ratio(), install.low(), install.high(),
-                runs, goal(install.ratio() <= 1.3));
-    std::printf("updater staged installation of %d MiB just written from memory, faster than the disk (its writing to disk under way): "
-                "median %.3f s, cp + mv %.3f s; time ratio %.2f (range %.2f..%.2f, median of %d pairs; no goal)\n",
-                installMb, Figure::median(arriving.ours), Figure::median(arriving.peer), arriving.ratio(), arriving.low(),
-                arriving.high(), runs);
-    std::printf("updater staged installation of %d MiB against cp, sync of the copy, mv, sync of the folder, rm of the download (the same work, "
-                "on disk): median %.3f s, shell %.3f s; time ratio %.2f (range %.2f..%.2f, median of %d pairs; no goal)\n",
-                installMb, Figure::median(durable.ours), Figure::median(durable.peer), durable.ratio(), durable.low(),
-                durable.high(), runs);
-    std::printf("updater peak RSS: %.1f MiB (goal < 64 MiB: %s)\n", double(peak) / 1024.0, goal(peak < 64 * 1024));
-    return met ? 0 : 2;
+    goals.line(QStringLiteral("download %1 MiB (signed, verified): %2 MB/s (median %3 s), curl %4 MB/s (median %5 s); throughput %6")
+                   .arg(mb).arg(megabytes / Figure::median(big.ours), 0, 'f', 0).arg(Figure::median(big.ours), 0, 'f', 3)
+                   .arg(megabytes / Figure::median(big.peer), 0, 'f', 0).arg(Figure::median(big.peer), 0, 'f', 3)
+                   .arg(pairsText(thr, 1.0 / big.high(), 1.0 / big.low())),
+               QStringLiteral("throughput ratio >= 0.95"), thr >= 0.95);
+    goals.line(QStringLiteral("release of %1 files of 1 MiB (signed, verified): median %2 ms, curl %3 ms; time %4")
+                   .arg(fileCount).arg(Figure::median(rel.ours) * 1e3, 0, 'f', 1).arg(Figure::median(rel.peer) * 1e3, 0, 'f', 1)
+                   .arg(pairsText(rel.ratio(), rel.low(), rel.high())),
+               QStringLiteral("time ratio <= 1.50"), rel.ratio() <= 1.5);
+    const auto installLine = [&](const QString &what, const Figure &f, const QString &peer, double goal) {
+        goals.line(QStringLiteral("staged installation of %1 MiB %2: median %3 s, %4 %5 s (both timed inside); time %6")
+                       .arg(installMb).arg(what).arg(Figure::median(f.ours), 0, 'f', 3).arg(peer)
+                       .arg(Figure::median(f.peer), 0, 'f', 3).arg(pairsText(f.ratio(), f.low(), f.high())),
+                   QStringLiteral("time ratio <= %1").arg(goal, 0, 'f', 2), f.ratio() <= goal);
+    };
+    installLine(QStringLiteral("(the download on disk)"), install, QStringLiteral("ln + sync + mv + sync + rm"), 1.3);
+    installLine(QStringLiteral("(the download's writing to disk under way)"), arriving,
+                QStringLiteral("ln + sync + mv + sync + rm"), 1.3);
+    installLine(QStringLiteral("(the download on disk) against a copy"), copied, QStringLiteral("cp + sync + mv + sync + rm"), 1.0);
+    goals.line(QStringLiteral("peak RSS %1 MiB").arg(double(peak) / 1024.0, 0, 'f', 1), QStringLiteral("< 64 MiB"),
+               peak < 64 * 1024);
+    return goals.exitCode();
 }
