@@ -48,13 +48,14 @@ class TestAttacks : public QObject
     // One file of a release, and how the attacker serves or signs it.
     struct File
     {
-        QString name;
-        QByteArray content;
-        QString dest;
+        // Every member has an initialiser, so a file named by its first fields draws no warning.
+        QString name{};
+        QByteArray content{};
+        QString dest{};
         bool terminate = false;
         bool sign = true;
-        QString signedAs;      // another target path in the signature
-        QString signedVersion; // another release in the signature
+        QString signedAs{};      // another target path in the signature
+        QString signedVersion{}; // another release in the signature
         TestHttpServer::Mode mode = TestHttpServer::Normal;
         int chunk = 512;
         int pauseMs = 20;
