@@ -453,6 +453,87 @@ private slots:
                  quint64(c->select(QStringLiteral("select no from r where uid = 'after'")).value(0, 0).toLongLong()));
     }
 
+    // Each shape of rows stored twice in an older database: the login step merges it on the server, so
+    // bytes code page 949 cannot decode (valid for the server's euckr) survive; the latest message wins,
+    // a tie of dates going to the row stored last; a value the latest record lacks (0, null, empty),
+    // also an item's value, comes from the latest older record that has it. The keys are added.
+    void mergeShapes_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("checks"); // query, then the text it must give, in pairs
+        const QString msg = QStringLiteral("insert into bodymsghis (uid, comment, chk, regdate, moddate) values ");
+        const QString rec = QStringLiteral("insert into DatebodyList (NO, uid, setdate, stature, weight, note) values ");
+        const QString val = QStringLiteral("insert into bodyItemInfo (bodyList_NO, MeasureItem, Measure_value) values ");
+        QTest::newRow("message 949 cannot decode is the latest")
+            << QStringList{msg + "('kid', '첫째', '개별', '2026-12-11', '2026-12-11'), "
+                                 "('kid', unhex('C8ABA2E878'), '개별', '2026-12-11', '2026-12-12')"}
+            << QStringList{"select group_concat(hex(comment)) from bodymsghis", "C8ABA2E878",
+                           "select count(*) from bodymsghis_merged", "2"};
+        QTest::newRow("message 949 cannot decode is older")
+            << QStringList{msg + "('kid', unhex('C8ABA2E878'), '개별', '2026-12-11', '2026-12-11'), "
+                                 "('kid', '둘째', '개별', '2026-12-11', '2026-12-12')"}
+            << QStringList{"select group_concat(comment) from bodymsghis", "둘째",
+                           "select count(*) from bodymsghis_merged where comment = unhex('C8ABA2E878')", "1"};
+        QTest::newRow("same day: the one stored last")
+            << QStringList{msg + "('kid', '먼저', '개별', '2026-12-11', '2026-12-11'), "
+                                 "('kid', '가운데', '전체', '2026-12-11', '2026-12-11'), "
+                                 "('kid', '나중', '개별', '2026-12-11', '2026-12-11')"}
+            << QStringList{"select group_concat(comment) from bodymsghis", "나중"};
+        QTest::newRow("a set message over a later cleared one")
+            << QStringList{msg + "('kid', '설정', '개별', '2026-12-11', '2026-12-11'), "
+                                 "('kid', '', '', '2026-12-11', '2026-12-12')"}
+            << QStringList{"select group_concat(comment) from bodymsghis", "설정"};
+        QTest::newRow("twins and identifiers in another case")
+            << QStringList{msg + "('kid', '같음', '개별', '2026-12-11', '2026-12-11'), "
+                                 "('KID', '같음', '개별', '2026-12-11', '2026-12-11'), "
+                                 "('KID', '같음', '개별', '2026-12-11', '2026-12-11')"}
+            << QStringList{"select group_concat(concat(uid, comment)) from bodymsghis", "KID같음",
+                           "select count(*) from bodymsghis_merged", "3"};
+        QTest::newRow("identifier 949 cannot decode")
+            << QStringList{msg + "(unhex('A2E878'), '가', '개별', '2026-12-11', '2026-12-11'), "
+                                 "(unhex('A2E878'), '나', '개별', '2026-12-11', '2026-12-12')",
+                           rec + "(1, unhex('A2E878'), '2026-12-11', 130, 30, ''), (2, unhex('A2E878'), '2026-12-11', 131, 31, '')"}
+            << QStringList{"select group_concat(concat(hex(uid), comment)) from bodymsghis", "A2E878나",
+                           "select group_concat(concat(NO, hex(uid))) from DatebodyList", "2A2E878"};
+        QTest::newRow("a batch's empty cells over real values")
+            << QStringList{rec + "(1, 'kid', '2026-12-11', 130, 30, ''), (2, 'kid', '2026-12-11', 131, 0, '')",
+                           val + "(1, '악력', 25), (1, '윗몸말아올리기', 15), (1, '오래달리기', 300), "
+                                 "(2, '악력', 0), (2, '윗몸말아올리기', null), (2, '오래달리기', 280)"}
+            << QStringList{"select concat_ws(' ', NO, stature, weight) from DatebodyList", "2 131 30",
+                           "select group_concat(concat(MeasureItem, Measure_value) order by MeasureItem) from bodyItemInfo "
+                           "where bodyList_NO = 2", "악력25,오래달리기280,윗몸말아올리기15",
+                           "select count(*) from bodyItemInfo", "3",
+                           "select group_concat(Measure_value order by Measure_value) from bodyItemInfo_merged", "15,25,300"};
+        QTest::newRow("the latest older value, of three records")
+            << QStringList{rec + "(1, 'kid', '2026-12-11', 130, 30, ''), (2, 'kid', '2026-12-11', 0, 31, ''), "
+                                 "(3, 'kid', '2026-12-11', null, 0, '')",
+                           val + "(1, '악력', 20), (2, '악력', 22), (3, '악력', 0)"}
+            << QStringList{"select concat_ws(' ', NO, stature, weight) from DatebodyList", "3 130 31",
+                           "select group_concat(Measure_value) from bodyItemInfo", "22"};
+        QTest::newRow("note and item name 949 cannot decode")
+            << QStringList{rec + "(1, 'kid', '2026-12-11', 130, 30, unhex('C8ABA2E878')), (2, 'kid', '2026-12-11', 131, 31, '')",
+                           val + "(1, unhex('A2E8'), 7), (2, '악력', 22)"}
+            << QStringList{"select hex(note) from DatebodyList", "C8ABA2E878",
+                           "select group_concat(concat(hex(MeasureItem), '=', Measure_value) order by MeasureItem) "
+                           "from bodyItemInfo where bodyList_NO = 2", "A2E8=7,BEC7B7C2=22"};
+    }
+    void mergeShapes()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, checks);
+        dropUniqueKeys();
+        Connection &c = gym->connection();
+        for (const QString &sql : rows)
+            c.execute(sql);
+
+        DbVersion(c).EnsureUniqueKeys();
+
+        QVERIFY(DayRowLock::hasUniqueKey(c, QStringLiteral("DatebodyList"), {QStringLiteral("uid"), QStringLiteral("setdate")}));
+        QVERIFY(DayRowLock::hasUniqueKey(c, QStringLiteral("bodymsghis"), {QStringLiteral("uid"), QStringLiteral("regdate")}));
+        for (int i = 0; i + 1 < checks.size(); i += 2)
+            QCOMPARE(read(checks[i]).value(0, 0).toString(), checks[i + 1]);
+    }
+
     // An older database holding measurements and messages twice: the login step merges them without
     // losing a value (the later values win, what only the older record had moves over, every removed
     // row is kept aside) and adds the unique keys; readers then list the member once.
