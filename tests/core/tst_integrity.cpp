@@ -103,15 +103,18 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("unknown");
-        QTest::newRow("update of a locked row") << "update" << true;
-        QTest::newRow("single insert") << "insert" << true;
-        QTest::newRow("insert in a transaction") << "transaction" << false;
-        QTest::newRow("read") << "select" << false;
+        QTest::addColumn<bool>("plainUser"); // only the rights on the tables, as a gym's account has
+        QTest::newRow("update of a locked row") << "update" << true << false;
+        QTest::newRow("update of a locked row, plain user") << "update" << true << true;
+        QTest::newRow("single insert") << "insert" << true << false;
+        QTest::newRow("insert in a transaction") << "transaction" << false << false;
+        QTest::newRow("read") << "select" << false << false;
     }
     void timeoutOutcome()
     {
         QFETCH(QString, kind);
         QFETCH(bool, unknown);
+        QFETCH(bool, plainUser);
         // The trigger waits for a row that another session holds, so the insert goes on as soon as that
         // session lets go, and not before.
         gym->exec(QStringLiteral("create table gate (id int primary key) engine=InnoDB"));
@@ -123,9 +126,15 @@ private slots:
         blocker->execute(QStringLiteral("start transaction"));
         blocker->select(QStringLiteral("select id from gate where id = 1 for update"));
         blocker->select(QStringLiteral("select num from bodymsg where num = 1 for update"));
-        auto c = TestDb::connect(gym->name());
-        c->setReadWriteTimeout(1);
-        c->connect();
+        std::unique_ptr<Connection> c;
+        if (plainUser) {
+            makeUser(QStringLiteral("plain"), QStringLiteral("select, insert, update, delete"));
+            c = asUser(1);
+        } else {
+            c = TestDb::connect(gym->name());
+            c->setReadWriteTimeout(1);
+            c->connect();
+        }
         const qint64 session = c->select(QStringLiteral("select connection_id()")).value(0, 0).toLongLong();
         QCOMPARE(qint64(c->threadId()), session);
         const QString insert = QStringLiteral("insert into DatebodyList (uid, setdate, stature, weight) "
