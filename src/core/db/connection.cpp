@@ -417,17 +417,18 @@ bool Connection::endAbandonedStatement(quint64 threadId, qint64 linkAgeMs) const
         return false;
     bool ended = false;
     runBlocking([&] {
-        QElapsedTimer clock;
-        clock.start();
-        const qint64 limit = qint64(m_ioTimeout) * 1000;
         try {
+            // Connecting has its own limit, as everywhere; the wait for the session then has DbTimeout.
             Connection k;
             k.setOptionFile(m_optionFile, m_group);
             k.setHostName(m_liveHost);
             k.setPort(m_port);
-            k.setConnectTimeout(qMin(m_timeout, m_ioTimeout));
+            k.setConnectTimeout(m_timeout);
             k.setReadWriteTimeout(m_ioTimeout);
             k.connect();
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 limit = qint64(m_ioTimeout) * 1000;
             // A server that has restarted since the link was made took the statement with it, and the
             // id may belong to someone else's session now.
             const DataSet up = k.select(QStringLiteral("Show Global Status Like 'Uptime'"));
