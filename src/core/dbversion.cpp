@@ -4,10 +4,10 @@
 #include "db/script.h"
 #include "db/transaction.h"
 #include "dayrowlock.h"
-#include <QSet>
 #include "programdir.h"
 #include <QFile>
 #include <QStringDecoder>
+#include <tuple>
 
 DbVersion::DbVersion(db::Connection &connection)
     : m_con(connection)
@@ -41,14 +41,23 @@ QString DbVersion::ReadDBVersion(const QString &Column)
                                     .arg(db::Connection::quoteIdentifier(Column), first);
     DataSet tables = m_con.select(QStringLiteral("show tables  from %1 like 'DB_VERSION'")
                                       .arg(db::Connection::quoteIdentifier(m_con.database())));
+    bool createdElsewhere = false;
     if (tables.isEmpty()) {
-        m_con.execute(QStringLiteral("Create Table DB_VERSION (\n       ZARQ2     varchar(13) null) "));
-        m_con.execute(insertFirst);
-        return first;
+        try {
+            m_con.execute(QStringLiteral("Create Table DB_VERSION (\n       ZARQ2     varchar(13) null) "));
+            m_con.execute(insertFirst);
+            return first;
+        } catch (const db::DbError &e) {
+            // Another program logging in at the same moment created it first; it adds the first row.
+            if (e.code() != TableExists)
+                throw;
+            createdElsewhere = true;
+        }
     }
     DataSet rows = m_con.select(QStringLiteral("Select * from DB_VERSION"));
     if (rows.isEmpty()) {
-        m_con.execute(insertFirst);
+        if (!createdElsewhere)
+            m_con.execute(insertFirst);
         return first;
     }
     if (!rows.hasField(Column))
@@ -146,6 +155,9 @@ void DbVersion::mergeAndAddKey(const QString &table, const QStringList &columns,
             m_con.execute(alter);
             return;
         } catch (const db::DbError &e) {
+            // Another program logging in at the same moment added it first.
+            if (e.code() == DuplicateKeyName && DayRowLock::hasUniqueKey(m_con, table, columns))
+                return;
             if (e.code() != 1062 || attempt == 2)
                 throw;
         }
@@ -162,18 +174,32 @@ void DbVersion::EnsureUniqueKeys()
 
 namespace {
 
+// A value of a record or of a batch's empty cell: null, 0 or an empty text counts as not measured.
 bool missing(const QVariant &v)
 {
-    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::Double && v.toDouble() == 0)
-           || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return v.toDouble() == 0;
+    case QMetaType::QByteArray:
+        return v.toByteArray().isEmpty();
+    case QMetaType::QString:
+        return v.toString().isEmpty();
+    default:
+        return false;
+    }
 }
 
 }
 
+// Rows are moved and copied on the server, and a text that must come to the program comes as its
+// stored bytes (cast as binary) and goes back as those bytes: a byte sequence the server's character
+// set holds but code page 949 cannot decode survives the merge unchanged.
 void DbVersion::mergeMeasurements()
 {
     const DataSet groups = m_con.select(QStringLiteral(
-        "Select uid, setdate From DatebodyList Group By uid, setdate Having Count(*) > 1"));
+        "Select Cast(uid As Binary) As uid, setdate From DatebodyList Group By uid, setdate Having Count(*) > 1"));
     if (groups.isEmpty())
         return;
     // Outside the transactions: creating a table ends one.
@@ -181,44 +207,54 @@ void DbVersion::mergeMeasurements()
     m_con.execute(QStringLiteral("Create Table If Not Exists bodyItemInfo_merged Like bodyItemInfo"));
     for (int g = 0; g < groups.rowCount(); ++g) {
         db::Transaction t(m_con);
-        db::Query recs(m_con, QStringLiteral("Select NO, stature, weight, bust, note From DatebodyList "
-                                             "Where uid = :uid And setdate = :d Order By NO Desc For Update"));
+        db::Query recs(m_con, QStringLiteral("Select NO, stature, weight, bust, Cast(note As Binary) As note "
+                                             "From DatebodyList Where uid = :uid And setdate = :d Order By NO Desc For Update"));
         recs.bindValue(QStringLiteral("uid"), groups.value(g, 0)).bindValue(QStringLiteral("d"), groups.value(g, 1));
         const DataSet rows = recs.open();
+        // Another program merged this one meanwhile.
         if (rows.rowCount() < 2)
             continue;
-        // The latest record stays, with the later values; what it lacks comes from the older ones.
+        // The latest record stays, with the later values; what it lacks comes from the latest older
+        // record that has it.
         const qint64 keep = rows.value(0, 0).toLongLong();
-        const QStringList fields{QStringLiteral("stature"), QStringLiteral("weight"), QStringLiteral("bust"),
-                                 QStringLiteral("note")};
-        QMap<QString, QVariant> fill;
-        for (const QString &f : fields)
-            for (int r = 0; r < rows.rowCount() && missing(rows.value(0, f)) && !fill.contains(f); ++r)
-                if (!missing(rows.value(r, f)))
-                    fill.insert(f, rows.value(r, f));
-        for (auto it = fill.cbegin(); it != fill.cend(); ++it) {
-            db::Query u(m_con, QStringLiteral("Update DatebodyList Set %1 = :v Where NO = :no")
-                                   .arg(db::Connection::quoteIdentifier(it.key())));
-            u.bindValue(QStringLiteral("v"), it.value()).bindValue(QStringLiteral("no"), keep).exec();
+        for (const QString &f : {QStringLiteral("stature"), QStringLiteral("weight"), QStringLiteral("bust"),
+                                 QStringLiteral("note")}) {
+            if (!missing(rows.value(0, f)))
+                continue;
+            for (int r = 1; r < rows.rowCount(); ++r) {
+                if (missing(rows.value(r, f)))
+                    continue;
+                db::Query u(m_con, QStringLiteral("Update DatebodyList k Join DatebodyList o On o.NO = :src "
+                                                  "Set k.%1 = o.%1 Where k.NO = :no")
+                                       .arg(db::Connection::quoteIdentifier(f)));
+                u.bindValue(QStringLiteral("src"), rows.value(r, 0)).bindValue(QStringLiteral("no"), keep).exec();
+                break;
+            }
         }
-        db::Query kept(m_con, QStringLiteral("Select MeasureItem From bodyItemInfo Where bodyList_NO = :no"));
-        QSet<QString> items;
-        const DataSet keptItems = kept.bindValue(QStringLiteral("no"), keep).open();
-        for (int r = 0; r < keptItems.rowCount(); ++r)
-            items.insert(keptItems.value(r, 0).toString().toLower());
+        // Item values the same way: an item only an older record has moves over, and an item the latest
+        // record holds as 0 or empty (a batch's empty cell) takes the latest older real value. Items are
+        // matched as the server compares them.
         for (int r = 1; r < rows.rowCount(); ++r) {
             const qint64 old = rows.value(r, 0).toLongLong();
-            db::Query values(m_con, QStringLiteral("Select MeasureItem From bodyItemInfo Where bodyList_NO = :no"));
+            db::Query values(m_con, QStringLiteral("Select Cast(MeasureItem As Binary) As item, Measure_value "
+                                                   "From bodyItemInfo Where bodyList_NO = :no"));
             const DataSet oldItems = values.bindValue(QStringLiteral("no"), old).open();
             for (int i = 0; i < oldItems.rowCount(); ++i) {
-                const QString item = oldItems.value(i, 0).toString();
-                if (items.contains(item.toLower()))
-                    continue;
-                items.insert(item.toLower());
-                db::Query move(m_con, QStringLiteral("Update bodyItemInfo Set bodyList_NO = :keep "
-                                                     "Where bodyList_NO = :old And MeasureItem = :item Limit 1"));
-                move.bindValue(QStringLiteral("keep"), keep).bindValue(QStringLiteral("old"), old);
-                move.bindValue(QStringLiteral("item"), item).exec();
+                const QVariant item = oldItems.value(i, 0);
+                db::Query kept(m_con, QStringLiteral("Select Measure_value From bodyItemInfo "
+                                                     "Where bodyList_NO = :no And MeasureItem = :item"));
+                const DataSet has = kept.bindValue(QStringLiteral("no"), keep).bindValue(QStringLiteral("item"), item).open();
+                if (has.isEmpty()) {
+                    db::Query move(m_con, QStringLiteral("Update bodyItemInfo Set bodyList_NO = :keep "
+                                                         "Where bodyList_NO = :old And MeasureItem = :item Limit 1"));
+                    move.bindValue(QStringLiteral("keep"), keep).bindValue(QStringLiteral("old"), old);
+                    move.bindValue(QStringLiteral("item"), item).exec();
+                } else if (missing(has.value(0, 0)) && !missing(oldItems.value(i, 1))) {
+                    db::Query fill(m_con, QStringLiteral("Update bodyItemInfo Set Measure_value = :v "
+                                                         "Where bodyList_NO = :keep And MeasureItem = :item"));
+                    fill.bindValue(QStringLiteral("v"), oldItems.value(i, 1)).bindValue(QStringLiteral("keep"), keep);
+                    fill.bindValue(QStringLiteral("item"), item).exec();
+                }
             }
             for (const QString &sql : {QStringLiteral("Insert Into bodyItemInfo_merged Select * From bodyItemInfo Where bodyList_NO = :no"),
                                        QStringLiteral("Delete From bodyItemInfo Where bodyList_NO = :no"),
@@ -235,35 +271,61 @@ void DbVersion::mergeMeasurements()
 void DbVersion::mergeMessages()
 {
     const DataSet groups = m_con.select(QStringLiteral(
-        "Select uid, regdate From bodymsghis Group By uid, regdate Having Count(*) > 1"));
+        "Select Cast(uid As Binary) As uid, regdate From bodymsghis Group By uid, regdate Having Count(*) > 1"));
     if (groups.isEmpty())
         return;
     m_con.execute(QStringLiteral("Create Table If Not Exists bodymsghis_merged Like bodymsghis"));
+    const QStringList texts{QStringLiteral("uid"), QStringLiteral("comment"), QStringLiteral("chk")};
     for (int g = 0; g < groups.rowCount(); ++g) {
         db::Transaction t(m_con);
-        auto bind = [&](db::Query &q) {
+        auto bind = [&](db::Query &q) -> db::Query & {
             q.bindValue(QStringLiteral("uid"), groups.value(g, 0)).bindValue(QStringLiteral("d"), groups.value(g, 1));
             return q;
         };
-        // The last written message that is set stays; a cleared one only when none is set.
-        db::Query pick(m_con, QStringLiteral("Select uid, comment, chk, regdate, moddate From bodymsghis "
-                                             "Where uid = :uid And regdate = :d "
-                                             "Order By (Coalesce(chk, '') <> '') Desc, moddate Desc Limit 1 For Update"));
-        const DataSet keep = bind(pick).open();
-        if (keep.isEmpty())
+        // The table has no key of its own: its rows come in the order they were stored, which breaks a
+        // tie of two messages written on the same day (moddate is a date) in favour of the later one.
+        db::Query all(m_con, QStringLiteral("Select Cast(uid As Binary) As uid, Cast(comment As Binary) As comment, "
+                                            "Cast(chk As Binary) As chk, moddate From bodymsghis "
+                                            "Where uid = :uid And regdate = :d For Update"));
+        const DataSet rows = bind(all).open();
+        if (rows.rowCount() < 2)
             continue;
-        for (const QString &sql : {QStringLiteral("Insert Into bodymsghis_merged Select * From bodymsghis "
-                                                  "Where uid = :uid And regdate = :d"),
-                                   QStringLiteral("Delete From bodymsghis Where uid = :uid And regdate = :d")}) {
-            db::Query q(m_con, sql);
-            bind(q).exec();
+        // The last written message that is set stays; a cleared one only when none is set.
+        auto rank = [&](int r) {
+            const QDate d = rows.value(r, QStringLiteral("moddate")).toDate();
+            return std::tuple(!missing(rows.value(r, QStringLiteral("chk"))), d.isValid(), d.isValid() ? d.toJulianDay() : 0);
+        };
+        int keep = 0;
+        for (int r = 1; r < rows.rowCount(); ++r)
+            if (rank(r) >= rank(keep))
+                keep = r;
+        auto same = [&](int r) {
+            for (const QString &f : texts)
+                if (rows.value(r, f).isValid() != rows.value(keep, f).isValid()
+                    || rows.value(r, f).toByteArray() != rows.value(keep, f).toByteArray())
+                    return false;
+            return rows.value(r, QStringLiteral("moddate")) == rows.value(keep, QStringLiteral("moddate"));
+        };
+        int copies = 0;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            copies += same(r) ? 1 : 0;
+        db::Query save(m_con, QStringLiteral("Insert Into bodymsghis_merged Select * From bodymsghis "
+                                             "Where uid = :uid And regdate = :d"));
+        bind(save).exec();
+        // The kept row stays where it is (with any column this program does not know); the others go.
+        db::Query others(m_con, QStringLiteral("Delete From bodymsghis Where uid = :uid And regdate = :d And Not ("
+                                               "Cast(uid As Binary) <=> :ku And Cast(comment As Binary) <=> :kc And "
+                                               "Cast(chk As Binary) <=> :kk And moddate <=> :km)"));
+        others.bindValue(QStringLiteral("ku"), rows.value(keep, QStringLiteral("uid")));
+        others.bindValue(QStringLiteral("kc"), rows.value(keep, QStringLiteral("comment")));
+        others.bindValue(QStringLiteral("kk"), rows.value(keep, QStringLiteral("chk")));
+        others.bindValue(QStringLiteral("km"), rows.value(keep, QStringLiteral("moddate")));
+        bind(others).exec();
+        if (copies > 1) {
+            db::Query twins(m_con, QStringLiteral("Delete From bodymsghis Where uid = :uid And regdate = :d Limit %1")
+                                       .arg(copies - 1));
+            bind(twins).exec();
         }
-        db::Query put(m_con, QStringLiteral("Insert Into bodymsghis (uid, comment, chk, regdate, moddate) "
-                                            "Values (:uid, :comment, :chk, :regdate, :moddate)"));
-        for (const QString &f : {QStringLiteral("uid"), QStringLiteral("comment"), QStringLiteral("chk"),
-                                 QStringLiteral("regdate"), QStringLiteral("moddate")})
-            put.bindValue(f, keep.value(0, f));
-        put.exec();
         t.commit();
     }
 }

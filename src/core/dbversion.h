@@ -42,6 +42,9 @@ public:
     static QString scriptText(const QByteArray &bytes);
 
 private:
+    // The server's answers when another program did the same a moment before.
+    static constexpr unsigned TableExists = 1050;
+    static constexpr unsigned DuplicateKeyName = 1061;
     static bool accessDenied(unsigned code);
     void mergeAndAddKey(const QString &table, const QStringList &columns, const std::function<void()> &merge);
     void mergeMeasurements();

@@ -782,7 +782,19 @@ void TfmMemberInfo::btnSaveClick()
         refuse(false, QStringLiteral("비밀번호는 열자이하입니다."), QStringLiteral("비밀번호 오류"), edtuID, true);
         return;
     }
-    InsertMember();
+    try {
+        InsertMember();
+    } catch (const db::DbError &e) {
+        // Another program stored the same identifier between the check above and this insert; the card
+        // keeps what was typed.
+        constexpr unsigned DuplicateKey = 1062;
+        if (e.code() != DuplicateKey)
+            throw;
+        refuse(false, QStringLiteral("아이디 %1은(는) 방금 다른 곳에서 등록되었습니다.\n다른 아이디를 사용해주십시요.")
+                          .arg(edtuID->text()),
+               QStringLiteral("중복아이디"), edtuID, true);
+        return;
+    }
     ClearCard();
     edtuID->setFocus();
 }

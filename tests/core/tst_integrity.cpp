@@ -50,16 +50,16 @@ class TestIntegrity : public QObject
         DayRowLock::forget(c, QStringLiteral("DatebodyList"));
         DayRowLock::forget(c, QStringLiteral("bodymsghis"));
     }
-    // A user of the gym database who may read, write and create tables, but not change one.
+    // A user of the gym database of its own, with the given rights and account options; asUser()
+    // connects as it.
     QTemporaryDir userDir;
     QString userName;
-    void makeUserWithoutAlter()
+    void makeUser(const QString &prefix, const QString &rights, const QString &options = {})
     {
-        userName = QStringLiteral("noalter%1").arg(QCoreApplication::applicationPid());
+        userName = prefix + QString::number(QCoreApplication::applicationPid());
         Connection &c = gym->connection();
-        c.execute(QStringLiteral("create or replace user '%1'@'127.0.0.1' identified by 'pw-%1'").arg(userName));
-        c.execute(QStringLiteral("grant select, insert, update, delete, create on `%1`.* to '%2'@'127.0.0.1'")
-                      .arg(gym->name(), userName));
+        c.execute(QStringLiteral("create or replace user '%1'@'127.0.0.1' identified by 'pw-%1' %2").arg(userName, options));
+        c.execute(QStringLiteral("grant %1 on `%2`.* to '%3'@'127.0.0.1'").arg(rights, gym->name(), userName));
         QFile f(userDir.filePath(QStringLiteral("user.cnf")));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("[user]\nhost=127.0.0.1\nport=%1\nuser=%2\npassword=pw-%2\n")
@@ -68,9 +68,15 @@ class TestIntegrity : public QObject
         f.close();
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    std::unique_ptr<Connection> asUser()
+    // May read, write and create tables, but not change one.
+    void makeUserWithoutAlter()
+    {
+        makeUser(QStringLiteral("noalter"), QStringLiteral("select, insert, update, delete, create"));
+    }
+    std::unique_ptr<Connection> asUser(unsigned timeout = Connection::DefaultReadWriteTimeout)
     {
         auto c = std::make_unique<Connection>();
+        c->setReadWriteTimeout(timeout);
         c->setOptionFile(userDir.filePath(QStringLiteral("user.cnf")), QStringLiteral("user"));
         c->setHostName(QStringLiteral("127.0.0.1"));
         c->setDatabase(gym->name());
@@ -89,40 +95,54 @@ private slots:
         gym.reset();
     }
 
-    // A write whose answer does not come within the connection's own timeout may have run: it says so,
-    // and the row is there once the server has finished. A read that times out changed nothing.
-    // Inside a transaction nothing is kept.
+    // A write whose answer does not come within the connection's own timeout may have run: it says so.
+    // Before it says so the statement is ended on the server and its session has gone, so whatever is
+    // read next is final: the lock let go afterwards applies nothing. A read that times out changed
+    // nothing and is left to finish; inside a transaction nothing is kept.
     void timeoutOutcome_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("unknown");
-        QTest::addColumn<int>("rowsAfter");
-        QTest::newRow("single insert") << "insert" << true << 1;
-        QTest::newRow("insert in a transaction") << "transaction" << false << 0;
-        QTest::newRow("read") << "select" << false << 0;
+        QTest::addColumn<bool>("plainUser"); // only the rights on the tables, as a gym's account has
+        QTest::newRow("update of a locked row") << "update" << true << false;
+        QTest::newRow("update of a locked row, plain user") << "update" << true << true;
+        QTest::newRow("single insert") << "insert" << true << false;
+        QTest::newRow("insert in a transaction") << "transaction" << false << false;
+        QTest::newRow("read") << "select" << false << false;
     }
     void timeoutOutcome()
     {
         QFETCH(QString, kind);
         QFETCH(bool, unknown);
-        QFETCH(int, rowsAfter);
+        QFETCH(bool, plainUser);
         // The trigger waits for a row that another session holds, so the insert goes on as soon as that
-        // session lets go, and not before: the server finishes it after the client has given up.
+        // session lets go, and not before.
         gym->exec(QStringLiteral("create table gate (id int primary key) engine=InnoDB"));
         gym->exec(QStringLiteral("insert into gate values (1)"));
         gym->exec(QStringLiteral("create trigger slow before insert on DatebodyList for each row "
                                  "set @g = (select id from gate where id = 1 for update)"));
+        gym->exec(QStringLiteral("insert into bodymsg (num, subject, comment) values (1, '안내', '처음')"));
         auto blocker = second();
         blocker->execute(QStringLiteral("start transaction"));
         blocker->select(QStringLiteral("select id from gate where id = 1 for update"));
-        auto c = TestDb::connect(gym->name());
-        c->setReadWriteTimeout(1);
-        c->connect();
+        blocker->select(QStringLiteral("select num from bodymsg where num = 1 for update"));
+        std::unique_ptr<Connection> c;
+        if (plainUser) {
+            makeUser(QStringLiteral("plain"), QStringLiteral("select, insert, update, delete"));
+            c = asUser(1);
+        } else {
+            c = TestDb::connect(gym->name());
+            c->setReadWriteTimeout(1);
+            c->connect();
+        }
         const qint64 session = c->select(QStringLiteral("select connection_id()")).value(0, 0).toLongLong();
+        QCOMPARE(qint64(c->threadId()), session);
         const QString insert = QStringLiteral("insert into DatebodyList (uid, setdate, stature, weight) "
                                               "values ('kid', '2026-12-11', 140, 35)");
         try {
-            if (kind == QLatin1String("insert")) {
+            if (kind == QLatin1String("update")) {
+                c->execute(QStringLiteral("update bodymsg set comment = '나중' where num = 1"));
+            } else if (kind == QLatin1String("insert")) {
                 c->execute(insert);
             } else if (kind == QLatin1String("transaction")) {
                 Transaction t(*c);
@@ -134,18 +154,55 @@ private slots:
             QFAIL("no error");
         } catch (const DbError &e) {
             QCOMPARE(e.outcomeUnknown(), unknown);
-            if (unknown)
+            if (unknown) {
                 QVERIFY2(e.message().startsWith(QStringLiteral("저장되었는지 확인하지 못했습니다.")), qPrintable(e.message()));
+                QVERIFY2(e.message().contains(QStringLiteral("서버에서 다시 읽은 내용을 확인한 뒤")), qPrintable(e.message()));
+            }
             if (kind != QLatin1String("select"))
                 QVERIFY2(!e.message().contains(QStringLiteral("중단")), qPrintable(e.message()));
             if (kind == QLatin1String("transaction"))
                 QVERIFY2(e.message().contains(QStringLiteral("되돌렸습니다")), qPrintable(e.message()));
         }
+        if (kind != QLatin1String("select")) {
+            // Gone before anyone reads again, with the other session's locks still held.
+            QCOMPARE(count(QStringLiteral("select count(*) from information_schema.processlist where id = %1").arg(session)), 0);
+        }
         blocker->execute(QStringLiteral("commit"));
         waitGone(session);
-        QCOMPARE(count(QStringLiteral("select count(*) from DatebodyList")), rowsAfter);
+        QCOMPARE(count(QStringLiteral("select count(*) from DatebodyList")), 0);
+        QCOMPARE(read(QStringLiteral("select comment from bodymsg where num = 1")).value(0, 0).toString(), QStringLiteral("처음"));
         // The connection is usable again.
         QCOMPARE(c->select(QStringLiteral("select 7")).value(0, 0).toInt(), 7);
+        c->execute(QStringLiteral("update bodymsg set comment = '나중' where num = 1"));
+        QCOMPARE(read(QStringLiteral("select comment from bodymsg where num = 1")).value(0, 0).toString(), QStringLiteral("나중"));
+    }
+
+    // When the statement cannot be ended (here: the account may hold only one connection, and the old
+    // session still holds it), the outcome stays unknown and the message says that it may still land.
+    void aStatementThatCannotBeEndedIsSaidSo()
+    {
+        makeUser(QStringLiteral("oneconn"), QStringLiteral("select, insert, update, delete"),
+                 QStringLiteral("with max_user_connections 1"));
+        Connection &root = gym->connection();
+        root.execute(QStringLiteral("insert into bodymsg (num, subject, comment) values (1, '안내', '처음')"));
+        auto blocker = second();
+        blocker->execute(QStringLiteral("start transaction"));
+        blocker->select(QStringLiteral("select num from bodymsg where num = 1 for update"));
+        auto c = asUser(1);
+        const qint64 session = qint64(c->threadId());
+        try {
+            c->execute(QStringLiteral("update bodymsg set comment = '나중' where num = 1"));
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QVERIFY(e.outcomeUnknown());
+            QVERIFY2(e.message().startsWith(QStringLiteral("저장되었는지 확인하지 못했습니다.")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("나중에 저장될 수도 있습니다")), qPrintable(e.message()));
+        }
+        // As said: the statement was still waiting, and lands once the lock goes.
+        QCOMPARE(count(QStringLiteral("select count(*) from information_schema.processlist where id = %1").arg(session)), 1);
+        blocker->execute(QStringLiteral("commit"));
+        waitGone(session);
+        QCOMPARE(read(QStringLiteral("select comment from bodymsg where num = 1")).value(0, 0).toString(), QStringLiteral("나중"));
     }
 
     // Two connections write the same member and day at the same moment, many times over: one row, with
@@ -403,6 +460,87 @@ private slots:
         c->execute(QStringLiteral("insert into r (uid) values ('after')"));
         QCOMPARE(c->lastInsertId(),
                  quint64(c->select(QStringLiteral("select no from r where uid = 'after'")).value(0, 0).toLongLong()));
+    }
+
+    // Each shape of rows stored twice in an older database: the login step merges it on the server, so
+    // bytes code page 949 cannot decode (valid for the server's euckr) survive; the latest message wins,
+    // a tie of dates going to the row stored last; a value the latest record lacks (0, null, empty),
+    // also an item's value, comes from the latest older record that has it. The keys are added.
+    void mergeShapes_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("checks"); // query, then the text it must give, in pairs
+        const QString msg = QStringLiteral("insert into bodymsghis (uid, comment, chk, regdate, moddate) values ");
+        const QString rec = QStringLiteral("insert into DatebodyList (NO, uid, setdate, stature, weight, note) values ");
+        const QString val = QStringLiteral("insert into bodyItemInfo (bodyList_NO, MeasureItem, Measure_value) values ");
+        QTest::newRow("message 949 cannot decode is the latest")
+            << QStringList{msg + "('kid', '첫째', '개별', '2026-12-11', '2026-12-11'), "
+                                 "('kid', unhex('C8ABA2E878'), '개별', '2026-12-11', '2026-12-12')"}
+            << QStringList{"select group_concat(hex(comment)) from bodymsghis", "C8ABA2E878",
+                           "select count(*) from bodymsghis_merged", "2"};
+        QTest::newRow("message 949 cannot decode is older")
+            << QStringList{msg + "('kid', unhex('C8ABA2E878'), '개별', '2026-12-11', '2026-12-11'), "
+                                 "('kid', '둘째', '개별', '2026-12-11', '2026-12-12')"}
+            << QStringList{"select group_concat(comment) from bodymsghis", "둘째",
+                           "select count(*) from bodymsghis_merged where comment = unhex('C8ABA2E878')", "1"};
+        QTest::newRow("same day: the one stored last")
+            << QStringList{msg + "('kid', '먼저', '개별', '2026-12-11', '2026-12-11'), "
+                                 "('kid', '가운데', '전체', '2026-12-11', '2026-12-11'), "
+                                 "('kid', '나중', '개별', '2026-12-11', '2026-12-11')"}
+            << QStringList{"select group_concat(comment) from bodymsghis", "나중"};
+        QTest::newRow("a set message over a later cleared one")
+            << QStringList{msg + "('kid', '설정', '개별', '2026-12-11', '2026-12-11'), "
+                                 "('kid', '', '', '2026-12-11', '2026-12-12')"}
+            << QStringList{"select group_concat(comment) from bodymsghis", "설정"};
+        QTest::newRow("twins and identifiers in another case")
+            << QStringList{msg + "('kid', '같음', '개별', '2026-12-11', '2026-12-11'), "
+                                 "('KID', '같음', '개별', '2026-12-11', '2026-12-11'), "
+                                 "('KID', '같음', '개별', '2026-12-11', '2026-12-11')"}
+            << QStringList{"select group_concat(concat(uid, comment)) from bodymsghis", "KID같음",
+                           "select count(*) from bodymsghis_merged", "3"};
+        QTest::newRow("identifier 949 cannot decode")
+            << QStringList{msg + "(unhex('A2E878'), '가', '개별', '2026-12-11', '2026-12-11'), "
+                                 "(unhex('A2E878'), '나', '개별', '2026-12-11', '2026-12-12')",
+                           rec + "(1, unhex('A2E878'), '2026-12-11', 130, 30, ''), (2, unhex('A2E878'), '2026-12-11', 131, 31, '')"}
+            << QStringList{"select group_concat(concat(hex(uid), comment)) from bodymsghis", "A2E878나",
+                           "select group_concat(concat(NO, hex(uid))) from DatebodyList", "2A2E878"};
+        QTest::newRow("a batch's empty cells over real values")
+            << QStringList{rec + "(1, 'kid', '2026-12-11', 130, 30, ''), (2, 'kid', '2026-12-11', 131, 0, '')",
+                           val + "(1, '악력', 25), (1, '윗몸말아올리기', 15), (1, '오래달리기', 300), "
+                                 "(2, '악력', 0), (2, '윗몸말아올리기', null), (2, '오래달리기', 280)"}
+            << QStringList{"select concat_ws(' ', NO, stature, weight) from DatebodyList", "2 131 30",
+                           "select group_concat(concat(MeasureItem, Measure_value) order by MeasureItem) from bodyItemInfo "
+                           "where bodyList_NO = 2", "악력25,오래달리기280,윗몸말아올리기15",
+                           "select count(*) from bodyItemInfo", "3",
+                           "select group_concat(Measure_value order by Measure_value) from bodyItemInfo_merged", "15,25,300"};
+        QTest::newRow("the latest older value, of three records")
+            << QStringList{rec + "(1, 'kid', '2026-12-11', 130, 30, ''), (2, 'kid', '2026-12-11', 0, 31, ''), "
+                                 "(3, 'kid', '2026-12-11', null, 0, '')",
+                           val + "(1, '악력', 20), (2, '악력', 22), (3, '악력', 0)"}
+            << QStringList{"select concat_ws(' ', NO, stature, weight) from DatebodyList", "3 130 31",
+                           "select group_concat(Measure_value) from bodyItemInfo", "22"};
+        QTest::newRow("note and item name 949 cannot decode")
+            << QStringList{rec + "(1, 'kid', '2026-12-11', 130, 30, unhex('C8ABA2E878')), (2, 'kid', '2026-12-11', 131, 31, '')",
+                           val + "(1, unhex('A2E8'), 7), (2, '악력', 22)"}
+            << QStringList{"select hex(note) from DatebodyList", "C8ABA2E878",
+                           "select group_concat(concat(hex(MeasureItem), '=', Measure_value) order by MeasureItem) "
+                           "from bodyItemInfo where bodyList_NO = 2", "A2E8=7,BEC7B7C2=22"};
+    }
+    void mergeShapes()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, checks);
+        dropUniqueKeys();
+        Connection &c = gym->connection();
+        for (const QString &sql : rows)
+            c.execute(sql);
+
+        DbVersion(c).EnsureUniqueKeys();
+
+        QVERIFY(DayRowLock::hasUniqueKey(c, QStringLiteral("DatebodyList"), {QStringLiteral("uid"), QStringLiteral("setdate")}));
+        QVERIFY(DayRowLock::hasUniqueKey(c, QStringLiteral("bodymsghis"), {QStringLiteral("uid"), QStringLiteral("regdate")}));
+        for (int i = 0; i + 1 < checks.size(); i += 2)
+            QCOMPARE(read(checks[i]).value(0, 0).toString(), checks[i + 1]);
     }
 
     // An older database holding measurements and messages twice: the login step merges them without

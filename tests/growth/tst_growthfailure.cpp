@@ -8,6 +8,7 @@
 #include "dateinput.h"
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -20,14 +21,19 @@ class TestGrowthFailure : public QObject
     std::unique_ptr<TestDb::Environment> env;
     std::unique_ptr<RecordingMessageService> messages;
 
-    int bodies()
+    // A second program's connection to the test's gym database.
+    std::unique_ptr<db::Connection> gymConnection()
     {
         auto c = std::make_unique<db::Connection>();
         c->setOptionFile(server->optionFile(), QStringLiteral("central"));
         c->setHostName(QStringLiteral("127.0.0.1"));
         c->setDatabase(QStringLiteral("gym_demo"));
         c->connect();
-        return c->select(QStringLiteral("select count(*) from DatebodyList where uid = 'kim01'")).value(0, 0).toInt();
+        return c;
+    }
+    int bodies()
+    {
+        return gymConnection()->select(QStringLiteral("select count(*) from DatebodyList where uid = 'kim01'")).value(0, 0).toInt();
     }
 
 private slots:
@@ -90,8 +96,9 @@ private slots:
         QCOMPARE(s.GridHistory->item(1, 1)->text(), QStringLiteral("141.5"));
     }
 
-    // A save whose answer does not come in time may have been stored: the box says so, never "중단";
-    // the server does finish it, and the same click again still leaves one record of the day.
+    // A save whose answer does not come in time may have been stored: the box says so, never "중단".
+    // The statement is ended on the server before the screen reads again, so the lock let go afterwards
+    // applies nothing behind the screen's back; the same click again stores the one record of the day.
     void saveOfUnknownOutcome()
     {
         DM->ZCon.execute(QStringLiteral("drop table if exists gate"));
@@ -100,11 +107,7 @@ private slots:
         DM->ZCon.execute(QStringLiteral("insert into gate values (1)"));
         DM->ZCon.execute(QStringLiteral("create trigger slow before insert on DatebodyList for each row "
                                         "set @g = (select id from gate where id = 1 for update)"));
-        auto blocker = std::make_unique<db::Connection>();
-        blocker->setOptionFile(server->optionFile(), QStringLiteral("central"));
-        blocker->setHostName(QStringLiteral("127.0.0.1"));
-        blocker->setDatabase(QStringLiteral("gym_demo"));
-        blocker->connect();
+        auto blocker = gymConnection();
         blocker->execute(QStringLiteral("start transaction"));
         blocker->select(QStringLiteral("select id from gate where id = 1 for update"));
 
@@ -126,7 +129,7 @@ private slots:
         QCOMPARE(messages->last().kind, MessageService::Kind::Error);
         QVERIFY2(messages->last().text.contains(QStringLiteral("저장되었는지 확인하지 못했습니다.")), qPrintable(messages->last().text));
         QVERIFY(!messages->last().text.contains(QStringLiteral("중단")));
-        QTRY_COMPARE_WITH_TIMEOUT(bodies(), 1, 60000);
+        QCOMPARE(bodies(), 0);
 
         messages->clear();
         s.edtAHeight->setValue(141);
@@ -136,6 +139,44 @@ private slots:
         QCOMPARE(DM->ZCon.select(QStringLiteral("select stature from DatebodyList where uid = 'kim01'")).value(0, 0).toDouble(),
                  141.0);
         DM->ZCon.execute(QStringLiteral("drop trigger slow"));
+    }
+
+    // A template's "수 정" while another session holds the template's row: the box says the outcome is
+    // unknown, the statement is gone from the server before the list is read again, and the lock let go
+    // afterwards leaves the stored text as it was.
+    void templateChangeUnderARowLock()
+    {
+        DM->ZCon.execute(QStringLiteral("delete from bodymsg"));
+        DM->ZCon.execute(QStringLiteral("insert into bodymsg (num, subject, comment) values (1, '칭찬', '잘했어요')"));
+        auto blocker = gymConnection();
+        blocker->execute(QStringLiteral("start transaction"));
+        blocker->select(QStringLiteral("select num from bodymsg where num = 1 for update"));
+
+        // A short limit, in effect from the next connect (before the screen moves the settings).
+        DM->ZCon.setReadWriteTimeout(1);
+        DM->ZCon.connect();
+        TfmGrowth s;
+        s.resize(1100, 760);
+        s.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
+        s.GridMsg->setCurrentCell(0, 1);
+        s.GridMsgClick();
+        QCOMPARE(s.Memo->toPlainText(), QStringLiteral("잘했어요"));
+        s.Memo->setPlainText(QStringLiteral("더 잘했어요"));
+        const quint64 session = DM->ZCon.threadId();
+        s.BitBtn2->click();
+        DM->ZCon.setReadWriteTimeout(db::Connection::DefaultReadWriteTimeout);
+        QCOMPARE(messages->entries.size(), 1);
+        QVERIFY2(messages->last().text.startsWith(QStringLiteral("저장되었는지 확인하지 못했습니다.")),
+                 qPrintable(messages->last().text));
+        auto look = gymConnection();
+        QCOMPARE(look->select(QStringLiteral("select count(*) from information_schema.processlist where id = %1").arg(session))
+                     .value(0, 0)
+                     .toInt(),
+                 0);
+        blocker->execute(QStringLiteral("commit"));
+        QCOMPARE(look->select(QStringLiteral("select comment from bodymsg where num = 1")).value(0, 0).toString(),
+                 QStringLiteral("잘했어요"));
     }
 
     // A member that cannot be read shows an error, not an empty card aged "0년 0개월".

@@ -1,5 +1,6 @@
 #include "apptitle.h"
 #include "cp949.h"
+#include "dayrowlock.h"
 #include "dbversion.h"
 #include "messageservice.h"
 #include "programdir.h"
@@ -9,6 +10,9 @@
 #include "uitestmain.h"
 #include <QDir>
 #include <QFile>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 // The schema version of a gym database on the real server, through the main window's first show and
 // through the version object itself.
@@ -50,6 +54,41 @@ class TestDbVersion : public QObject
         QFile f(QDir(env->programDir()).filePath("2010_PAPS.sql"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(text);
+    }
+
+    // The database as an older installation left it: no unique keys on the two tables, rows stored twice
+    // (one message holding bytes that code page 949 cannot decode, valid for the server), no DB_VERSION.
+    void makeOlderDatabase()
+    {
+        TestDb::GymDatabase &g = env->gym();
+        g.exec("drop table if exists DB_VERSION, DatebodyList_merged, bodyItemInfo_merged, bodymsghis_merged");
+        for (const char *table : {"DatebodyList", "bodymsghis", "bodyItemInfo"})
+            g.exec(QStringLiteral("delete from %1").arg(table));
+        for (const QString &key : {QStringLiteral("DatebodyList_uid_setdate"), QStringLiteral("bodymsghis_uid_regdate")}) {
+            const QString table = key.section('_', 0, 0);
+            if (!g.connection().select(QStringLiteral("show index from %1 where Key_name = '%2'").arg(table, key)).isEmpty())
+                g.exec(QStringLiteral("alter table %1 drop index %2").arg(table, key));
+        }
+        g.exec("insert into DatebodyList (NO, uid, setdate, stature, weight) values "
+               "(1, 'kid', '2026-12-11', 130, 30), (2, 'kid', '2026-12-11', 131, 0), (3, 'kim', '2026-12-11', 120, 25), "
+               "(4, 'kim', '2026-12-11', 121, 26)");
+        g.exec("insert into bodyItemInfo (bodyList_NO, MeasureItem, Measure_value) values (1, '악력', 25), (2, '악력', 0)");
+        g.exec("insert into bodymsghis (uid, comment, chk, regdate, moddate) values "
+               "('kid', '첫째', '개별', '2026-12-11', '2026-12-11'), "
+               "('kid', unhex('C8ABA2E878'), '개별', '2026-12-11', '2026-12-12')");
+    }
+    void verifyMerged()
+    {
+        db::Connection &c = env->gym().connection();
+        QVERIFY(DayRowLock::hasUniqueKey(c, "DatebodyList", {"uid", "setdate"}));
+        QVERIFY(DayRowLock::hasUniqueKey(c, "bodymsghis", {"uid", "regdate"}));
+        QCOMPARE(c.select("select group_concat(NO order by NO) from DatebodyList").value(0, 0).toString(), QString("2,4"));
+        QCOMPARE(c.select("select Measure_value from bodyItemInfo where bodyList_NO = 2").value(0, 0).toDouble(), 25.0);
+        QCOMPARE(c.select("select group_concat(hex(comment)) from bodymsghis").value(0, 0).toString(), QString("C8ABA2E878"));
+        const DataSet version = c.select("select ZARQ2 from DB_VERSION");
+        QVERIFY(version.rowCount() >= 1);
+        for (int r = 0; r < version.rowCount(); ++r)
+            QCOMPARE(version.value(r, 0).toString(), QString("201002220005"));
     }
 
 private slots:
@@ -227,6 +266,53 @@ private slots:
         const auto entries = start();
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries[0].kind, MessageService::Kind::Error);
+    }
+
+    // Rows stored twice, one holding bytes the program cannot decode: the merge copies them as stored,
+    // and the login goes on to the version check.
+    void anOlderDatabaseWithUndecodableBytes()
+    {
+        makeOlderDatabase();
+        const auto entries = start({false});
+        QCOMPARE(texts(entries), QStringList({Question}));
+        verifyMerged();
+        QVERIFY(start().isEmpty());
+    }
+
+    // Two programs logging in on such a database at the same moment: both finish every check without an
+    // error (a key or table the other one added meanwhile is no failure), and the rows are merged once.
+    void twoLoginsAtOnce()
+    {
+        for (int round = 0; round < 6; ++round) {
+            makeOlderDatabase();
+            std::atomic<int> ready{0};
+            QStringList errors;
+            std::mutex errorsMutex;
+            auto login = [&] {
+                try {
+                    db::Connection c;
+                    c.setOptionFile(TestDb::optionFile(), QStringLiteral("central"));
+                    c.setHostName(QStringLiteral("127.0.0.1"));
+                    c.setDatabase(env->gym().name());
+                    c.setReadCommitted(true);
+                    c.connect();
+                    DbVersion v(c);
+                    v.Confirm = [](const QString &) { return false; };
+                    ++ready;
+                    while (ready.load() < 2)
+                        std::this_thread::yield();
+                    v.CheckDBVersions({QStringLiteral("ZARQ2")});
+                } catch (const std::exception &e) {
+                    std::lock_guard lock(errorsMutex);
+                    errors << QString::fromUtf8(e.what());
+                }
+            };
+            std::thread a(login), b(login);
+            a.join();
+            b.join();
+            QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+            verifyMerged();
+        }
     }
 
     void theFirstShowRunsTheCheck()

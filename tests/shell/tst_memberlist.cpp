@@ -24,6 +24,8 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QToolButton>
+#include <QElapsedTimer>
+#include <thread>
 
 using Kind = MessageService::Kind;
 
@@ -260,6 +262,55 @@ private slots:
             QCOMPARE(card.edtPasswd->selectedText(), pw1);
         else if (!uid.isEmpty())
             QCOMPARE(card.edtuID->selectedText(), uid);
+    }
+
+    // Two programs save a new member with the same identifier: both pass the check while the other's
+    // insert is still open. The second is told in Korean that the identifier was just taken elsewhere,
+    // and its card keeps everything typed.
+    void newIdentifierTakenMeanwhile()
+    {
+        RecordingMessageService rec;
+        TfmMemberInfo card;
+        card.SetCardMode(0);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowActive(&card));
+        card.edtuID->setText("race01");
+        card.edtName->setText(QStringLiteral("박서준"));
+        card.edtPasswd->setText("1234");
+        card.edtPasswd1->setText("1234");
+        card.edtName->setFocus();
+        auto other = TestDb::connect(env->gym().name());
+        other->execute("start transaction");
+        other->execute(QStringLiteral("insert into members (uid, uname, bigo) values ('race01', '김하늘', '입관')"));
+        // The other program commits once this card's insert waits for its row.
+        const quint64 session = DM->ZCon.threadId();
+        std::thread committer([&] {
+            auto watch = TestDb::connect();
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 60000
+                   && watch->select(QStringLiteral("select count(*) from information_schema.processlist "
+                                                   "where id = %1 and info like 'insert into members%'")
+                                        .arg(session))
+                              .value(0, 0)
+                              .toInt()
+                          == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            other->execute("commit");
+        });
+        QTest::mouseClick(card.btnSave, Qt::LeftButton);
+        committer.join();
+        QCOMPARE(rec.entries.size(), 1);
+        QCOMPARE(rec.last().kind, Kind::Information);
+        QCOMPARE(rec.last().title, QStringLiteral("중복아이디"));
+        QCOMPARE(rec.last().text, QStringLiteral("아이디 race01은(는) 방금 다른 곳에서 등록되었습니다.\n"
+                                                 "다른 아이디를 사용해주십시요."));
+        QVERIFY(card.isVisible());
+        QCOMPARE(QApplication::focusWidget(), card.edtuID);
+        QCOMPARE(card.edtuID->selectedText(), QStringLiteral("race01"));
+        QCOMPARE(card.edtName->text(), QStringLiteral("박서준"));
+        QCOMPARE(card.edtPasswd->text(), QStringLiteral("1234"));
+        QCOMPARE(rows("select group_concat(uname) from members").value(0, 0).toString(), QStringLiteral("김하늘"));
     }
 
     // Dates typed into the card's three date boxes are the dates written; a text that is no date is

@@ -283,7 +283,8 @@ private slots:
     }
 
     // An update whose answer does not come in time may have been made: the box says so (never "중단"),
-    // and the edits show what the server holds once it has finished.
+    // and the edits show what the server holds. The statement was ended on the server before that
+    // re-read, so what they show stays true when the lock goes.
     void anUpdateOfUnknownOutcomeSaysSoAndReadsAgain()
     {
         env->gym().exec("create table gate (id int primary key) engine=InnoDB");
@@ -303,7 +304,6 @@ private slots:
         dlg.btnSaveClick();
         // Read again at once: the edit shows the stored name, not the typed one.
         QCOMPARE(dlg.edtName->text(), QStringLiteral("자르밋 태권도"));
-        // The server finishes the update as soon as the blocker lets go, after the dialog has given up.
         blocker->execute("commit");
         DM->ZCon.setReadWriteTimeout(timeout);
         QVERIFY(!rec.entries.isEmpty());
@@ -311,7 +311,7 @@ private slots:
         QVERIFY2(rec.entries.first().text.contains(QStringLiteral("저장되었는지 확인하지 못했습니다.")),
                  qPrintable(rec.entries.first().text));
         QVERIFY(!rec.entries.first().text.contains(QStringLiteral("중단")));
-        QTRY_COMPARE_WITH_TIMEOUT(stored("name").toString(), QStringLiteral("바뀐 이름"), 60000);
+        QCOMPARE(stored("name").toString(), QStringLiteral("자르밋 태권도"));
     }
 
     void theDialogLooksRight()

@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <cctype>
 #include <charconv>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <vector>
 #include <errmsg.h>
@@ -148,6 +150,8 @@ void Connection::openHandle(const QString &hostName, const QString &database)
     }
     m_liveHost = hostName;
     m_liveDatabase = database;
+    m_threadId = mysql_thread_id(m);
+    m_linkAge.start();
 }
 
 void Connection::closeHandle()
@@ -363,23 +367,31 @@ st_mysql_res *Connection::send(const QByteArray &sql)
         // The handle is of no further use; the next statement connects again.
         const QString message = QString::fromUtf8(mysql_error(m));
         const QString state = QString::fromLatin1(mysql_sqlstate(m));
+        const quint64 thread = m_threadId;
+        const qint64 age = m_linkAge.elapsed();
         closeHandle();
         const bool timedOut = clock.elapsed() >= qint64(m_ioTimeout) * 1000 - 250;
+        // The statement left the program and may still be running (waiting for a lock, say): it is ended
+        // on the server before anyone reads again, so what is read then is final.
+        const bool mayRun = timedOut || code == CR_SERVER_LOST;
         if (m_transaction) {
             m_transactionLost = true;
-            // Before COMMIT the server throws the open transaction away with the session; the COMMIT
-            // itself may have been carried out before the answer was lost.
+            const bool ended = !mayRun || endAbandonedStatement(thread, age);
+            // Before COMMIT the server throws the open transaction away with the session (at the latest
+            // when a statement it could not end has finished); the COMMIT itself may have been carried
+            // out before the answer was lost.
             if (!commit)
                 throw DbError(timedOut ? QStringLiteral("데이터베이스 서버가 %1초 동안 응답하지 않아 저장하지 않았습니다. "
                                                         "함께 저장하던 내용도 모두 되돌렸습니다.")
                                              .arg(m_ioTimeout)
                                        : QString::fromUtf8(RolledBack) + message,
                               code, state);
-            throw DbError(unknownOutcome(timedOut, message), code, state, DbError::Kind::OutcomeUnknown);
+            throw DbError(unknownOutcome(timedOut, message, ended), code, state, DbError::Kind::OutcomeUnknown);
         }
         if (timedOut) {
             if (!isRead(sql))
-                throw DbError(unknownOutcome(true, message), code, state, DbError::Kind::OutcomeUnknown);
+                throw DbError(unknownOutcome(true, message, endAbandonedStatement(thread, age)), code, state,
+                              DbError::Kind::OutcomeUnknown);
             throw DbError(QStringLiteral("데이터베이스 서버가 %1초 동안 응답하지 않아 작업을 중단했습니다.\n"
                                          "네트워크와 서버를 확인한 뒤 다시 시도하십시오.")
                               .arg(m_ioTimeout),
@@ -390,18 +402,72 @@ st_mysql_res *Connection::send(const QByteArray &sql)
         if (!again) {
             if (code == CR_SERVER_GONE_ERROR || isRead(sql))
                 throw DbError(QStringLiteral("데이터베이스 서버와의 연결이 끊어졌습니다.\n") + message, code, state);
-            throw DbError(unknownOutcome(false, message), code, state, DbError::Kind::OutcomeUnknown);
+            throw DbError(unknownOutcome(false, message, endAbandonedStatement(thread, age)), code, state,
+                          DbError::Kind::OutcomeUnknown);
         }
         ensureConnected();
     }
 }
 
-QString Connection::unknownOutcome(bool timedOut, const QString &message) const
+QString Connection::unknownOutcome(bool timedOut, const QString &message, bool ended) const
 {
     return QStringLiteral("저장되었는지 확인하지 못했습니다.\n")
            + (timedOut ? QStringLiteral("데이터베이스 서버가 %1초 동안 응답하지 않았습니다.").arg(m_ioTimeout)
                        : QStringLiteral("보낸 뒤 데이터베이스 서버와의 연결이 끊어졌습니다. (%1)").arg(message))
-           + QStringLiteral("\n서버에서 다시 읽은 내용을 확인한 뒤, 필요하면 다시 입력하십시오.");
+           + (ended ? QStringLiteral("\n서버에서 다시 읽은 내용을 확인한 뒤, 필요하면 다시 입력하십시오.")
+                    : QStringLiteral("\n보낸 내용을 서버에서 멈추게 하지 못했습니다. 서버가 아직 처리하고 있어 나중에 "
+                                     "저장될 수도 있습니다.\n잠시 뒤 다시 읽어 확인한 뒤, 필요하면 다시 입력하십시오."));
+}
+
+bool Connection::endAbandonedStatement(quint64 threadId, qint64 linkAgeMs) const
+{
+    if (threadId == 0)
+        return false;
+    bool ended = false;
+    runBlocking([&] {
+        try {
+            // Connecting has its own limit, as everywhere; the wait for the session then has DbTimeout.
+            Connection k;
+            k.setOptionFile(m_optionFile, m_group);
+            k.setHostName(m_liveHost);
+            k.setPort(m_port);
+            k.setConnectTimeout(m_timeout);
+            k.setReadWriteTimeout(m_ioTimeout);
+            k.connect();
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 limit = qint64(m_ioTimeout) * 1000;
+            // A server that has restarted since the link was made took the statement with it, and the
+            // id may belong to someone else's session now.
+            const DataSet up = k.select(QStringLiteral("Show Global Status Like 'Uptime'"));
+            if (up.rowCount() == 1 && up.value(0, 1).toLongLong() * 1000 + 1000 < linkAgeMs) {
+                ended = true;
+                return;
+            }
+            try {
+                k.execute(QStringLiteral("Kill Query %1").arg(threadId));
+            } catch (const DbError &e) {
+                if (e.code() != 1094) // no such session: it has already gone
+                    throw;
+            }
+            // The link is closed on this side, so the session ends as soon as its statement has: the
+            // statement and, inside a transaction, everything before it is then over on the server.
+            const QString gone = QStringLiteral("Select Count(*) From information_schema.PROCESSLIST Where ID = %1")
+                                     .arg(threadId);
+            for (int pause = 5;; pause = qMin(pause * 2, 200)) {
+                if (k.select(gone).value(0, 0).toLongLong() == 0) {
+                    ended = true;
+                    return;
+                }
+                if (clock.elapsed() + pause > limit)
+                    return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+            }
+        } catch (const DbError &) {
+            // No way to the server: the statement may still be running there.
+        }
+    });
+    return ended;
 }
 
 void Connection::begin()
