@@ -80,20 +80,14 @@ PapsTableEditor::PapsTableEditor(const Options &options, QWidget *owner)
     setWindowTitle(m_o.caption);
 
     Query = new TableQuery(this);
-    Query->setSql(QStringLiteral("Select * from %1 order by %2")
-                      .arg(db::Connection::quoteIdentifier(m_o.table), db::Connection::quoteIdentifier(m_o.key)));
     Query->setTable(m_o.table, m_o.key, m_o.fields);
     // Every table kept here numbers its rows largest-plus-one; a second instance may have taken the
     // number meanwhile, so the row takes it again when it is written.
     Query->NewKey = [this] { return QVariant(NextId(m_o.key, m_o.table)); };
     Model = new PapsEditModel(Query, this);
+    // The name the row had when it was read: that is the row the other user changed.
     Query->RowName = [this](int row) {
-        // The name the row had when it was read: that is the row the other user changed.
-        const int f = Query->data().fieldIndex(m_o.nameField);
-        if (f < 0)
-            return QString();
-        const QVector<QVariant> was = Query->storedRow(row);
-        return (was.isEmpty() ? Query->data().value(row, f) : was.value(f)).toString();
+        return m_o.nameField.isEmpty() ? QString() : Query->storedText(row, m_o.nameField);
     };
     Query->DescribeChanges = [this](int row, const QStringList &fields) { return Model->describe(row, fields); };
     Model->setCheckColumn(true, m_o.checkHeader);

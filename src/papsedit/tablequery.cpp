@@ -32,10 +32,35 @@ QVariant TableQuery::key(int row) const
 
 void TableQuery::open()
 {
-    db::Query q(DM->ZCon, m_sql);
+    // A query over a table reads it itself, its written columns once more as the bytes stored: a later
+    // write compares against those, whatever the code page makes of them.
+    const bool own = !m_table.isEmpty();
+    QStringList bytes;
+    for (int i = 0; i < m_fields.size(); ++i)
+        bytes << QStringLiteral(", cast(%1 as binary) as %2")
+                     .arg(Connection::quoteIdentifier(m_fields.at(i)),
+                          Connection::quoteIdentifier(QStringLiteral("stored %1").arg(i)));
+    db::Query q(DM->ZCon, own ? QStringLiteral("select *%1 from %2 order by %3")
+                                    .arg(bytes.join(QString()), Connection::quoteIdentifier(m_table),
+                                         Connection::quoteIdentifier(m_key))
+                              : m_sql);
     for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
         q.bindValue(it.key(), it.value());
     DataSet fresh = q.open();
+    QVector<QVector<QVariant>> stored;
+    if (own) {
+        const int shown = fresh.fieldCount() - int(m_fields.size());
+        DataSet rows;
+        for (int i = 0; i < shown; ++i)
+            rows.addField(fresh.fieldName(i), fresh.field(i).type);
+        QVector<QVector<QVariant>> all = fresh.takeRows();
+        for (QVector<QVariant> &r : all) {
+            stored << r.mid(shown);
+            r.resize(shown);
+        }
+        rows.setRows(std::move(all));
+        fresh = std::move(rows);
+    }
     fresh.beforePost = [this](DataSet &) {
         if (BeforePost)
             BeforePost();
@@ -52,7 +77,7 @@ void TableQuery::open()
     m_inserting = false;
     m_open = true;
     m_ds = std::move(fresh); // keeps the listeners: the grid sees one reset
-    rememberRows();
+    rememberRows(stored);
     m_ds.first();
     checkState();
     if (AfterOpen)
@@ -257,7 +282,7 @@ QString TableQuery::identityOf(const QVector<QVariant> &values) const
     return id;
 }
 
-void TableQuery::rememberRows()
+void TableQuery::rememberRows(const QVector<QVector<QVariant>> &bytes)
 {
     m_stored.clear();
     if (m_identity.isEmpty() && m_key.isEmpty())
@@ -265,8 +290,15 @@ void TableQuery::rememberRows()
     // A row read twice (no key) counts as it was read first, as the screens show it.
     for (int r = 0; r < m_ds.rowCount(); ++r) {
         const QString id = identityOf(m_ds.row(r));
-        if (!m_stored.contains(id))
-            m_stored.insert(id, m_ds.row(r));
+        if (m_stored.contains(id))
+            continue;
+        QVector<QVariant> row = m_ds.row(r);
+        for (int i = 0; r < bytes.size() && i < m_fields.size(); ++i) {
+            const int f = m_ds.fieldIndex(m_fields.at(i));
+            if (f >= 0 && row.at(f).typeId() == QMetaType::QString)
+                row[f] = bytes.at(r).value(i);
+        }
+        m_stored.insert(id, row);
     }
 }
 
@@ -279,8 +311,23 @@ QVector<QVariant> TableQuery::storedRow(int row) const
 
 void TableQuery::markStored(int row)
 {
-    if (row >= 0 && row < m_ds.rowCount())
-        m_stored.insert(identityOf(m_ds.row(row)), m_ds.row(row));
+    if (row < 0 || row >= m_ds.rowCount())
+        return;
+    const QString id = identityOf(m_ds.row(row));
+    QVector<QVariant> now = m_ds.row(row);
+    // A column not written keeps the bytes it was read as.
+    const QVector<QVariant> was = m_stored.value(id);
+    for (int c = 0; c < now.size() && c < was.size(); ++c)
+        if (sameValue(now.at(c), was.at(c)))
+            now[c] = was.at(c);
+    m_stored.insert(id, now);
+}
+
+QString TableQuery::storedText(int row, const QString &field) const
+{
+    const QVector<QVariant> was = storedRow(row);
+    const QVariant v = was.isEmpty() ? m_ds.value(row, field) : was.value(m_ds.fieldIndex(field));
+    return v.typeId() == QMetaType::QByteArray ? DM->ZCon.decode(v.toByteArray()) : v.toString();
 }
 
 QStringList TableQuery::changedFields(int row, const QStringList &fields) const
@@ -296,10 +343,16 @@ QStringList TableQuery::changedFields(int row, const QStringList &fields) const
 bool TableQuery::sameValue(const QVariant &a, const QVariant &b)
 {
     auto empty = [](const QVariant &v) {
-        return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+        return !v.isValid() || v.isNull()
+               || ((v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) && v.toString().isEmpty());
     };
     if (empty(a) || empty(b))
         return empty(a) && empty(b);
+    // A text against the bytes it was read from: as the connection reads them.
+    if (a.typeId() == QMetaType::QByteArray && b.typeId() == QMetaType::QString)
+        return DM->ZCon.decode(a.toByteArray()) == b.toString();
+    if (b.typeId() == QMetaType::QByteArray && a.typeId() == QMetaType::QString)
+        return DM->ZCon.decode(b.toByteArray()) == a.toString();
     auto number = [](const QVariant &v) {
         switch (v.typeId()) {
         case QMetaType::Int:
@@ -320,7 +373,7 @@ bool TableQuery::sameValue(const QVariant &a, const QVariant &b)
 QString TableQuery::sameAs(const QString &column, const QString &param, const QVariant &value)
 {
     const QString col = Connection::quoteIdentifier(column);
-    if (value.typeId() == QMetaType::QString && !value.isNull())
+    if ((value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) && !value.isNull())
         return QStringLiteral("cast(%1 as binary) <=> cast(:%2 as binary)").arg(col, param);
     return QStringLiteral("%1 <=> :%2").arg(col, param);
 }

@@ -42,7 +42,8 @@ public:
     explicit TableQuery(QObject *parent = nullptr);
     ~TableQuery() override;
 
-    // The statement that open() runs on the gym connection, with :name parameters.
+    // The statement that open() runs on the gym connection, with :name parameters (a query with a
+    // table reads all of it, ordered by its key).
     void setSql(const QString &sql) { m_sql = sql; }
     QString sql() const { return m_sql; }
     void setParam(const QString &name, const QVariant &value) { m_params[name] = value; }
@@ -77,12 +78,14 @@ public:
     // deleted.
     bool deleteRow(int row = -1);
 
-    // The row of the table with the identity the row has now, as it was read or last written from here;
-    // empty when none was read.
+    // The row of the table with the identity the row has now, as it was read (texts of a table's
+    // written columns as their bytes) or last written from here; empty when none was read.
     QVector<QVariant> storedRow(int row) const;
     bool isStored(int row) const { return !storedRow(row).isEmpty(); }
     // The row as it stands is what the table holds now (after a write of its own).
     void markStored(int row);
+    // A column of the stored row as text (the row's own value when none was read).
+    QString storedText(int row, const QString &field) const;
     // The fields among these whose value differs from the stored row (all of them without one).
     QStringList changedFields(int row, const QStringList &fields) const;
     // A condition that a column still holds a value as the server sent it: a text byte for byte (no
@@ -128,7 +131,7 @@ private:
     void write();
     QString identityOf(const QVector<QVariant> &values) const;
     bool keyExists(const QVariant &key) const;
-    void rememberRows();
+    void rememberRows(const QVector<QVector<QVariant>> &bytes);
 
     DataSet m_ds;
     QString m_sql;

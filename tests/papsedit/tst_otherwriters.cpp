@@ -179,6 +179,33 @@ private slots:
         QCOMPARE(e.Query->state(), TableQuery::State::Browse);
     }
 
+    // A text whose bytes no code page 949 character makes (stored from outside) is compared as the bytes
+    // it was read as: the row's other columns can be changed and the row deleted, and the bytes stay.
+    void undecodableBytesStayAsStored()
+    {
+        threeRows("bodyItem");
+        gym().exec("update bodyItem set Skill = X'C8ABA2E878' where NO = 2");
+        Tfrmbodyitem e;
+        QVERIFY(showActive(e));
+        pickInto(e.cxGrid1DBTableView1, 1, e.columnOf("StrengthUnit"), QStringLiteral("kg"));
+        QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+        QCOMPARE(rows(gym(), "select hex(Skill), StrengthUnit from bodyItem where NO = 2"), QStringList({"C8ABA2E878|kg"}));
+        // Changed elsewhere byte for byte, it is a change.
+        auto other = TestDb::connect(gym().name());
+        other->execute("update bodyItem set Skill = X'C8ABA2E879' where NO = 2");
+        pickInto(e.cxGrid1DBTableView1, 1, e.columnOf("StrengthUnit"), QStringLiteral("cm"));
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().kind, MessageService::Kind::Warning);
+        QCOMPARE(rows(gym(), "select hex(Skill), StrengthUnit from bodyItem where NO = 2"), QStringList({"C8ABA2E879|kg"}));
+        QTRY_COMPARE(e.Query->state(), TableQuery::State::Browse);
+        QTRY_COMPARE(e.Model->index(1, e.columnOf("StrengthUnit")).data().toString(), QStringLiteral("kg"));
+        messages->answers << true;
+        e.focusRow(1);
+        QTest::mouseClick(e.btnDelete, Qt::LeftButton);
+        QCOMPARE(messages->entries.size(), 2);
+        QCOMPARE(count(gym(), "bodyItem"), 2);
+    }
+
     // "삭제" of ticked rows: a row another program changed since it was read stays (it may no longer be
     // the row meant) and the user is told; a row already gone is no fault.
     void deleteKeepsARowChangedElsewhere_data() { tables(); }
