@@ -1,7 +1,9 @@
 #include "papseditgrid.h"
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 
 PapsEditGrid::PapsEditGrid(QWidget *parent)
     : QTableView(parent)
@@ -48,6 +50,35 @@ void PapsEditGrid::moveToNextCell()
     const QModelIndex next = nextCell(currentIndex());
     if (next.isValid())
         setCurrentIndex(next);
+}
+
+bool PapsEditGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool was = state() == EditingState;
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    auto *line = qobject_cast<QLineEdit *>(indexWidget(index));
+    if (was || !line)
+        return true;
+    // The key that opened the editor has already been typed into it.
+    const int row = index.row();
+    if (line->isModified())
+        emit typingStarted(row);
+    else
+        connect(line, &QLineEdit::textEdited, this, [this, row] { emit typingStarted(row); }, Qt::SingleShotConnection);
+    return true;
+}
+
+void PapsEditGrid::commitEdit()
+{
+    if (state() != EditingState)
+        return;
+    const QPointer<QWidget> editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    commitData(editor);
+    if (editor && state() == EditingState)
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void PapsEditGrid::keyPressEvent(QKeyEvent *event)

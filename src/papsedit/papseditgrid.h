@@ -10,6 +10,7 @@ class PapsEditGrid : public QTableView
     Q_OBJECT
 public:
     explicit PapsEditGrid(QWidget *parent = nullptr);
+    using QTableView::edit;
 
     void setEmptyText(const QString &text) { m_emptyText = text; }
     QString emptyText() const { return m_emptyText; }
@@ -24,15 +25,21 @@ public:
     QModelIndex nextCell(const QModelIndex &from) const;
     // Moves the current cell to the next one.
     void moveToNextCell();
+    // Takes the text of an open cell editor into the model and closes the editor, as leaving the cell
+    // would; tool-bar actions take no focus, so they call this before they act.
+    void commitEdit();
     // True when w is the grid or one of its children (a cell editor).
     bool owns(const QWidget *w) const;
 
 signals:
     void indicatorPressed(int row);
+    // Something has been typed into a cell editor of this row.
+    void typingStarted(int row);
     void appendRequested();
     void removeRequested();
 
 protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;

@@ -2,27 +2,17 @@
 #include <QBrush>
 #include <QColor>
 
-namespace {
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    // An empty text and no value look alike in a cell: leaving one for the other is no change.
-    auto empty = [](const QVariant &v) {
-        return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
-    };
-    const bool aEmpty = empty(a);
-    const bool bEmpty = empty(b);
-    if (aEmpty || bEmpty)
-        return aEmpty == bEmpty;
-    return a == b || a.toString() == b.toString();
-}
-}
-
 PapsEditModel::PapsEditModel(TableQuery *query, QObject *parent)
     : DataSetModel(parent)
     , m_query(query)
 {
     setDataSet(&query->data());
-    connect(query, &TableQuery::stateChanged, this, [this] { refreshIndicator(m_query->currentRow()); });
+    // Only the mark changes with the state: the cells keep their data (and an open cell editor its text).
+    connect(query, &TableQuery::stateChanged, this, [this] {
+        const int row = m_query->currentRow();
+        if (row >= 0 && row < rowCount())
+            emit headerDataChanged(Qt::Vertical, row, row);
+    });
 }
 
 QVariant PapsEditModel::data(const QModelIndex &index, int role) const
@@ -38,7 +28,8 @@ bool PapsEditModel::setData(const QModelIndex &index, const QVariant &value, int
     const int f = index.isValid() ? fieldOfColumn(index.column()) : -1;
     if (role != Qt::EditRole || f < 0 || !dataSet() || index.row() >= dataSet()->rowCount())
         return DataSetModel::setData(index, value, role);
-    if (sameValue(dataSet()->value(index.row(), f), value))
+    // An empty text and no value look alike in a cell: leaving one for the other is no change.
+    if (TableQuery::sameValue(dataSet()->value(index.row(), f), value))
         return true;
     if (!DataSetModel::setData(index, value, role))
         return false;
@@ -65,6 +56,20 @@ QVariant PapsEditModel::headerData(int section, Qt::Orientation o, int role) con
             return int(Qt::AlignCenter);
     }
     return DataSetModel::headerData(section, o, role);
+}
+
+QString PapsEditModel::describe(int row, const QStringList &fields) const
+{
+    QStringList out;
+    for (const QString &f : fields) {
+        const int c = columnOfField(f);
+        if (c < 0 || row < 0 || row >= rowCount())
+            continue;
+        const QString text = index(row, c).data().toString();
+        out << headerData(c, Qt::Horizontal).toString() + QStringLiteral(": ")
+                   + (text.isEmpty() ? QStringLiteral("(빈 칸)") : text);
+    }
+    return out.join(QStringLiteral(", "));
 }
 
 void PapsEditModel::dataSetCurrentChanged(int row)

@@ -15,6 +15,8 @@ public:
     // A value equal to the stored one changes nothing (the row is not put into editing).
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    // The cells of a row as the grid shows them under their titles: "단위: kg, 4등급: 77".
+    QString describe(int row, const QStringList &fields) const;
 
 signals:
     // A cell was changed through the grid (not by the program).

@@ -21,7 +21,17 @@
 
 bool papsGuarded(const std::function<void()> &f)
 {
-    return guarded(f);
+    try {
+        f();
+        return true;
+    } catch (const StaleRow &e) {
+        // Another user's change, not a fault: said as a warning.
+        MessageService::instance().warning(e.message(), AppTitle::get());
+        return false;
+    } catch (...) {
+        ZApplication::showException(std::current_exception());
+        return false;
+    }
 }
 
 QFrame *papsFooter(QWidget *parent, QLabel **Label)
@@ -70,13 +80,16 @@ PapsTableEditor::PapsTableEditor(const Options &options, QWidget *owner)
     setWindowTitle(m_o.caption);
 
     Query = new TableQuery(this);
-    Query->setSql(QStringLiteral("Select * from %1 order by %2")
-                      .arg(db::Connection::quoteIdentifier(m_o.table), db::Connection::quoteIdentifier(m_o.key)));
     Query->setTable(m_o.table, m_o.key, m_o.fields);
     // Every table kept here numbers its rows largest-plus-one; a second instance may have taken the
     // number meanwhile, so the row takes it again when it is written.
     Query->NewKey = [this] { return QVariant(NextId(m_o.key, m_o.table)); };
     Model = new PapsEditModel(Query, this);
+    // The name the row had when it was read: that is the row the other user changed.
+    Query->RowName = [this](int row) {
+        return m_o.nameField.isEmpty() ? QString() : Query->storedText(row, m_o.nameField);
+    };
+    Query->DescribeChanges = [this](int row, const QStringList &fields) { return Model->describe(row, fields); };
     Model->setCheckColumn(true, m_o.checkHeader);
 
     pnlTitle = new QFrame(this);
@@ -133,6 +146,11 @@ PapsTableEditor::PapsTableEditor(const Options &options, QWidget *owner)
     connect(cxGrid1DBTableView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &PapsTableEditor::currentRowChanged);
     connect(cxGrid1DBTableView1, &PapsEditGrid::indicatorPressed, this, &PapsTableEditor::cxGrid1DBTableView1MouseDown);
+    // Typing into a cell starts editing its row, so that "저장" is there to take what is typed.
+    connect(cxGrid1DBTableView1, &PapsEditGrid::typingStarted, this, [this](int row) {
+        if (Query->state() == TableQuery::State::Browse && row == Query->currentRow())
+            papsGuarded([this] { Query->edit(); });
+    });
     connect(cxGrid1DBTableView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &PapsTableEditor::headerClicked);
     connect(Model, &DataSetModel::checkChanged, this, [this] {
@@ -150,6 +168,8 @@ PapsTableEditor::PapsTableEditor(const Options &options, QWidget *owner)
         if (m_sortColumn >= 0)
             QTimer::singleShot(0, this, &PapsTableEditor::resortAfterPost);
     });
+    // Later: the refused write may come from the grid moving between rows.
+    connect(Query, &TableQuery::stale, this, &PapsTableEditor::reloadAfterConflict, Qt::QueuedConnection);
     connect(Model, &QAbstractItemModel::rowsInserted, this, &PapsTableEditor::updateFooter);
     connect(Model, &QAbstractItemModel::rowsRemoved, this, &PapsTableEditor::updateFooter);
     connect(Query, &TableQuery::stateChanged, this, [this](TableQuery::State s) {
@@ -225,6 +245,26 @@ void PapsTableEditor::openQuery()
     SyncCheckSelection(cxGrid1DBTableView1);
 }
 
+void PapsTableEditor::reloadAfterConflict()
+{
+    if (Query->isEditing())
+        return; // the user is at a row again; the next write checks it anew
+    const QVariant key = Query->key(Query->currentRow());
+    const int column = cxGrid1DBTableView1->currentIndex().column();
+    if (!papsGuarded([this] { openQuery(); }))
+        return;
+    const int r = key.isValid() ? Query->data().locate(m_o.key, key) : -1;
+    if (r >= 0)
+        focusRow(r, column);
+}
+
+bool PapsTableEditor::commitPending()
+{
+    m_commitRefused = false;
+    cxGrid1DBTableView1->commitEdit();
+    return !m_commitRefused;
+}
+
 void PapsTableEditor::focusRow(int row, int column)
 {
     QTableView *v = cxGrid1DBTableView1;
@@ -268,6 +308,8 @@ void PapsTableEditor::currentRowChanged(const QModelIndex &current, const QModel
 
 void PapsTableEditor::btnInsertClick()
 {
+    if (!commitPending())
+        return;
     papsGuarded([this] {
         if (Query->state() != TableQuery::State::Browse)
             return;
@@ -281,6 +323,8 @@ void PapsTableEditor::btnInsertClick()
 
 void PapsTableEditor::btnEditClick()
 {
+    if (!commitPending())
+        return;
     papsGuarded([this] {
         if (Query->state() != TableQuery::State::Browse || Query->currentRow() < 0)
             return;
@@ -292,6 +336,8 @@ void PapsTableEditor::btnEditClick()
 
 void PapsTableEditor::btnSaveClick()
 {
+    if (!commitPending())
+        return;
     papsGuarded([this] {
         if (Query->isEditing())
             Query->post();
@@ -300,7 +346,10 @@ void PapsTableEditor::btnSaveClick()
 
 void PapsTableEditor::btnDeleteClick()
 {
-    papsGuarded([this] {
+    if (!commitPending())
+        return;
+    QStringList kept;
+    papsGuarded([&] {
         if (Query->isEditing())
             Query->post();
         if (!MessageService::instance().question(QStringLiteral("삭제 하시겠습니까?"), AppTitle::get()))
@@ -309,19 +358,30 @@ void PapsTableEditor::btnDeleteClick()
         for (int r = 0; r < Model->rowCount(); ++r)
             if (Model->isChecked(r))
                 keys << Query->key(r);
+        // A row another user changed since it was read is not deleted: it may no longer be the one meant.
+        const auto remove = [&](int r) {
+            const QString name = Query->RowName(r);
+            if (!Query->deleteRow(r))
+                kept << (name.isEmpty() ? QStringLiteral("이름 없는 행") : name);
+        };
         if (keys.isEmpty()) {
             // With no row at all there is nothing to delete, and that is no error.
             if (Query->currentRow() >= 0 && Query->currentRow() < Query->rowCount())
-                Query->deleteRow();
+                remove(Query->currentRow());
         } else {
             for (const QVariant &k : keys) {
                 const int r = Query->data().locate(Query->keyField(), k);
                 if (r >= 0)
-                    Query->deleteRow(r);
+                    remove(r);
             }
         }
         openQuery();
     });
+    if (!kept.isEmpty())
+        MessageService::instance().warning(QStringLiteral("다른 곳에서 바뀐 행은 삭제하지 않았습니다: %1\n"
+                                                          "목록을 다시 불러왔습니다.")
+                                               .arg(kept.join(QStringLiteral(", "))),
+                                           AppTitle::get());
 }
 
 void PapsTableEditor::btnCloseClick()
@@ -396,7 +456,7 @@ void PapsTableEditor::headerClicked(int section)
         checkHeaderClicked();
         return;
     }
-    if (!m_o.sortable)
+    if (!m_o.sortable || !commitPending())
         return;
     papsGuarded([&] {
         if (Query->isEditing())
@@ -461,7 +521,10 @@ void PapsTableEditor::sortRows()
 
 void PapsTableEditor::done(int r)
 {
-    // A row the user has typed into is written when the editor closes; an untouched one goes.
+    // A row the user has typed into is written when the editor closes (a value still in its cell
+    // included); an untouched one goes.
+    if (!commitPending())
+        return;
     if (Query->isEditing()) {
         if (!m_touched || !papsGuarded([this] { Query->post(); }))
             Query->cancel();

@@ -23,6 +23,7 @@ public:
         QString table;       // the table and its key
         QString key;
         QStringList fields;  // the other written columns
+        QString nameField;   // the column that names a row in a message
         QString checkHeader; // header of the tick column
         bool codeTable = true;     // "삭제" follows editing; a changed tick posts the row
         bool dropUntouched = false; // an untouched new row goes when the grid loses the focus
@@ -67,6 +68,9 @@ public:
     void focusRow(int row, int column = -1);
     // The grid has lost the focus to another control of the editor.
     void GridExit();
+    // Takes a value still being typed into its cell (and writes it where the editor writes at once);
+    // false when that was refused, and the caller then does nothing.
+    bool commitPending();
 
 protected:
     PapsTableEditor(const Options &options, QWidget *owner);
@@ -83,6 +87,7 @@ protected:
 
     QVBoxLayout *m_layout = nullptr; // strips, grid and footer, top to bottom
     bool m_programTick = false;       // ticks set by the program are no user's change
+    bool m_commitRefused = false;     // a write made while a cell's value was taken failed
 
 private:
     void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
@@ -90,6 +95,8 @@ private:
     void sortRows();
     void resortAfterPost();
     void updateFooter();
+    // After a write found its row changed elsewhere: the table anew, on the same row where it still is.
+    void reloadAfterConflict();
 
     Options m_o;
     QMetaObject::Connection m_focusWatch;

@@ -11,6 +11,7 @@ PapsTableEditor::Options options()
     o.table = QStringLiteral("b_bodyItem_ability");
     o.key = QStringLiteral("code");
     o.fields = {QStringLiteral("ability_name")};
+    o.nameField = QStringLiteral("ability_name");
     o.checkHeader = QStringLiteral("선택");
     o.codeTable = true;
     o.dropUntouched = true;

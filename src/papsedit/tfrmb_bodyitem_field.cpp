@@ -11,6 +11,7 @@ PapsTableEditor::Options options()
     o.table = QStringLiteral("b_bodyItem_field");
     o.key = QStringLiteral("code");
     o.fields = {QStringLiteral("field")};
+    o.nameField = QStringLiteral("field");
     o.checkHeader = QStringLiteral("선택");
     o.codeTable = true;
     o.dropUntouched = false;

@@ -11,6 +11,7 @@ PapsTableEditor::Options options()
     o.table = QStringLiteral("b_bodyItem_skill");
     o.key = QStringLiteral("code");
     o.fields = {QStringLiteral("skill_name")};
+    o.nameField = QStringLiteral("skill_name");
     o.checkHeader = QStringLiteral("선택");
     o.codeTable = true;
     o.dropUntouched = false;

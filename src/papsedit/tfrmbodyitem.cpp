@@ -18,6 +18,7 @@ PapsTableEditor::Options options()
     o.key = QStringLiteral("NO");
     o.fields = {QStringLiteral("ExerciseAbility"), QStringLiteral("Skill"), QStringLiteral("MeasureItem"),
                 QStringLiteral("Strength"), QStringLiteral("StrengthUnit")};
+    o.nameField = QStringLiteral("MeasureItem");
     o.checkHeader = QString();
     o.codeTable = false;
     o.dropUntouched = false;
@@ -161,5 +162,6 @@ void Tfrmbodyitem::dsbodyitemStateChange()
 
 void Tfrmbodyitem::cxGrid1DBTableView1EditValueChanged()
 {
-    papsGuarded([this] { qrybodyitem.post(); });
+    if (!papsGuarded([this] { qrybodyitem.post(); }))
+        m_commitRefused = true;
 }

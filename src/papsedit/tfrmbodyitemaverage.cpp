@@ -1,5 +1,6 @@
 #include "tfrmbodyitemaverage.h"
 #include "db/query.h"
+#include "db/transaction.h"
 #include "papseditnumberdelegate.h"
 #include "papseditpickdelegate.h"
 #include "papstableeditor.h"
@@ -21,6 +22,9 @@
 
 namespace {
 const char *const Thresholds[] = {"1S", "2S", "3S", "4S", "5S"};
+// The columns a save writes besides the pair and the item.
+const QStringList Written{QStringLiteral("1S"), QStringLiteral("2S"), QStringLiteral("3S"), QStringLiteral("4S"),
+                          QStringLiteral("5S"), QStringLiteral("UpperGB")};
 
 bool isEmpty(const QVariant &v)
 {
@@ -48,6 +52,7 @@ TfrmBodyitemAverage::TfrmBodyitemAverage(QWidget *Owner)
     qryBodyItem = new TableQuery(this);
     qryBodyItem->setSql(QStringLiteral("Select * from bodyItem order by NO"));
     qryBodyItemAverage = new TableQuery(this);
+    qryBodyItemAverage->setIdentity({QStringLiteral("age"), QStringLiteral("sex")});
     // Every (age, sex) pair of the table, with the current item's thresholds where it has them.
     qryBodyItemAverage->setSql(QStringLiteral(
         "select p.age, p.sex, a.age as GB, a.`5S`, a.`4S`, a.`3S`, a.`2S`, a.`1S`, a.UpperGB "
@@ -152,13 +157,24 @@ TfrmBodyitemAverage::TfrmBodyitemAverage(QWidget *Owner)
     ItemModel->setHeaderLabel(QStringLiteral("StrengthUnit"), QStringLiteral("단위"));
     ItemModel->setAlignment(QStringLiteral("StrengthUnit"), Qt::AlignCenter);
 
+    // The row is written while it is posted: a write that fails or is refused keeps it from looking saved.
     qryBodyItemAverage->BeforePost = [this] {
         const int r = qryBodyItemAverage->currentRow();
         if (isEmpty(qryBodyItemAverage->data().value(r, QStringLiteral("age"))))
             throw std::runtime_error("나이 항목에 값이 필요합니다.");
+        qryBodyItemAverageAfterPost();
     };
-    qryBodyItemAverage->AfterPost = [this] { qryBodyItemAverageAfterPost(); };
     qryBodyItemAverage->AfterOpen = [this] { dropDuplicatePairs(); };
+    qryBodyItemAverage->RowName = [this](int row) {
+        const DataSet &ds = qryBodyItemAverage->data();
+        return QStringLiteral("%1세 %2").arg(ds.value(row, QStringLiteral("age")).toString(),
+                                             ds.value(row, QStringLiteral("sex")).toString());
+    };
+    qryBodyItemAverage->DescribeChanges = [this](int row, const QStringList &fields) {
+        return AverageModel->describe(row, fields);
+    };
+    connect(qryBodyItemAverage, &TableQuery::stale, this, &TfrmBodyitemAverage::reloadAfterConflict,
+            Qt::QueuedConnection);
 
     connect(dxBarButton1, &QAction::triggered, this, &TfrmBodyitemAverage::dxBarButton1Click);
     connect(dxBarButton2, &QAction::triggered, this, &TfrmBodyitemAverage::dxBarButton2Click);
@@ -283,18 +299,23 @@ void TfrmBodyitemAverage::focusCriteria(int row, int column)
 void TfrmBodyitemAverage::reloadCriteria()
 {
     const int r = qryBodyItem->currentRow();
-    m_hasItem = r >= 0 && r < qryBodyItem->rowCount();
-    m_item = m_hasItem ? qryBodyItem->data().value(r, QStringLiteral("MeasureItem")).toString() : QString();
-    qryBodyItemAverage->setParam(QStringLiteral("MeasureItem"), m_hasItem ? QVariant(m_item) : QVariant());
+    const bool hasItem = r >= 0 && r < qryBodyItem->rowCount();
+    m_item = hasItem ? qryBodyItem->data().value(r, QStringLiteral("MeasureItem")).toString() : QString();
+    qryBodyItemAverage->setParam(QStringLiteral("MeasureItem"), hasItem ? QVariant(m_item) : QVariant());
+    // Until the item's rows are read there is nothing of it to write (a failed read leaves it so).
+    m_hasItem = false;
+    cxGrid1->setAppending(false);
     m_moving = true;
     try {
         qryBodyItemAverage->close();
         qryBodyItemAverage->open();
     } catch (...) {
         m_moving = false;
+        setupCriteriaColumns();
         throw;
     }
     m_moving = false;
+    m_hasItem = hasItem;
     setupCriteriaColumns();
     cxGrid1->setAppending(m_hasItem);
     focusCriteria(qryBodyItemAverage->currentRow(), 0);
@@ -325,6 +346,7 @@ QString TfrmBodyitemAverage::pairKey(const QVariant &age, const QString &sex)
 
 void TfrmBodyitemAverage::settlePending()
 {
+    cxGrid1->commitEdit(); // a value still being typed belongs to the row
     if (!qryBodyItemAverage->isEditing())
         return;
     const int r = qryBodyItemAverage->currentRow();
@@ -400,12 +422,18 @@ void TfrmBodyitemAverage::removeCriteriaRow()
     focusCriteria(qryBodyItemAverage->currentRow());
 }
 
-TfrmBodyitemAverage::Statement TfrmBodyitemAverage::prepare(int row, bool stored) const
+bool TfrmBodyitemAverage::storedForItem(int row) const
+{
+    const QVector<QVariant> was = qryBodyItemAverage->storedRow(row);
+    return !was.isEmpty() && !isEmpty(was.value(qryBodyItemAverage->data().fieldIndex(QStringLiteral("GB"))));
+}
+
+TfrmBodyitemAverage::Statement TfrmBodyitemAverage::prepare(int row) const
 {
     const DataSet &ds = qryBodyItemAverage->data();
     Statement st;
     st.row = row;
-    st.insert = !stored;
+    st.insert = !storedForItem(row);
     st.age = ds.value(row, QStringLiteral("age"));
     if (isEmpty(st.age))
         throw std::runtime_error("나이 항목에 값이 필요합니다.");
@@ -417,30 +445,74 @@ TfrmBodyitemAverage::Statement TfrmBodyitemAverage::prepare(int row, bool stored
     }
     const QString upper = ds.value(row, QStringLiteral("UpperGB")).toString();
     st.upper = upper.trimmed().isEmpty() ? QStringLiteral("이상") : upper;
+    st.changed = qryBodyItemAverage->changedFields(row, Written);
+    st.was = qryBodyItemAverage->storedRow(row);
     return st;
 }
 
-void TfrmBodyitemAverage::run(const Statement &st)
+qint64 TfrmBodyitemAverage::run(const Statement &st)
 {
-    db::Query q(DM->ZCon);
-    if (st.insert)
-        q.setSql(QStringLiteral("insert into bodyItemAverage "
-                                "(age, sex, MeasureItem, `1S`, `2S`, `3S`, `4S`, `5S`, UpperGB) "
-                                "values (:age, :sex, :item, :s1, :s2, :s3, :s4, :s5, :upper)"));
-    else
-        q.setSql(QStringLiteral("update bodyItemAverage set `1S` = :s1, `2S` = :s2, `3S` = :s3, `4S` = :s4, "
-                                "`5S` = :s5, UpperGB = :upper "
-                                "where age = :age and sex = :sex and MeasureItem = :item"));
-    q.bindValue(QStringLiteral("age"), st.age);
-    q.bindValue(QStringLiteral("sex"), st.sex);
-    q.bindValue(QStringLiteral("item"), m_item);
-    for (int i = 0; i < 5; ++i)
-        q.bindValue(QStringLiteral("s%1").arg(i + 1), st.s[i]);
-    q.bindValue(QStringLiteral("upper"), st.upper);
-    q.exec();
-    // From now on the row is stored: the next save of it updates.
-    if (st.insert && st.row >= 0 && st.row < qryBodyItemAverage->rowCount())
-        qryBodyItemAverage->data().setValue(st.row, QStringLiteral("GB"), st.age);
+    const QString pair = QStringLiteral("age = :age and sex = :sex and MeasureItem = :item");
+    const auto bind = [&](db::Query &q) {
+        q.bindValue(QStringLiteral("age"), st.age);
+        q.bindValue(QStringLiteral("sex"), st.sex);
+        q.bindValue(QStringLiteral("item"), m_item);
+    };
+    const auto value = [&](const QString &field) -> QVariant {
+        const int i = Written.indexOf(field);
+        return i < 5 ? QVariant(st.s[i]) : QVariant(st.upper);
+    };
+    DataSet &ds = qryBodyItemAverage->data();
+    qint64 found = 0;
+    if (st.insert) {
+        // Only while the item still has no row for the pair: one stored meanwhile is another user's.
+        db::Query q(DM->ZCon, QStringLiteral("insert into bodyItemAverage "
+                                             "(age, sex, MeasureItem, `1S`, `2S`, `3S`, `4S`, `5S`, UpperGB) "
+                                             "select :age, :sex, :item, :s1, :s2, :s3, :s4, :s5, :upper from dual "
+                                             "where not exists (select 1 from bodyItemAverage where %1)")
+                                  .arg(pair));
+        bind(q);
+        for (int i = 0; i < 5; ++i)
+            q.bindValue(QStringLiteral("s%1").arg(i + 1), st.s[i]);
+        q.bindValue(QStringLiteral("upper"), st.upper);
+        found = q.exec();
+    } else {
+        // The edited thresholds, over the row as it was read. A pair stored twice (rows from outside)
+        // takes them in every row, so grading finds them whichever row it reads first.
+        QStringList sets;
+        for (int i = 0; i < Written.size(); ++i)
+            if (st.changed.contains(Written[i]))
+                sets << QStringLiteral("%1 = :v%2").arg(db::Connection::quoteIdentifier(Written[i])).arg(i);
+        const auto bindSets = [&](db::Query &q) {
+            bind(q);
+            for (int i = 0; i < Written.size(); ++i)
+                if (st.changed.contains(Written[i]))
+                    q.bindValue(QStringLiteral("v%1").arg(i), value(Written[i]));
+        };
+        db::Transaction t(DM->ZCon);
+        db::Query q(DM->ZCon, QStringLiteral("update bodyItemAverage set %1 where %2 and %3")
+                                  .arg(sets.join(QStringLiteral(", ")), pair,
+                                       qryBodyItemAverage->asRead(Written, st.was)));
+        bindSets(q);
+        qryBodyItemAverage->bindAsRead(q, Written, st.was);
+        found = q.exec();
+        if (found == 0)
+            return 0; // rolled back: nothing written
+        db::Query rest(DM->ZCon,
+                       QStringLiteral("update bodyItemAverage set %1 where %2").arg(sets.join(QStringLiteral(", ")), pair));
+        bindSets(rest);
+        rest.exec();
+        t.commit();
+    }
+    // The row shows what the table holds now, and the next save of it starts from there.
+    if (st.row >= 0 && st.row < ds.rowCount()) {
+        ds.setValue(st.row, QStringLiteral("GB"), st.age);
+        for (const QString &f : Written)
+            if (st.insert || st.changed.contains(f))
+                ds.setValue(st.row, f, value(f));
+        qryBodyItemAverage->markStored(st.row);
+    }
+    return found;
 }
 
 void TfrmBodyitemAverage::qryBodyItemAverageAfterPost()
@@ -450,15 +522,21 @@ void TfrmBodyitemAverage::qryBodyItemAverageAfterPost()
     const int r = qryBodyItemAverage->currentRow();
     if (r < 0)
         return;
-    const DataSet &ds = qryBodyItemAverage->data();
-    db::Query q(DM->ZCon, QStringLiteral("select count(*) from bodyItemAverage "
-                                         "where age = :age and sex = :sex and MeasureItem = :item"));
-    q.bindValue(QStringLiteral("age"), ds.value(r, QStringLiteral("age")).toInt());
-    q.bindValue(QStringLiteral("sex"), ds.value(r, QStringLiteral("sex")).toString());
-    q.bindValue(QStringLiteral("item"), m_item);
-    const DataSet found = q.open();
-    const bool stored = found.rowCount() > 0 && found.value(0, 0).toLongLong() > 0;
-    run(prepare(r, stored));
+    const Statement st = prepare(r);
+    if (!st.insert && st.changed.isEmpty())
+        return;
+    if (run(st) > 0)
+        return;
+    bool gone = false;
+    if (!st.insert) {
+        db::Query q(DM->ZCon, QStringLiteral("select count(*) from bodyItemAverage "
+                                             "where age = :age and sex = :sex and MeasureItem = :item"));
+        q.bindValue(QStringLiteral("age"), st.age);
+        q.bindValue(QStringLiteral("sex"), st.sex);
+        q.bindValue(QStringLiteral("item"), m_item);
+        gone = q.open().value(0, 0).toLongLong() == 0;
+    }
+    throw StaleRow(qryBodyItemAverage->staleText(r, st.changed, gone));
 }
 
 void TfrmBodyitemAverage::dxBarButton1Click()
@@ -466,26 +544,23 @@ void TfrmBodyitemAverage::dxBarButton1Click()
     papsGuarded([this] {
         if (!m_hasItem)
             return;
+        // The tool bar takes no focus: a value still in its cell is taken first.
+        cxGrid1->commitEdit();
         qryBodyItemAverage->post();
         cxGrid1->setUpdatesEnabled(false);
         try {
-            db::Query q(DM->ZCon, QStringLiteral("select age, sex from bodyItemAverage where MeasureItem = :item"));
-            q.bindValue(QStringLiteral("item"), m_item);
-            const DataSet pairs = q.open();
-            QSet<QString> stored;
-            for (int r = 0; r < pairs.rowCount(); ++r)
-                stored.insert(pairKey(pairs.value(r, 0), pairs.value(r, 1).toString()));
-            // One statement per row, prepared first and then run in row order.
+            // Every edit has been written as its row was posted; what is left is a row for each pair the
+            // item has none for, prepared first and then run in row order. A pair that another user
+            // stored meanwhile keeps what they stored.
             QVector<Statement> statements;
             const DataSet &ds = qryBodyItemAverage->data();
-            for (int r = 0; r < ds.rowCount(); ++r) {
-                const QString key =
-                    pairKey(ds.value(r, QStringLiteral("age")), ds.value(r, QStringLiteral("sex")).toString());
-                statements << prepare(r, stored.contains(key));
-                stored.insert(key);
-            }
+            for (int r = 0; r < ds.rowCount(); ++r)
+                if (!storedForItem(r))
+                    statements << prepare(r);
             for (const Statement &st : statements)
                 run(st);
+            // The grid shows what the table holds now.
+            reloadCriteria();
         } catch (...) {
             cxGrid1->setUpdatesEnabled(true);
             throw;
@@ -493,6 +568,24 @@ void TfrmBodyitemAverage::dxBarButton1Click()
         focusCriteria(qryBodyItemAverage->rowCount() ? 0 : -1, 0);
         cxGrid1->setUpdatesEnabled(true);
     });
+}
+
+void TfrmBodyitemAverage::reloadAfterConflict()
+{
+    if (qryBodyItemAverage->isEditing() || !m_hasItem)
+        return; // the user is at a row again; its next write checks it anew
+    const int r = qryBodyItemAverage->currentRow();
+    const DataSet &ds = qryBodyItemAverage->data();
+    const QString at = r >= 0 ? pairKey(ds.value(r, QStringLiteral("age")), ds.value(r, QStringLiteral("sex")).toString())
+                              : QString();
+    const int column = cxGrid1->currentIndex().column();
+    if (!papsGuarded([this] { reloadCriteria(); }))
+        return;
+    for (int i = 0; i < ds.rowCount(); ++i)
+        if (pairKey(ds.value(i, QStringLiteral("age")), ds.value(i, QStringLiteral("sex")).toString()) == at) {
+            focusCriteria(i, column);
+            break;
+        }
 }
 
 void TfrmBodyitemAverage::done(int r)

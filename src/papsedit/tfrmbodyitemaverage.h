@@ -38,7 +38,7 @@ public:
 
     // Opens the item list and the criteria rows of its first item.
     void FormCreate();
-    // Writes the posted criteria row.
+    // Writes the posted criteria row: the thresholds edited here, over the row as it was read.
     void qryBodyItemAverageAfterPost();
     // "일괄저장": writes every criteria row of the current item, in row order.
     void dxBarButton1Click();
@@ -65,9 +65,15 @@ private:
         QString sex;
         double s[5] = {0, 0, 0, 0, 0}; // 1S to 5S
         QString upper;
+        QStringList changed;   // an update writes these only
+        QVector<QVariant> was; // over the row as it was read
     };
-    Statement prepare(int row, bool stored) const;
-    void run(const Statement &st);
+    // The row's statement: an update when the item has a row for its pair, else an insert.
+    Statement prepare(int row) const;
+    // Runs it; the number of rows found (0: the row was changed or taken elsewhere, nothing written).
+    qint64 run(const Statement &st);
+    bool storedForItem(int row) const;
+    void reloadAfterConflict();
     static QString pairKey(const QVariant &age, const QString &sex);
     void itemRowChanged(const QModelIndex &current);
     void criteriaRowChanged(const QModelIndex &current);

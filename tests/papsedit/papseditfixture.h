@@ -1,22 +1,64 @@
 #pragma once
 #include "datasetmodel.h"
+#include "tdm.h"
 #include "testdb.h"
+#include "tfrmb_bodyitem_ability.h"
+#include "tfrmb_bodyitem_field.h"
+#include "tfrmb_bodyitem_skill.h"
+#include "tfrmbodyitem.h"
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QtTest>
+#include <memory>
 
 // Rows of the fitness-test tables and a few ways of working the editors' grids as a user would.
 namespace PapsEditFixture {
 
+// While it lives, the gym connection waits a second for the server, as with DbTimeout lowered to 1.
+struct ShortDbTimeout {
+    ShortDbTimeout()
+    {
+        DM->ZCon.setReadWriteTimeout(1);
+        DM->ZCon.connect();
+    }
+    ~ShortDbTimeout() { DM->ZCon.setReadWriteTimeout(db::Connection::DefaultReadWriteTimeout); }
+};
+
+// The column that names a row: a code table's name, the item list's measured event.
+inline QString nameField(const QString &table)
+{
+    return table == QLatin1String("b_bodyItem_ability") ? QStringLiteral("ability_name")
+           : table == QLatin1String("b_bodyItem_skill") ? QStringLiteral("skill_name")
+           : table == QLatin1String("b_bodyItem_field") ? QStringLiteral("field")
+                                                        : QStringLiteral("MeasureItem");
+}
+
+// The editor of a code table, or of the item list for bodyItem.
+inline std::unique_ptr<PapsTableEditor> editorFor(const QString &table)
+{
+    if (table == QLatin1String("b_bodyItem_ability"))
+        return std::make_unique<Tfrmb_bodyitem_ability>();
+    if (table == QLatin1String("b_bodyItem_field"))
+        return std::make_unique<Tfrmb_bodyitem_field>();
+    if (table == QLatin1String("b_bodyItem_skill"))
+        return std::make_unique<Tfrmb_bodyitem_skill>();
+    return std::make_unique<Tfrmbodyitem>();
+}
+
 inline void code(TestDb::GymDatabase &g, const QString &table, int code, const QString &name)
 {
-    const QString col = table == QLatin1String("b_bodyItem_ability") ? QStringLiteral("ability_name")
-                        : table == QLatin1String("b_bodyItem_skill") ? QStringLiteral("skill_name")
-                                                                     : QStringLiteral("field");
-    g.exec(QStringLiteral("insert into %1 (code, %2) values (%3, '%4')").arg(table, col).arg(code).arg(name));
+    g.exec(QStringLiteral("insert into %1 (code, %2) values (%3, '%4')").arg(table, nameField(table)).arg(code).arg(name));
+}
+
+// Three codes: 1 "가", 2 "나", 3 "다".
+inline void threeCodes(TestDb::GymDatabase &g, const QString &table)
+{
+    code(g, table, 1, QStringLiteral("가"));
+    code(g, table, 2, QStringLiteral("나"));
+    code(g, table, 3, QStringLiteral("다"));
 }
 
 inline void item(TestDb::GymDatabase &g, int no, const QString &measure, const QString &ability = QStringLiteral("유연성"),
@@ -41,6 +83,16 @@ inline void criteria(TestDb::GymDatabase &g, int age, const QString &sex, const 
                .arg(s4)
                .arg(s5)
                .arg(upper));
+}
+
+// The names the editor's grid shows, top to bottom.
+inline QStringList shownNames(PapsTableEditor &e, const QString &table)
+{
+    QStringList out;
+    const int c = e.columnOf(nameField(table));
+    for (int r = 0; r < e.Model->rowCount(); ++r)
+        out << e.Model->index(r, c).data().toString();
+    return out;
 }
 
 // Each row of a statement as its values joined by "|" (an empty value stands as "-").

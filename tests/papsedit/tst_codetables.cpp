@@ -25,20 +25,6 @@ class TestCodeTables : public QObject
 
     TestDb::GymDatabase &gym() { return env->gym(); }
 
-    static std::unique_ptr<PapsTableEditor> editorFor(const QString &table)
-    {
-        if (table == QLatin1String("b_bodyItem_ability"))
-            return std::make_unique<Tfrmb_bodyitem_ability>();
-        if (table == QLatin1String("b_bodyItem_field"))
-            return std::make_unique<Tfrmb_bodyitem_field>();
-        return std::make_unique<Tfrmb_bodyitem_skill>();
-    }
-    static QString nameField(const QString &table)
-    {
-        return table == QLatin1String("b_bodyItem_ability") ? QStringLiteral("ability_name")
-               : table == QLatin1String("b_bodyItem_skill") ? QStringLiteral("skill_name")
-                                                            : QStringLiteral("field");
-    }
     static void tables()
     {
         QTest::addColumn<QString>("table");
@@ -50,22 +36,6 @@ class TestCodeTables : public QObject
     {
         return rows(gym(), QStringLiteral("select code, %1 from %2 order by code").arg(nameField(table), table));
     }
-    // Three codes: 1 "가", 2 "나", 3 "다".
-    void threeCodes(const QString &table)
-    {
-        code(gym(), table, 1, QStringLiteral("가"));
-        code(gym(), table, 2, QStringLiteral("나"));
-        code(gym(), table, 3, QStringLiteral("다"));
-    }
-    QStringList shownNames(PapsTableEditor &e, const QString &table)
-    {
-        QStringList out;
-        const int c = e.columnOf(nameField(table));
-        for (int r = 0; r < e.Model->rowCount(); ++r)
-            out << e.Model->index(r, c).data().toString();
-        return out;
-    }
-
 private slots:
     void init()
     {
@@ -161,7 +131,7 @@ private slots:
     void codeTakenBeforeTheSave()
     {
         QFETCH(QString, table);
-        threeCodes(table);
+        threeCodes(gym(), table);
         auto e = editorFor(table);
         QVERIFY(showActive(*e));
         QTest::mouseClick(e->btnInsert, Qt::LeftButton);
@@ -182,7 +152,7 @@ private slots:
     void codeTakenInTheSameMoment()
     {
         const QString table = QStringLiteral("b_bodyItem_field");
-        threeCodes(table);
+        threeCodes(gym(), table);
         auto e = editorFor(table);
         QVERIFY(showActive(*e));
         QTest::mouseClick(e->btnInsert, Qt::LeftButton);
@@ -226,7 +196,7 @@ private slots:
     void editChangesOnlyThatRow()
     {
         QFETCH(QString, table);
-        threeCodes(table);
+        threeCodes(gym(), table);
         auto e = editorFor(table);
         QVERIFY(showActive(*e));
         clickCell(e->cxGrid1DBTableView1, 1, e->columnOf(nameField(table)));
@@ -249,7 +219,7 @@ private slots:
     void namesAreParameters()
     {
         QFETCH(QString, name);
-        threeCodes("b_bodyItem_field");
+        threeCodes(gym(), "b_bodyItem_field");
         Tfrmb_bodyitem_field e;
         QVERIFY(showActive(e));
         e.btnInsertClick();
@@ -283,7 +253,7 @@ private slots:
     void deleteCurrentWhenNothingTicked()
     {
         QFETCH(QString, table);
-        threeCodes(table);
+        threeCodes(gym(), table);
         auto e = editorFor(table);
         QVERIFY(showActive(*e));
         clickCell(e->cxGrid1DBTableView1, 1, e->columnOf(nameField(table)));
@@ -300,7 +270,7 @@ private slots:
     void deleteTickedNotCurrent()
     {
         QFETCH(QString, table);
-        threeCodes(table);
+        threeCodes(gym(), table);
         code(gym(), table, 4, QStringLiteral("라"));
         auto e = editorFor(table);
         QVERIFY(showActive(*e));
@@ -318,7 +288,7 @@ private slots:
     void deleteAnsweredNo()
     {
         QFETCH(QString, table);
-        threeCodes(table);
+        threeCodes(gym(), table);
         auto e = editorFor(table);
         QVERIFY(showActive(*e));
         e->btnInsertClick();
@@ -357,7 +327,7 @@ private slots:
     {
         QFETCH(QList<int>, ticked);
         QFETCH(QList<int>, after);
-        threeCodes("b_bodyItem_ability");
+        threeCodes(gym(), "b_bodyItem_ability");
         Tfrmb_bodyitem_ability e;
         QVERIFY(showActive(e));
         for (int r : ticked)
@@ -388,7 +358,7 @@ private slots:
     void otherHeadersTickNothing()
     {
         QFETCH(QString, table);
-        threeCodes(table);
+        threeCodes(gym(), table);
         auto e = editorFor(table);
         QVERIFY(showActive(*e));
         clickIndicator(e->cxGrid1DBTableView1, 1);
@@ -485,7 +455,7 @@ private slots:
     {
         QFETCH(QString, table);
         QFETCH(QStringList, after);
-        threeCodes(table);
+        threeCodes(gym(), table);
         auto e = editorFor(table);
         QVERIFY(showActive(*e));
         QTest::mouseClick(e->btnInsert, Qt::LeftButton);
@@ -510,7 +480,7 @@ private slots:
 
     void indicatorTicksAndFocusReselects()
     {
-        threeCodes("b_bodyItem_skill");
+        threeCodes(gym(), "b_bodyItem_skill");
         code(gym(), "b_bodyItem_skill", 4, QStringLiteral("라"));
         Tfrmb_bodyitem_skill e;
         QVERIFY(showActive(e));
@@ -532,7 +502,7 @@ private slots:
 
     void tickPostsPendingRow()
     {
-        threeCodes("b_bodyItem_field");
+        threeCodes(gym(), "b_bodyItem_field");
         Tfrmb_bodyitem_field e;
         QVERIFY(showActive(e));
         e.btnInsertClick();
@@ -545,7 +515,7 @@ private slots:
 
     void leavingRowPostsIt()
     {
-        threeCodes("b_bodyItem_field");
+        threeCodes(gym(), "b_bodyItem_field");
         Tfrmb_bodyitem_field e;
         QVERIFY(showActive(e));
         clickCell(e.cxGrid1DBTableView1, 0, e.columnOf("field"));
@@ -563,7 +533,7 @@ private slots:
 
     void escapeDropsTheNewRow()
     {
-        threeCodes("b_bodyItem_field");
+        threeCodes(gym(), "b_bodyItem_field");
         Tfrmb_bodyitem_field e;
         QVERIFY(showActive(e));
         e.btnInsertClick();
@@ -590,7 +560,7 @@ private slots:
 
     void gridKeysAddAndDeleteNothing()
     {
-        threeCodes("b_bodyItem_skill");
+        threeCodes(gym(), "b_bodyItem_skill");
         Tfrmb_bodyitem_skill e;
         QVERIFY(showActive(e));
         clickCell(e.cxGrid1DBTableView1, 2, e.columnOf("skill_name"));

@@ -144,12 +144,20 @@ private slots:
                                                 "10|여|0.0|0.0|0.0|0.0|0.0|"}));
         const QString first = shown(f).first();
         QVERIFY(first == QStringLiteral("9|남|0|28|45|64|1,234.5|이상") || first == QStringLiteral("9|남|5|4|3|2|1|이하"));
-        // The save writes the shown values to both.
+        // "일괄저장" of an untouched grid leaves both as they are.
+        const QStringList pair{"9|남|1234.5|64|45|28|0|이상", "9|남|1|2|3|4|5|이하"};
+        auto twice = [&] {
+            QStringList both = stored("왕복오래달리기").mid(0, 2);
+            both.sort();
+            return both;
+        };
         f.dxBarButton1->trigger();
-        const QStringList both = stored("왕복오래달리기").mid(0, 2);
-        QCOMPARE(both.at(0), both.at(1));
-        QCOMPARE(both.at(0), first.startsWith(QStringLiteral("9|남|0|")) ? QStringLiteral("9|남|1234.5|64|45|28|0|이상")
-                                                                       : QStringLiteral("9|남|1|2|3|4|5|이하"));
+        QCOMPARE(twice(), pair);
+        // A threshold changed in the shown row reaches both, so grading finds it whichever it reads.
+        QVERIFY(typeInto(f.cxGrid1, 0, f.columnOf("1S"), "7"));
+        clickCell(f.cxGrid1, 2, f.columnOf("age"));
+        QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+        QCOMPARE(twice(), QStringList({"9|남|7|2|3|4|5|이하", "9|남|7|64|45|28|0|이상"}));
     }
 
     void emptyTableGivesEmptyGridUntilARowIsAppended()
@@ -349,6 +357,204 @@ private slots:
         f.dxBarButton1->trigger();
         QCOMPARE(count(gym(), "bodyItemAverage"), 1);
         QVERIFY(messages->entries.isEmpty());
+    }
+
+    // Another program changes the criteria while the editor shows them: a posted row that was changed
+    // (or deleted, or stored for a new pair) meanwhile is not written, the user is told what was not
+    // saved, and the grid shows the table anew.
+    void rowChangedMeanwhileIsNotOverwritten_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("said");
+        const QString nine = QStringLiteral(" where age = 9 and sex = '남' and MeasureItem = '왕복오래달리기'");
+        const QString nineF = QStringLiteral("9|여|68|50|35|-3.5|8.25|이상");
+        const QString ten = QStringLiteral("10|남|89|66|46|29|0|이하");
+        QTest::newRow("another threshold") << "update bodyItemAverage set `4S` = 30" + nine << 0 << "3S" << "77"
+                                           << QStringList{"9|남|1234.5|64|45|30|0|이상", nineF, ten}
+                                           << QStringLiteral("바뀌었습니다");
+        QTest::newRow("the same threshold") << "update bodyItemAverage set `4S` = 30" + nine << 0 << "4S" << "77"
+                                            << QStringList{"9|남|1234.5|64|45|30|0|이상", nineF, ten}
+                                            << QStringLiteral("바뀌었습니다");
+        QTest::newRow("the direction") << QStringLiteral("update bodyItemAverage set UpperGB = '이하'") + nine << 0 << "1S"
+                                       << "100" << QStringList{"9|남|1234.5|64|45|28|0|이하", nineF, ten}
+                                       << QStringLiteral("바뀌었습니다");
+        QTest::newRow("deleted") << "delete from bodyItemAverage" + nine << 0 << "3S" << "77"
+                                 << QStringList{nineF, ten} << QStringLiteral("삭제되었습니다");
+        QTest::newRow("pair stored meanwhile")
+            << QStringLiteral("insert into bodyItemAverage values (10, '여', '왕복오래달리기', 1, 2, 3, 4, 5, '이하')") << 3
+            << "1S" << "50" << QStringList{"9|남|1234.5|64|45|28|0|이상", nineF, ten, "10|여|1|2|3|4|5|이하"}
+            << QStringLiteral("바뀌었습니다");
+    }
+    void rowChangedMeanwhileIsNotOverwritten()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(int, row);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, after);
+        QFETCH(QString, said);
+        standardData();
+        TfrmBodyitemAverage f;
+        QAbstractItemModelTester tester(f.AverageModel, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(showActive(f));
+        auto other = TestDb::connect(gym().name());
+        other->execute(elsewhere);
+        QVERIFY(typeInto(f.cxGrid1, row, f.columnOf(field), typed));
+        clickCell(f.cxGrid1, row == 0 ? 2 : 0, f.columnOf("age")); // leaving the row posts it
+        QCOMPARE(stored("왕복오래달리기"), after);
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().kind, MessageService::Kind::Warning);
+        QVERIFY2(messages->last().text.contains(said) && messages->last().text.contains(typed),
+                 qPrintable(messages->last().text));
+        // The grid as a fresh editor shows the table.
+        TfrmBodyitemAverage fresh;
+        QTRY_COMPARE(shown(f), shown(fresh));
+        QCOMPARE(f.qryBodyItemAverage->state(), TableQuery::State::Browse);
+        QCOMPARE(f.MeasureItem(), QStringLiteral("왕복오래달리기"));
+    }
+
+    // Thresholds compare as the server sent them: fractions no decimal text shows exactly and nulls
+    // are no conflict, and only the edited threshold is written.
+    void storedFractionsAndNullsAreNoConflict()
+    {
+        standardData();
+        gym().exec("insert into bodyItemAverage values (11, '남', '왕복오래달리기', 1e0/3e0, null, 0.1e0 + 0.2e0, "
+                   "1e-300/7, null, null)");
+        TfrmBodyitemAverage f;
+        QVERIFY(showActive(f));
+        QCOMPARE(f.AverageModel->index(4, f.columnOf("age")).data().toInt(), 11);
+        QVERIFY(typeInto(f.cxGrid1, 4, f.columnOf("2S"), "5"));
+        clickCell(f.cxGrid1, 0, f.columnOf("age"));
+        QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+        QCOMPARE(rows(gym(), "select `1S` = 1e0/3e0, `2S`, `3S` = 0.1e0 + 0.2e0, `4S` = 1e-300/7, `5S` is null, "
+                             "UpperGB is null from bodyItemAverage where age = 11"),
+                 QStringList({"1|5|1|1|1|1"}));
+        // Again on the same row: it starts from what was written.
+        QVERIFY(typeInto(f.cxGrid1, 4, f.columnOf("2S"), "6"));
+        clickCell(f.cxGrid1, 0, f.columnOf("age"));
+        QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+        QCOMPARE(rows(gym(), "select `2S` from bodyItemAverage where age = 11"), QStringList({"6"}));
+    }
+
+    // "일괄저장" adds the pairs the item lacks and leaves every other row alone: what another program
+    // changed or stored meanwhile stays, and the grid then shows the table.
+    void batchSaveLeavesOtherWritersRows()
+    {
+        standardData();
+        TfrmBodyitemAverage f;
+        QVERIFY(showActive(f));
+        auto other = TestDb::connect(gym().name());
+        other->execute("update bodyItemAverage set `1S` = 98 where age = 10 and sex = '남'");
+        other->execute("insert into bodyItemAverage values (10, '여', '왕복오래달리기', 11, 2, 3, 4, 5, '이하')");
+        QTest::mouseClick(f.dxBarManager1Bar1->widgetForAction(f.dxBarButton1), Qt::LeftButton);
+        QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+        QCOMPARE(stored("왕복오래달리기"), QStringList({"9|남|1234.5|64|45|28|0|이상", "9|여|68|50|35|-3.5|8.25|이상",
+                                                    "10|남|98|66|46|29|0|이하", "10|여|11|2|3|4|5|이하"}));
+        TfrmBodyitemAverage fresh;
+        QCOMPARE(shown(f), shown(fresh));
+        QCOMPARE(f.cxGrid1->currentIndex().row(), 0);
+    }
+
+    // "일괄저장" with the current row changed meanwhile: nothing of the batch is written.
+    void batchSaveOverAChangedRowWritesNothing()
+    {
+        standardData();
+        const QString item = QStringLiteral("헥사곤스텝");
+        gym().exec("insert into bodyItemAverage values (9, '남', '헥사곤스텝', 1, 2, 3, 4, 5, '이하')");
+        TfrmBodyitemAverage f;
+        QVERIFY(showActive(f));
+        chooseItem(f, item);
+        QVERIFY(typeInto(f.cxGrid1, 0, f.columnOf("2S"), "7"));
+        QCOMPARE(f.qryBodyItemAverage->state(), TableQuery::State::Edit);
+        auto other = TestDb::connect(gym().name());
+        other->execute("update bodyItemAverage set `2S` = 8 where age = 9 and sex = '남' and MeasureItem = '헥사곤스텝'");
+        QTest::mouseClick(f.dxBarManager1Bar1->widgetForAction(f.dxBarButton1), Qt::LeftButton);
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().kind, MessageService::Kind::Warning);
+        QCOMPARE(stored(item), QStringList({"9|남|1|8|3|4|5|이하"}));
+        QTRY_COMPARE(shown(f).first(), QStringLiteral("9|남|5|4|3|8|1|이하"));
+    }
+
+    // A threshold typed and not yet entered is taken by whatever comes next: the tool bar's
+    // "일괄저장" (which takes no focus), closing the window, or choosing another item.
+    void typedThresholdIsTaken_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("일괄저장") << "batch";
+        QTest::newRow("close") << "close";
+        QTest::newRow("another item") << "item";
+    }
+    void typedThresholdIsTaken()
+    {
+        QFETCH(QString, action);
+        standardData();
+        TfrmBodyitemAverage f;
+        QVERIFY(showActive(f));
+        f.cxGrid1->setFocus();
+        f.cxGrid1->setCurrentIndex(f.AverageModel->index(0, f.columnOf("4S")));
+        QTest::keyClick(f.cxGrid1, Qt::Key_F2);
+        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(e);
+        QCOMPARE(e->text(), QStringLiteral("28"));
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, "77");
+        if (action == QLatin1String("batch")) {
+            QWidget *button = f.dxBarManager1Bar1->widgetForAction(f.dxBarButton1);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(QApplication::focusWidget(), f.cxGrid1); // the tool bar took no focus
+        } else if (action == QLatin1String("close")) {
+            f.close();
+            QVERIFY(!f.isVisible());
+        } else {
+            chooseItem(f, QStringLiteral("악력"));
+            QCOMPARE(f.MeasureItem(), QStringLiteral("악력"));
+        }
+        QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+        QCOMPARE(stored("왕복오래달리기").first(), QStringLiteral("9|남|1234.5|64|45|77|0|이상"));
+        QCOMPARE(f.qryBodyItemAverage->state(), TableQuery::State::Browse);
+        if (action == QLatin1String("batch")) {
+            // Nothing waits in the grid: Escape puts nothing back.
+            QCOMPARE(f.AverageModel->headerData(0, Qt::Vertical).toString(), QStringLiteral("▶"));
+            QTest::keyClick(f.cxGrid1, Qt::Key_Escape);
+            QCOMPARE(shown(f).first(), QStringLiteral("9|남|0|77|45|64|1,234.5|이상"));
+        }
+    }
+
+    // The item's criteria cannot be read (another session holds the table locked longer than the
+    // program waits): the error is said, the grid is empty and nothing of that item can be written.
+    void failedReadLeavesNothingToWrite()
+    {
+        standardData();
+        TfrmBodyitemAverage f;
+        QVERIFY(showActive(f));
+        const QStringList before = everything();
+        auto locker = TestDb::connect(gym().name());
+        locker->execute("lock tables bodyItemAverage write");
+        {
+            ShortDbTimeout timeout;
+            chooseItem(f, QStringLiteral("헥사곤스텝"));
+        }
+        locker->execute("unlock tables");
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().kind, MessageService::Kind::Error);
+        QVERIFY2(messages->last().text.contains(QStringLiteral("중단")), qPrintable(messages->last().text));
+        QCOMPARE(f.AverageModel->rowCount(), 0);
+        QVERIFY(!f.HasItem());
+        f.cxGrid1->setFocus();
+        QTest::keyClick(f.cxGrid1, Qt::Key_Insert);
+        QCOMPARE(f.AverageModel->rowCount(), 0);
+        QTest::mouseClick(f.dxBarManager1Bar1->widgetForAction(f.dxBarButton1), Qt::LeftButton);
+        QCOMPARE(everything(), before);
+        QCOMPARE(messages->entries.size(), 1);
+        // Chosen again, the item's rows are read.
+        chooseItem(f, QStringLiteral("악력"));
+        chooseItem(f, QStringLiteral("헥사곤스텝"));
+        QVERIFY(f.HasItem());
+        QCOMPARE(f.AverageModel->rowCount(), 4);
     }
 };
 

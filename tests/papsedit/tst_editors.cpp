@@ -13,6 +13,7 @@
 #include "uitestmain.h"
 #include <QAction>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -196,6 +197,28 @@ private slots:
         e.cxGrid1DBTableView1->edit(idx);
         QTest::qWait(50);
         save(e, "bodyitem-editing");
+    }
+
+    // A unit set here on an item another program renamed meanwhile: the grid shows the table anew and
+    // the box says what was not saved.
+    void conflictLooks()
+    {
+        gymData();
+        Tfrmbodyitem e;
+        QVERIFY(showActive(e));
+        auto other = TestDb::connect(gym().name());
+        other->execute(QStringLiteral("update bodyItem set MeasureItem = '앉아윗몸앞으로굽히기(교사용)' where NO = 2"));
+        pickInto(e.cxGrid1DBTableView1, 1, e.columnOf("StrengthUnit"), QStringLiteral("kg"));
+        QTRY_COMPARE(e.Model->index(1, e.columnOf("MeasureItem")).data().toString(),
+                     QStringLiteral("앉아윗몸앞으로굽히기(교사용)"));
+        QCOMPARE(e.Model->index(1, e.columnOf("StrengthUnit")).data().toString(), QStringLiteral("cm"));
+        QTest::qWait(20);
+        save(e, "bodyitem-conflict");
+        QCOMPARE(messages->entries.size(), 1);
+        QMessageBox box(QMessageBox::Warning, messages->last().title, messages->last().text, QMessageBox::Ok, &e);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        save(box, "bodyitem-conflict-message");
     }
 
     void criteriaLooks()
