@@ -102,6 +102,7 @@ void TfmFood::buildForm()
     m_content->setFont(QFont(QStringLiteral("돋움체"), 11)); // the check boxes' font
     SBox->setWidget(m_content);
     SBox->viewport()->installEventFilter(this);
+    m_content->setAccessibleName(QStringLiteral("인쇄할 관원생"));
 
     Panel1->installEventFilter(this);
 }
