@@ -455,6 +455,9 @@ void ReportPreview::print()
         return;
     }
     sendToPrinter(ReportPrint::chosenPages(m_pages, *m_printer, m_current));
+    // The printer is the program's: its set-up dialog and the next print show none of this job's pages
+    // and copies.
+    ReportPrint::clearJob(m_printer);
 }
 
 QString ReportPreview::statusText() const
