@@ -1,4 +1,5 @@
 #include "dietchecklist.h"
+#include "dietchecklistaccessible.h"
 #include "tmcheckbox.h"
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -132,6 +133,7 @@ QFont TMCheckBox::font() const
 DietChecklist::DietChecklist(QWidget *parent)
     : QWidget(parent)
 {
+    DietChecklistAccessible::install();
     setFocusPolicy(Qt::StrongFocus);
     // A tick repaints its own box; a whole-list change repaints what lies in view.
     connect(&m_model, &QAbstractItemModel::dataChanged, this,
@@ -140,12 +142,56 @@ DietChecklist::DietChecklist(QWidget *parent)
                     update(boxRect(from.row()));
                 else
                     update();
+                tellTicks(from.row(), to.row());
             });
     connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_current = m_pressed = -1;
         m_groups.clear();
+        dropAccessibleBoxes();
         update();
+        if (QAccessible::isActive()) {
+            QAccessibleEvent changed(this, QAccessible::ObjectReorder);
+            QAccessible::updateAccessibility(&changed);
+        }
     });
+}
+
+DietChecklist::~DietChecklist()
+{
+    dropAccessibleBoxes();
+}
+
+QAccessibleInterface *DietChecklist::accessibleBox(int row) const
+{
+    if (row < 0 || row >= m_model.count())
+        return nullptr;
+    if (const auto id = m_accessibleBoxes.value(row))
+        if (QAccessibleInterface *known = QAccessible::accessibleInterface(id))
+            return known;
+    auto *box = new DietChecklistBoxAccessible(const_cast<DietChecklist *>(this), row);
+    m_accessibleBoxes.insert(row, QAccessible::registerAccessibleInterface(box));
+    return box;
+}
+
+void DietChecklist::dropAccessibleBoxes()
+{
+    for (const QAccessible::Id id : std::as_const(m_accessibleBoxes))
+        QAccessible::deleteAccessibleInterface(id);
+    m_accessibleBoxes.clear();
+}
+
+// Screen readers hear of every tick, also of those set all at once.
+void DietChecklist::tellTicks(int from, int to)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    for (int row = from; row <= to; ++row) {
+        QAccessibleStateChangeEvent event(this, changed);
+        event.setChild(row);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void DietChecklist::setPlaces(QList<Group> groups, int columns)
@@ -221,6 +267,9 @@ void DietChecklist::paintEvent(QPaintEvent *event)
             if (!opt.rect.intersects(dirty))
                 continue;
             opt.state = base | (m_model.isChecked(row) ? QStyle::State_On : QStyle::State_Off);
+            // The box with the focus is drawn as a focused check box: the style marks its indicator
+            // and draws its focus frame (PE_FrameFocusRect) once the keyboard has moved the focus
+            // (see keyPressEvent).
             if (row == m_current && hasFocus())
                 opt.state |= QStyle::State_HasFocus;
             if (row == m_pressed && m_pressInside)
@@ -275,6 +324,25 @@ void DietChecklist::keyPressEvent(QKeyEvent *event)
         return;
     }
     const int at = qMax(0, m_current);
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // The focus moves by the keyboard: from now on the style shows where it is, as it does after
+        // the Tab key.
+        if (!window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+            window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            if (m_current >= 0)
+                update(boxRect(m_current));
+        }
+        break;
+    default:
+        break;
+    }
     switch (event->key()) {
     case Qt::Key_Space:
         if (m_current < 0)
@@ -349,6 +417,11 @@ void DietChecklist::setCurrent(int row)
     m_current = row;
     const QRect r = boxRect(row);
     update(r);
+    if (hasFocus() && QAccessible::isActive()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(row);
+        QAccessible::updateAccessibility(&focus);
+    }
     // Keep it in view in the scroll box around the canvas.
     for (QWidget *w = parentWidget(); w; w = w->parentWidget())
         if (auto *area = qobject_cast<QScrollArea *>(w)) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QAbstractListModel>
+#include <QAccessible>
 #include <QBitArray>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -39,7 +41,9 @@ private:
 };
 
 // The canvas of the checklist inside its scroll box: draws the boxes that lie in view as the platform's
-// check boxes and ticks one by a click or the space key. Its groups say where each box goes.
+// check boxes and ticks one by a click or the space key; the arrow keys move the focus, which the box
+// shows with the style's focus frame. Its groups say where each box goes. Screen readers see each box
+// as a check box (DietChecklistAccessible).
 class DietChecklist : public QWidget
 {
     Q_OBJECT
@@ -56,6 +60,7 @@ public:
     static constexpr int FirstLeft = 30;
 
     explicit DietChecklist(QWidget *parent = nullptr);
+    ~DietChecklist() override;
 
     DietChecklistModel *model() { return &m_model; }
     const DietChecklistModel *model() const { return &m_model; }
@@ -67,6 +72,10 @@ public:
     int boxAt(const QPoint &pos) const;
     int currentBox() const { return m_current; }
 
+    // The accessible check box of a row, made at the first request and kept until the members are
+    // read anew; null for no such row.
+    QAccessibleInterface *accessibleBox(int row) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -77,9 +86,13 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    friend class DietChecklistBoxAccessible;
+
     int groupOf(int row) const;
     void setCurrent(int row);
     void toggle(int row);
+    void dropAccessibleBoxes();
+    void tellTicks(int from, int to);
 
     DietChecklistModel m_model;
     QList<Group> m_groups;
@@ -87,4 +100,5 @@ private:
     int m_current = -1;
     int m_pressed = -1;
     bool m_pressInside = false;
+    mutable QHash<int, QAccessible::Id> m_accessibleBoxes;
 };

@@ -28,6 +28,11 @@ const QStringList TfmFood::Bounds{
 namespace {
 const int DesignWidth = 801;
 const int StripHeight = 45;
+const int TitleLeft = 16;
+// The buttons keep their distance from the right edge as designed: the first of them starts here.
+const int ButtonsLeft = 469;
+// Room below the strip for a group's picture and some rows of boxes; the list scrolls the rest.
+const int SmallestListHeight = 8 * TfmFood::RowHeight + 15;
 }
 
 TfmFood::TfmFood(QWidget *parent)
@@ -47,7 +52,6 @@ void TfmFood::buildForm()
     QFont f(QStringLiteral("굴림체"));
     f.setPixelSize(13);
     setFont(f);
-    resize(DesignWidth, 614);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -68,7 +72,7 @@ void TfmFood::buildForm()
     tf.setPixelSize(27);
     tf.setBold(true);
     lblTitle->setFont(tf);
-    lblTitle->setGeometry(16, 4, 400, 37);
+    lblTitle->setGeometry(TitleLeft, 4, lblTitle->sizeHint().width(), 37);
 
     dxButton4 = new DietButton(QStringLiteral("신규"), QStringLiteral(":/diet/button-new.png"), pnlTop);
     dxButton4->setObjectName(QStringLiteral("dxButton4"));
@@ -102,8 +106,19 @@ void TfmFood::buildForm()
     m_content->setFont(QFont(QStringLiteral("돋움체"), 11)); // the check boxes' font
     SBox->setWidget(m_content);
     SBox->viewport()->installEventFilter(this);
+    m_content->setAccessibleName(QStringLiteral("인쇄할 관원생"));
 
     Panel1->installEventFilter(this);
+    // Created at the smallest size that shows everything, which the form host then keeps at least: in
+    // a work panel narrower than the designed 801 pixels the buttons and the list's scroll bar stay in
+    // view, and the list shows fewer columns.
+    resize(smallestSize());
+}
+
+QSize TfmFood::smallestSize() const
+{
+    const int titleRight = TitleLeft + lblTitle->sizeHint().width();
+    return QSize(titleRight + 16 + DesignWidth - ButtonsLeft, StripHeight + SmallestListHeight);
 }
 
 void TfmFood::FormCreate()
@@ -115,7 +130,7 @@ void TfmFood::FormCreate()
 void TfmFood::placeButtons()
 {
     const int shift = pnlTop->width() - DesignWidth;
-    dxButton4->setGeometry(469 + shift, 4, 40, 36);
+    dxButton4->setGeometry(ButtonsLeft + shift, 4, 40, 36);
     dxButton2->setGeometry(521 + shift, 4, 40, 36);
     dxButton3->setGeometry(563 + shift, 4, 40, 36);
     dxButton1->setGeometry(620 + shift, 4, 129, 36);

@@ -36,6 +36,9 @@ public:
     int checkCount() const { return FCheckCount; }
     std::optional<TMCheckBox> checkBox(int Index) const;
     int columns() const;
+    // The smallest size at which the strip shows its title and every button whole and the list a few
+    // rows; the form is created at it (the form host keeps it at least that large).
+    QSize smallestSize() const;
     // The canvas of the scroll box that draws the boxes, and the members with their ticks.
     DietChecklist *checklist() const { return m_content; }
 

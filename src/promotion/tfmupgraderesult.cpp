@@ -83,15 +83,17 @@ TfmUpgradeResult::TfmUpgradeResult(QWidget *parent)
     df.setBold(true);
     lblTestDate->setFont(df);
     stripLayout->addWidget(lblTestDate, 0, Qt::AlignVCenter);
-    // In a narrow work panel the titles give way (cut on the right) rather than run under the buttons.
+    // In a narrow work panel the big title gives way (cut on the right); the date of the list shown
+    // stays whole.
     lblTitle->setMinimumWidth(1);
-    lblTestDate->setMinimumWidth(1);
     stripLayout->addStretch(1);
-    btnScorebook = new QPushButton(QStringLiteral("승급심사 채점표"), Panel4);
+    // The captions take two lines, broken at their wide blanks, so that the buttons leave the date
+    // its room.
+    btnScorebook = new QPushButton(QStringLiteral("승급심사\n채점표"), Panel4);
     btnScorebook->setObjectName(QStringLiteral("btnScorebook"));
     btnScorebook->setMinimumHeight(36);
     stripLayout->addWidget(btnScorebook);
-    dxButton1 = new QPushButton(QStringLiteral(" 승급심사   평가표인쇄"), Panel4);
+    dxButton1 = new QPushButton(QStringLiteral("승급심사\n평가표인쇄"), Panel4);
     dxButton1->setObjectName(QStringLiteral("dxButton1"));
     dxButton1->setMinimumHeight(36);
     stripLayout->addWidget(dxButton1);

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -46,38 +48,44 @@ ReportPreview::ReportPreview(const QList<ReportPage> &pages, QPrinter *printer, 
     setWindowTitle(QStringLiteral("미리보기"));
     setModal(true);
     setSizeGripEnabled(true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
 
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto button = [&](const QString &text, QStyle::StandardPixmap icon, auto slot, bool iconOnly = false,
-                      const char *themeIcon = nullptr) {
-        auto *b = new QToolButton(bar);
-        b->setText(text);
-        b->setToolTip(text);
-        b->setIcon(themeIcon ? QIcon::fromTheme(QLatin1String(themeIcon), style()->standardIcon(icon))
-                             : style()->standardIcon(icon));
-        b->setToolButtonStyle(iconOnly ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
-        b->setAutoRaise(true);
-        connect(b, &QToolButton::clicked, this, slot);
-        bar->addWidget(b);
-        return b;
+    // Commands are actions, not widgets: a command the bar has no room for moves into the menu of
+    // its "»" button, which takes actions only.
+    auto command = [&](const QString &text, QStyle::StandardPixmap icon, auto slot, bool iconOnly = false,
+                       const char *themeIcon = nullptr) {
+        QAction *a = bar->addAction(themeIcon ? QIcon::fromTheme(QLatin1String(themeIcon), style()->standardIcon(icon))
+                                              : style()->standardIcon(icon),
+                                    text);
+        a->setToolTip(text);
+        connect(a, &QAction::triggered, this, slot);
+        if (iconOnly)
+            qobject_cast<QToolButton *>(bar->widgetForAction(a))->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        return a;
     };
-    button(QStringLiteral("열기"), QStyle::SP_DialogOpenButton, [this] { onOpen(); }, false, "document-open")->setObjectName("open");
-    button(QStringLiteral("저장"), QStyle::SP_DialogSaveButton, [this] { onSave(); }, false, "document-save")->setObjectName("save");
+    auto name = [bar](QAction *a, const char *objectName) {
+        a->setObjectName(QLatin1String(objectName));
+        bar->widgetForAction(a)->setObjectName(QLatin1String(objectName));
+        return a;
+    };
+    name(command(QStringLiteral("열기"), QStyle::SP_DialogOpenButton, [this] { onOpen(); }, false, "document-open"), "open");
+    name(command(QStringLiteral("저장"), QStyle::SP_DialogSaveButton, [this] { onSave(); }, false, "document-save"), "save");
     bar->addSeparator();
-    button(QStringLiteral("인쇄"), QStyle::SP_DialogSaveButton, [this] { print(); }, false, "document-print")->setObjectName("print");
+    name(command(QStringLiteral("인쇄"), QStyle::SP_DialogSaveButton, [this] { print(); }, false, "document-print"), "print");
     // Qt's print dialog always ends in its Print button: the set-up is the same command.
-    button(QStringLiteral("프린터 설정"), QStyle::SP_FileDialogDetailedView, [this] { print(); });
-    button(QStringLiteral("페이지 설정"), QStyle::SP_FileDialogInfoView, [this] { onPageSetup(); });
+    command(QStringLiteral("프린터 설정"), QStyle::SP_FileDialogDetailedView, [this] { print(); });
+    command(QStringLiteral("페이지 설정"), QStyle::SP_FileDialogInfoView, [this] { onPageSetup(); });
     bar->addSeparator();
-    m_first = button(QStringLiteral("처음"), QStyle::SP_MediaSkipBackward, [this] { firstPage(); }, true);
-    m_prev = button(QStringLiteral("이전"), QStyle::SP_MediaSeekBackward, [this] { previousPage(); }, true);
+    m_first = command(QStringLiteral("처음"), QStyle::SP_MediaSkipBackward, [this] { firstPage(); }, true);
+    m_prev = command(QStringLiteral("이전"), QStyle::SP_MediaSeekBackward, [this] { previousPage(); }, true);
     m_pageLabel = new QLabel(bar);
     m_pageLabel->setMinimumWidth(70);
     m_pageLabel->setAlignment(Qt::AlignCenter);
     bar->addWidget(m_pageLabel);
-    m_next = button(QStringLiteral("다음"), QStyle::SP_MediaSeekForward, [this] { nextPage(); }, true);
-    m_last = button(QStringLiteral("마지막"), QStyle::SP_MediaSkipForward, [this] { lastPage(); }, true);
+    m_next = command(QStringLiteral("다음"), QStyle::SP_MediaSeekForward, [this] { nextPage(); }, true);
+    m_last = command(QStringLiteral("마지막"), QStyle::SP_MediaSkipForward, [this] { lastPage(); }, true);
     bar->addSeparator();
 
     m_zoomBox = new QComboBox(bar);
@@ -90,18 +98,14 @@ ReportPreview::ReportPreview(const QList<ReportPage> &pages, QPrinter *printer, 
     bar->addWidget(m_zoomBox);
     bar->addSeparator();
 
-    auto *exportButton = new QToolButton(bar);
-    exportButton->setText(QStringLiteral("내보내기"));
-    exportButton->setIcon(style()->standardIcon(QStyle::SP_DriveFDIcon));
-    exportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    exportButton->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(exportButton);
+    auto *menu = new QMenu(this);
     for (const char *f : {"PDF", "PNG", "JPEG", "GIF", "BMP", "HTML"}) {
         QString format = QString::fromLatin1(f);
         menu->addAction(format, this, [this, format] { onExport(format.toLower()); });
     }
-    exportButton->setMenu(menu);
-    bar->addWidget(exportButton);
+    QAction *exportAction = bar->addAction(style()->standardIcon(QStyle::SP_DriveFDIcon), QStringLiteral("내보내기"));
+    exportAction->setMenu(menu);
+    qobject_cast<QToolButton *>(bar->widgetForAction(exportAction))->setPopupMode(QToolButton::InstantPopup);
     bar->addSeparator();
 
     m_findEdit = new QLineEdit(bar);
@@ -110,13 +114,13 @@ ReportPreview::ReportPreview(const QList<ReportPage> &pages, QPrinter *printer, 
     m_findEdit->setMinimumWidth(90);
     connect(m_findEdit, &QLineEdit::returnPressed, this, &ReportPreview::onFind);
     bar->addWidget(m_findEdit);
-    button(QStringLiteral("찾기"), QStyle::SP_FileDialogContentsView, [this] { onFind(); });
+    command(QStringLiteral("찾기"), QStyle::SP_FileDialogContentsView, [this] { onFind(); });
     bar->addSeparator();
-    m_outlineButton = button(QStringLiteral("목차"), QStyle::SP_FileDialogListView, [] {});
-    m_outlineButton->setObjectName("outline");
-    m_outlineButton->setCheckable(true);
+    m_outlineAction = name(command(QStringLiteral("목차"), QStyle::SP_FileDialogListView, [] {}), "outline");
+    m_outlineAction->setCheckable(true);
     bar->addSeparator();
-    button(QStringLiteral("닫기"), QStyle::SP_DialogCloseButton, [this] { accept(); });
+    command(QStringLiteral("닫기"), QStyle::SP_DialogCloseButton, [this] { accept(); });
+    m_bar = bar;
 
     m_view = new ReportPageView;
     m_scroll = new QScrollArea(this);
@@ -130,7 +134,7 @@ ReportPreview::ReportPreview(const QList<ReportPage> &pages, QPrinter *printer, 
     connect(m_view, &ReportPageView::pageDoubleClicked, this, &ReportPreview::onPageDoubleClicked);
     m_outline = new ReportOutlineView(this);
     connect(m_outline, &ReportOutlineView::placeChosen, this, &ReportPreview::goTo);
-    connect(m_outlineButton, &QToolButton::toggled, m_outline, &QWidget::setVisible);
+    connect(m_outlineAction, &QAction::toggled, m_outline, &QWidget::setVisible);
     m_split = new QSplitter(Qt::Horizontal, this);
     m_split->addWidget(m_outline);
     m_split->addWidget(m_scroll);
@@ -148,11 +152,29 @@ ReportPreview::ReportPreview(const QList<ReportPage> &pages, QPrinter *printer, 
     lay->addWidget(m_split, 1);
     lay->addWidget(m_status);
 
-    resize(980, 900);
     showPages(m_pages);
+    fitToScreen();
 }
 
 ReportPreview::~ReportPreview() = default;
+
+// As wide as the tool bar, so that every command shows at once, and as tall as a page wants; where
+// the screen has no room for that, the window takes the whole screen.
+void ReportPreview::fitToScreen()
+{
+    const QMargins m = layout()->contentsMargins();
+    const QSize want(qMax(980, m_bar->sizeHint().width() + m.left() + m.right()), 900);
+    QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(want);
+        return;
+    }
+    // The window system adds a frame and a title bar around the window.
+    const QSize room = screen->availableGeometry().size() - QSize(16, 40);
+    resize(want.boundedTo(room));
+    if (want.width() > room.width() || want.height() > room.height())
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
 
 void ReportPreview::setCurrentPage(int index)
 {
@@ -324,6 +346,15 @@ bool ReportPreview::find(const QString &text)
 
 void ReportPreview::onFind()
 {
+    // From the "»" menu of a narrowed window the search box is out of sight: the text is asked for.
+    if (isVisible() && !m_findEdit->isVisible()) {
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, QStringLiteral("찾기"), QStringLiteral("찾을 내용:"),
+                                                   QLineEdit::Normal, m_findEdit->text(), &ok);
+        if (!ok)
+            return;
+        m_findEdit->setText(text);
+    }
     find(m_findEdit->text());
 }
 
@@ -424,6 +455,9 @@ void ReportPreview::print()
         return;
     }
     sendToPrinter(ReportPrint::chosenPages(m_pages, *m_printer, m_current));
+    // The printer is the program's: its set-up dialog and the next print show none of this job's pages
+    // and copies.
+    ReportPrint::clearJob(m_printer);
 }
 
 QString ReportPreview::statusText() const
@@ -456,7 +490,7 @@ void ReportPreview::showPages(const QList<ReportPage> &pages)
     bool entries = false;
     for (const auto &p : m_pages)
         entries = entries || !p.outline.isEmpty();
-    m_outlineButton->setChecked(entries);
+    m_outlineAction->setChecked(entries);
     m_outline->setVisible(entries);
     m_current = -1;
     setCurrentPage(0);

@@ -10,7 +10,7 @@ class QLineEdit;
 class QPrinter;
 class QScrollArea;
 class QSplitter;
-class QToolButton;
+class QToolBar;
 class ReportOutlineView;
 class ReportPageView;
 
@@ -93,6 +93,7 @@ private:
     void onSave();
     void onPageDoubleClicked(const QPointF &pagePos);
     void showPages(const QList<ReportPage> &pages);
+    void fitToScreen();
 
     QList<ReportPage> m_pages;
     QPrinter *m_printer = nullptr;
@@ -108,11 +109,12 @@ private:
     QScrollArea *m_scroll = nullptr;
     QSplitter *m_split = nullptr;
     ReportOutlineView *m_outline = nullptr;
-    QToolButton *m_outlineButton = nullptr;
+    QToolBar *m_bar = nullptr;
+    QAction *m_outlineAction = nullptr;
     ReportPageView *m_view = nullptr;
     QComboBox *m_zoomBox = nullptr;
     QLabel *m_pageLabel = nullptr;
     QLineEdit *m_findEdit = nullptr;
     QLabel *m_status = nullptr;
-    QToolButton *m_first = nullptr, *m_prev = nullptr, *m_next = nullptr, *m_last = nullptr;
+    QAction *m_first = nullptr, *m_prev = nullptr, *m_next = nullptr, *m_last = nullptr;
 };

@@ -91,7 +91,9 @@ ReportPrintResult toFile(const QList<ReportPage> &pages, QPrinter *printer, cons
     QSaveFile f(path);
     if (data.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
         return failed(QStringLiteral("파일 %1에 쓸 수 없습니다.").arg(path));
-    return {true, 0, QStringLiteral("파일로 인쇄했습니다: %1").arg(path)};
+    // A file takes each page once, as Qt's own PDF output does; copies are the printer's business.
+    const QString copies = printer->copyCount() > 1 ? QStringLiteral(" (파일에는 한 부만 담습니다)") : QString();
+    return {true, 0, QStringLiteral("파일로 인쇄했습니다: %1").arg(path) + copies};
 }
 
 // Painting on the QPrinter: the platforms without CUPS, where the printer's own engine spools.
@@ -306,8 +308,16 @@ QString ReportPrint::checkPrinter(const QPrinter &printer, bool *offerFile)
     return printerMissing(name);
 }
 
+void ReportPrint::clearJob(QPrinter *printer)
+{
+    printer->setPrintRange(QPrinter::AllPages);
+    printer->setPageRanges(QPageRanges());
+    printer->setCopyCount(1);
+}
+
 bool ReportPrint::choosePrinter(QPrinter *printer, int pageCount, QWidget *parent, const QString &title, QString *why)
 {
+    clearJob(printer);
     // Every print starts at a printer; a file is written only when the user picks one this time.
     if (printer->outputFormat() != QPrinter::NativeFormat)
         printer->setOutputFormat(QPrinter::NativeFormat);

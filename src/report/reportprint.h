@@ -39,10 +39,14 @@ public:
     // Empty when both hold; otherwise what is wrong, for the user ("인쇄 시스템(스풀러)에 연결할 수
     // 없습니다.", "프린터 "X"을(를) 찾을 수 없습니다."). spoolerDown tells the first case.
     static QString checkPrinter(const QPrinter &printer, bool *spoolerDown = nullptr);
-    // The print command up to the chosen printer: the checks above, where they fail a question
-    // whether to print to a PDF file instead (spooler down) or to choose another printer (printer
-    // gone), then the print dialog. True when the user chose where to print; a file only when the
-    // user agreed to one.
+    // Forgets a job's page list and copies: all pages and one copy. A page list or copies chosen for
+    // one job never carry over to the next one on the same printer; the printer and its other
+    // settings stay.
+    static void clearJob(QPrinter *printer);
+    // The print command up to the chosen printer: a cleared job (clearJob), the checks above, where
+    // they fail a question whether to print to a PDF file instead (spooler down) or to choose another
+    // printer (printer gone), then the print dialog. True when the user chose where to print; a file
+    // only when the user agreed to one.
     static bool choosePrinter(QPrinter *printer, int pageCount, QWidget *parent, const QString &title,
                               QString *why = nullptr);
 

@@ -318,6 +318,7 @@ void TfmMain::buildNaviBar()
         b->setAutoRaise(true);
         b->setMinimumWidth(72);
         b->setFocusPolicy(Qt::NoFocus);
+        b->setCheckable(true); // the current screen's button shows as pressed
         connect(b, &QToolButton::clicked, this, [this, b] { NaviPanelChange(b); });
         barNavi->addWidget(b);
         return b;
@@ -330,6 +331,7 @@ void TfmMain::buildNaviBar()
     btn6 = button("btn6", QStringLiteral("도장경영자료"), "management");
     btn7 = button("btn7", QStringLiteral("공지사항"), "notices");
     btn8 = button("btn8", QStringLiteral("종료"), "exit");
+    btn8->setCheckable(false);
 }
 
 void TfmMain::FormCreate()
@@ -532,9 +534,13 @@ void TfmMain::ListAndWork(QObject *Sender, Screen Work, bool ClassFilter, std::o
         FLeftManager->ShowForm(registry().screens[Screen::MemberList], pnlLeft, Sender);
         if (auto *list = dynamic_cast<IMemberList *>(FLeftManager->Form()))
             list->SetClassFilterEnabled(ClassFilter);
-        if (FMainManager->ShowForm(registry().screens[Work], pnlMain, Sender) && Step)
+        if (!FMainManager->ShowForm(registry().screens[Work], pnlMain, Sender))
+            return;
+        setMark(buttonOf(Work));
+        if (Step)
             registry().setUps[*Step](FMainManager->Form());
     });
+    showMark();
 }
 
 void TfmMain::PromotionLists(QObject *Sender)
@@ -546,8 +552,10 @@ void TfmMain::PromotionLists(QObject *Sender)
             return;
         showLeftPanel();
         FLeftManager->ShowForm(registry().screens[Screen::UpgradeList], pnlLeft, Sender);
-        FMainManager->ShowForm(registry().screens[Screen::UpgradeResult], pnlMain, Sender);
+        if (FMainManager->ShowForm(registry().screens[Screen::UpgradeResult], pnlMain, Sender))
+            setMark(btn5);
     });
+    showMark();
 }
 
 void TfmMain::WorkAlone(QObject *Sender, Screen Work, std::optional<SetUp> Step)
@@ -558,9 +566,13 @@ void TfmMain::WorkAlone(QObject *Sender, Screen Work, std::optional<SetUp> Step)
         if (!FMainManager->CloseForm())
             return;
         hideLeftPanel();
-        if (FMainManager->ShowForm(registry().screens[Work], pnlMain, Sender) && Step)
+        if (!FMainManager->ShowForm(registry().screens[Work], pnlMain, Sender))
+            return;
+        setMark(buttonOf(Work));
+        if (Step)
             registry().setUps[*Step](FMainManager->Form());
     });
+    showMark();
 }
 
 QString TfmMain::WebPageAddress(const QString &Path)
@@ -578,7 +590,7 @@ QString TfmMain::WebPageAddress(const QString &Path)
     return server + Path;
 }
 
-void TfmMain::WebPage(QObject *Sender, const QString &Path, const QString &Caption)
+void TfmMain::WebPage(QObject *Sender, const QString &Path, const QString &Caption, QToolButton *Mark)
 {
     guarded([&] {
         if (!FMainManager->CloseForm())
@@ -586,11 +598,46 @@ void TfmMain::WebPage(QObject *Sender, const QString &Path, const QString &Capti
         hideLeftPanel();
         if (!FMainManager->ShowForm<TfmNews>(pnlMain, Sender))
             return;
+        setMark(Mark);
         if (auto *news = qobject_cast<TfmNews *>(FMainManager->Form())) {
             news->NavigateTo(WebPageAddress(Path));
             news->SetCaption(Caption);
         }
     });
+    showMark();
+}
+
+QToolButton *TfmMain::buttonOf(Screen Work) const
+{
+    switch (Work) {
+    case Screen::Growth:
+        return btn2;
+    case Screen::GrowthPAPS:
+        return btn3;
+    case Screen::Food:
+        return btn4;
+    case Screen::Mbti:
+        return btn1;
+    case Screen::UpgradeResult:
+        return btn5;
+    default:
+        return nullptr;
+    }
+}
+
+void TfmMain::setMark(QToolButton *button)
+{
+    m_marked = button;
+    m_markedForm = FMainManager->Form();
+}
+
+void TfmMain::showMark()
+{
+    // A click has already toggled the clicked button; the mark follows what the work panel holds,
+    // and nothing is marked when a failed command left the panel empty.
+    QToolButton *on = m_markedForm && m_markedForm == FMainManager->Form() ? m_marked : nullptr;
+    for (QToolButton *b : {btn1, btn2, btn3, btn4, btn5, btn6, btn7})
+        b->setChecked(b == on);
 }
 
 void TfmMain::RunEditor(Editor editor)
@@ -620,16 +667,16 @@ void TfmMain::NaviPanelChange(QObject *Sender)
     else if (Sender == btn5)
         PromotionLists(Sender);
     else if (Sender == btn6)
-        WebPage(Sender, QStringLiteral("/admin/guesthpds.php"), QStringLiteral("도장 경영자료"));
+        WebPage(Sender, QStringLiteral("/admin/guesthpds.php"), QStringLiteral("도장 경영자료"), btn6);
     else if (Sender == btn7)
-        WebPage(Sender, QStringLiteral("/admin/guestnews.php"), QStringLiteral("공지사항"));
+        WebPage(Sender, QStringLiteral("/admin/guestnews.php"), QStringLiteral("공지사항"), btn7);
     else if (Sender == btn8)
         close();
 }
 
 void TfmMain::N9Click()
 {
-    WebPage(N9, QStringLiteral("/admin/guesthpds.php"), QStringLiteral("도장 경영자료"));
+    WebPage(N9, QStringLiteral("/admin/guesthpds.php"), QStringLiteral("도장 경영자료"), btn6);
 }
 
 void TfmMain::N40Click()
@@ -643,7 +690,7 @@ void TfmMain::N40Click()
 
 void TfmMain::N10Click()
 {
-    WebPage(N10, QStringLiteral("/admin/guestnews.php"), QStringLiteral("공지사항"));
+    WebPage(N10, QStringLiteral("/admin/guestnews.php"), QStringLiteral("공지사항"), btn7);
 }
 
 void TfmMain::N17Click()

@@ -2,6 +2,7 @@
 #include "tdocmanager.h"
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -174,10 +175,18 @@ private:
     void ListAndWork(QObject *Sender, Screen Work, bool ClassFilter, std::optional<SetUp> Step = {});
     void PromotionLists(QObject *Sender);
     void WorkAlone(QObject *Sender, Screen Work, std::optional<SetUp> Step = {});
-    void WebPage(QObject *Sender, const QString &Path, const QString &Caption);
+    void WebPage(QObject *Sender, const QString &Path, const QString &Caption, QToolButton *Mark);
     void RunEditor(Editor editor);
+    // The navigation button of the screen in the work panel is marked as the current one. A command
+    // marks its button once its screen is hosted; a command that could not replace the screen (it
+    // refused to close) leaves the mark on the screen that stayed.
+    QToolButton *buttonOf(Screen Work) const;
+    void setMark(QToolButton *button);
+    void showMark();
 
     std::unique_ptr<QPrinter> m_printer;
+    QToolButton *m_marked = nullptr;
+    QPointer<QWidget> m_markedForm; // the work form the mark belongs to
     int m_leftWidth = 321;
     bool m_sizeLeft = true;
 };

@@ -16,6 +16,7 @@
 #include "cp949.h"
 #include "uitestmain.h"
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -52,11 +53,18 @@ private slots:
     void clickAndKeysTick();
     void boxesLookLikeCheckBoxes_data();
     void boxesLookLikeCheckBoxes();
+    void keyboardFocusShowsTheFocusFrame();
+    void screenReadersSeeCheckBoxes();
+    void screenReadersSeeTicks_data();
+    void screenReadersSeeTicks();
+    void screenReadersFollowTheFocus();
 
 private:
     void addMember(const QString &uid, const QString &name, const QString &state = "입관");
     void addStandardMembers();
     std::unique_ptr<TfmFood> shown(int width, int height = 614);
+    // Shown and the active window, so that its canvas can hold the keyboard focus.
+    std::unique_ptr<TfmFood> shownActive(int width);
     QStringList names(const TfmFood &f) const;
     QList<QLabel *> pictures(const TfmFood &f) const;
 
@@ -120,6 +128,15 @@ std::unique_ptr<TfmFood> TestTfmFood::shown(int width, int height)
     f->resize(width, height);
     f->show();
     QCoreApplication::processEvents();
+    return f;
+}
+
+std::unique_ptr<TfmFood> TestTfmFood::shownActive(int width)
+{
+    auto f = shown(width);
+    f->activateWindow();
+    if (!QTest::qWaitForWindowActive(f.get()))
+        qWarning("the diet screen did not become the active window");
     return f;
 }
 
@@ -510,6 +527,194 @@ void TestTfmFood::boxesLookLikeCheckBoxes()
     box.setChecked(ticked);
     const QImage expected = plain.grab(r).toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(drawn, expected);
+}
+
+namespace {
+// The boxes (children of the checklist's interface) whose state has the given flag.
+template <class Flag>
+QList<int> boxesWhere(QAccessibleInterface *list, Flag flag)
+{
+    QList<int> out;
+    for (int i = 0; i < list->childCount(); ++i)
+        if (flag(list->child(i)->state()))
+            out << i;
+    return out;
+}
+
+QImage grabbed(QWidget *w, const QRect &r)
+{
+    return w->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Equal but for the smoothing of rounded corners, which depends on where on the widget they lie.
+bool sameLook(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(q)) > 2 || qAbs(qGreen(p) - qGreen(q)) > 2 || qAbs(qBlue(p) - qBlue(q)) > 2)
+                return false;
+        }
+    return true;
+}
+}
+
+// The arrow keys move the focus from box to box and the box with the focus shows the style's focus
+// frame, drawn as it is on a platform check box that has the keyboard focus; a click alone shows none.
+void TestTfmFood::keyboardFocusShowsTheFocusFrame()
+{
+    addStandardMembers();
+    auto f = shownActive(793);
+    DietChecklist *canvas = f->checklist();
+    const QRect second = f->checkBox(1)->geometry();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, f->checkBox(0)->geometry().center());
+    QVERIFY(canvas->hasFocus());
+    QCOMPARE(canvas->currentBox(), 0);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, f->checkBox(0)->geometry().center()); // untick again
+    const QImage unfocused = grabbed(canvas, second);
+    const QImage clicked = grabbed(canvas, f->checkBox(0)->geometry());
+
+    QTest::keyClick(canvas, Qt::Key_Right);
+    QCOMPARE(canvas->currentBox(), 1);
+    const QImage focused = grabbed(canvas, second);
+    QVERIFY(focused != unfocused);
+    // The box the focus left shows no frame any more.
+    QCOMPARE(grabbed(canvas, f->checkBox(0)->geometry()), clicked);
+
+    // A platform check box of the same look, with the keyboard focus in the same window.
+    QWidget plain(f.get());
+    plain.setPalette(canvas->palette());
+    plain.setAutoFillBackground(true);
+    plain.setGeometry(QRect(QPoint(0, 0), second.size()));
+    QCheckBox box(f->checkBox(1)->text(), &plain);
+    box.setFont(f->checkBox(1)->font());
+    box.setGeometry(plain.rect());
+    plain.show();
+    box.setFocus(Qt::TabFocusReason);
+    QVERIFY(box.hasFocus());
+    QVERIFY(sameLook(focused, grabbed(&plain, plain.rect())));
+    box.clearFocus();
+    QVERIFY(sameLook(unfocused, grabbed(&plain, plain.rect())));
+    if (const QString grab = qEnvironmentVariable("ZARQ2_GRAB_DIR"); !grab.isEmpty()) {
+        canvas->setFocus();
+        plain.hide();
+        f->grab().save(grab + QStringLiteral("/diet-focus.png"));
+    }
+}
+
+// Each box is an accessible check box named by the member, with its tick as its state and a toggle
+// action; the canvas holds exactly the boxes.
+void TestTfmFood::screenReadersSeeCheckBoxes()
+{
+    addStandardMembers();
+    auto f = shown(793);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(f->checklist());
+    QVERIFY(list);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("인쇄할 관원생"));
+    QCOMPARE(list->childCount(), 9);
+    f->checkBox(3)->setChecked(true);
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface *box = list->child(i);
+        QVERIFY(box && box->isValid());
+        QCOMPARE(box->role(), QAccessible::CheckBox);
+        QCOMPARE(box->text(QAccessible::Name), f->checkBox(i)->text());
+        QVERIFY(box->state().checkable);
+        QCOMPARE(bool(box->state().checked), i == 3);
+        QCOMPARE(box->parent(), list);
+        QCOMPARE(list->indexOfChild(box), i);
+        QCOMPARE(list->child(i), box); // the same interface every time
+        const QRect where(f->checklist()->mapToGlobal(f->checkBox(i)->pos()), f->checkBox(i)->geometry().size());
+        QCOMPARE(box->rect(), where);
+        QCOMPARE(list->childAt(where.center().x(), where.center().y()), box);
+    }
+    QCOMPARE(list->child(9), nullptr);
+    const QPoint gap = f->checklist()->mapToGlobal(QPoint(10, 55));
+    QCOMPARE(list->childAt(gap.x(), gap.y()), nullptr);
+    QCOMPARE(list->child(1)->text(QAccessible::Name), QStringLiteral("가온"));
+
+    // The toggle action ticks and unticks the member.
+    QAccessibleActionInterface *action = list->child(1)->actionInterface();
+    QVERIFY(action);
+    QVERIFY(action->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    action->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(f->CheckedUidList(), QString("'u02','u04'"));
+    QVERIFY(list->child(1)->state().checked);
+    action->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(f->CheckedUidList(), QString("'u04'"));
+
+    // Read anew with fewer members: the boxes follow, none names a member that is gone.
+    m_env->gym().exec("update members set bigo = '퇴관' where uid in ('u01', 'u02', 'u03')");
+    f->BuildMemberChecklist();
+    QCOMPARE(list->childCount(), 6);
+    QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("고은"));
+    QCOMPARE(list->child(6), nullptr);
+}
+
+void TestTfmFood::screenReadersSeeTicks_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("mouse") << "mouse";
+    QTest::newRow("space key") << "space";
+    QTest::newRow("toggle action") << "action";
+}
+
+// A tick however made is the checked state of that box alone; "전체선택" and "전체해제" show in every box.
+void TestTfmFood::screenReadersSeeTicks()
+{
+    QFETCH(QString, how);
+    addStandardMembers();
+    auto f = shownActive(793);
+    DietChecklist *canvas = f->checklist();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(canvas);
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_Right);
+    QTest::keyClick(canvas, Qt::Key_Right); // the focus on the third box
+    auto ticked = [&] { return boxesWhere(list, [](const QAccessible::State &s) { return bool(s.checked); }); };
+    QCOMPARE(ticked(), QList<int>());
+    auto tick = [&] {
+        if (how == "mouse")
+            QTest::mouseClick(canvas, Qt::LeftButton, {}, f->checkBox(2)->geometry().center());
+        else if (how == "space")
+            QTest::keyClick(canvas, Qt::Key_Space);
+        else
+            list->child(2)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    tick();
+    QCOMPARE(f->CheckedUidList(), QString("'u03'"));
+    QCOMPARE(ticked(), QList<int>{2});
+    tick();
+    QCOMPARE(f->CheckedUidList(), QString());
+    QCOMPARE(ticked(), QList<int>());
+
+    f->dxButton2->click();
+    QCOMPARE(ticked(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    f->dxButton3->click();
+    QCOMPARE(ticked(), QList<int>());
+}
+
+// The box the arrows move the focus to is the canvas's focused child.
+void TestTfmFood::screenReadersFollowTheFocus()
+{
+    addStandardMembers();
+    auto f = shownActive(793);
+    DietChecklist *canvas = f->checklist();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(canvas);
+    auto focused = [&] { return boxesWhere(list, [](const QAccessible::State &s) { return bool(s.focused); }); };
+    f->dxButton2->setFocus();
+    QCOMPARE(list->focusChild(), nullptr);
+    QCOMPARE(focused(), QList<int>());
+    canvas->setFocus(Qt::TabFocusReason);
+    QCOMPARE(list->focusChild(), list->child(0));
+    QCOMPARE(focused(), QList<int>{0});
+    QTest::keyClick(canvas, Qt::Key_Down); // 김하늘, the second row of 가 in five columns
+    QCOMPARE(list->focusChild(), list->child(5));
+    QCOMPARE(focused(), QList<int>{5});
+    QTest::keyClick(canvas, Qt::Key_End);
+    QCOMPARE(list->focusChild(), list->child(8));
+    QCOMPARE(focused(), QList<int>{8});
+    QVERIFY(list->child(8)->state().focusable);
 }
 
 ZARQ2_UI_TEST_MAIN(TestTfmFood)

@@ -393,6 +393,46 @@ private slots:
     }
 
     // The main window's promotion command shows both forms, and a click on a date reaches the grid.
+    // The date of the list shown stays whole beside the buttons in the work panel of a laptop's window,
+    // maximised or not; the big title gives way first.
+    void theDateStaysWhole_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("maximised on 1366 x 768") << QSize(1362, 764);
+        QTest::newRow("its own size, 1041 x 777") << QSize(1041, 777);
+        QTest::newRow("narrow, 900 x 700") << QSize(900, 700);
+    }
+    void theDateStaysWhole()
+    {
+        QFETCH(QSize, window);
+        standardData();
+        RegisterPromotionScreens();
+        main->UpdateCommands();
+        main->show();
+        main->setWindowState(Qt::WindowNoState);
+        main->resize(window);
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        main->btn5->click();
+        auto *list = qobject_cast<TfmUpgradeList *>(main->FLeftManager->Form());
+        auto *grid = qobject_cast<TfmUpgradeResult *>(main->FMainManager->Form());
+        QVERIFY(list && grid);
+        list->GridTList->setCurrentIndex(list->GridTList->model()->index(0, 0));
+        list->GridTListClick();
+        QCoreApplication::processEvents();
+        QCOMPARE(grid->lblTestDate->text(), QStringLiteral("2026-12-19 승급심사 명단"));
+        const QRect date = grid->lblTestDate->geometry();
+        QVERIFY(date.width() >= grid->lblTestDate->sizeHint().width());
+        QVERIFY(grid->lblTitle->geometry().right() < date.left());
+        QVERIFY(date.right() < grid->btnScorebook->geometry().left());
+        QVERIFY(grid->btnScorebook->geometry().right() < grid->dxButton1->geometry().left());
+        QVERIFY(grid->Panel4->contentsRect().contains(grid->dxButton1->geometry()));
+        // Each caption shows whole on its button.
+        for (QPushButton *b : {grid->btnScorebook, grid->dxButton1})
+            QVERIFY(b->width() >= b->sizeHint().width());
+        if (const QString grab = qEnvironmentVariable("ZARQ2_GRAB_DIR"); !grab.isEmpty())
+            main->grab().save(QStringLiteral("%1/promotion-%2x%3.png").arg(grab).arg(window.width()).arg(window.height()));
+    }
+
     void promotionCommandOfTheMainWindow()
     {
         standardData();

@@ -15,6 +15,13 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QWidgetAction>
 #include <QtTest>
 
 using namespace ReportTestData;
@@ -31,6 +38,98 @@ private slots:
         m_report.setDataSet("growth", &m_growth);
         m_report.prepare();
         QCOMPARE(m_report.pageCount(), 2);
+    }
+
+    // At the size it opens, within a 1366 x 768 screen (the test's screen), every command of the tool
+    // bar is in view and nothing hides behind the bar's "»" button.
+    void opensWithEveryCommandInView()
+    {
+        ReportPreview p(m_report.pages(), nullptr);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        const QRect screen = p.screen()->availableGeometry();
+        QCOMPARE(screen.size(), QSize(1366, 768));
+        QVERIFY(screen.contains(p.frameGeometry()));
+        auto *bar = p.findChild<QToolBar *>();
+        QVERIFY(bar);
+        QStringList shown;
+        for (QAction *a : bar->actions()) {
+            if (a->isSeparator())
+                continue;
+            QWidget *w = bar->widgetForAction(a);
+            QVERIFY2(w && w->isVisible(), qPrintable(a->text()));
+            QVERIFY(p.rect().contains(QRect(w->mapTo(&p, QPoint(0, 0)), w->size())));
+            if (!a->text().isEmpty())
+                shown << a->text();
+        }
+        for (const QString &command : {QStringLiteral("인쇄"), QStringLiteral("찾기"), QStringLiteral("목차"), QStringLiteral("닫기")})
+            QVERIFY2(shown.contains(command), qPrintable(command));
+        auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY(more);
+        QVERIFY(!more->isVisible());
+        if (const QString grab = qEnvironmentVariable("ZARQ2_GRAB_DIR"); !grab.isEmpty())
+            p.grab().save(grab + QStringLiteral("/preview-1366x768.png"));
+    }
+
+    // Made narrower than its tool bar, the commands that do not fit are in the menu of the "»" button,
+    // and they work from there; the search asks for its text when its box is out of sight.
+    void commandsBehindTheMoreButtonWork()
+    {
+        ReportPreview p(m_report.pages(), nullptr);
+        p.show();
+        p.setWindowState(Qt::WindowNoState);
+        p.resize(560, 600);
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        QCoreApplication::processEvents();
+        auto *bar = p.findChild<QToolBar *>();
+        auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY(more);
+        QVERIFY(more->isVisible());
+        QVERIFY(more->isEnabled());
+        auto *search = p.findChild<QLineEdit *>();
+        QVERIFY(search && !search->isVisible());
+        QStringList offered;
+        auto clickInMenu = [&](const QString &command) {
+            QTimer::singleShot(0, &p, [&, command] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                offered.clear();
+                for (QAction *a : menu->actions())
+                    if (!a->isSeparator())
+                        offered << a->text();
+                for (QAction *a : menu->actions())
+                    if (a->text() == command) {
+                        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                        return;
+                    }
+                menu->close();
+            });
+            QTest::mouseClick(more, Qt::LeftButton);
+        };
+        // Every command that the bar hides, and only those, is in the menu.
+        QStringList hidden;
+        for (QAction *a : bar->actions())
+            if (!a->isSeparator() && !qobject_cast<QWidgetAction *>(a) && !bar->widgetForAction(a)->isVisible())
+                hidden << a->text();
+        QVERIFY(hidden.contains(QStringLiteral("찾기")));
+        QVERIFY(hidden.contains(QStringLiteral("목차")));
+        QVERIFY(hidden.contains(QStringLiteral("닫기")));
+
+        QTimer::singleShot(50, &p, [] {
+            if (auto *ask = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+                ask->setTextValue(QStringLiteral("없는 말"));
+                ask->accept();
+            }
+        });
+        clickInMenu(QStringLiteral("찾기"));
+        QCOMPARE(offered, hidden);
+        QCOMPARE(search->text(), QStringLiteral("없는 말"));
+        QCOMPARE(p.statusText(), QStringLiteral("\"없는 말\"을(를) 찾을 수 없습니다."));
+
+        clickInMenu(QStringLiteral("닫기"));
+        QVERIFY(!p.isVisible());
+        QCOMPARE(p.result(), int(QDialog::Accepted));
     }
 
     void navigates()

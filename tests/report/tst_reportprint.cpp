@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <functional>
 #include <memory>
 #include <QtTest>
 #include <cups/cups.h>
@@ -41,6 +43,8 @@ private slots:
     void pageListRefused();
     void checkedBeforeTheDialog_data();
     void checkedBeforeTheDialog();
+    void aPageListAndCopiesLastOneJob();
+    void aFileHoldsOneCopyOfTheChosenPages();
     void refusedJobsAreReported_data();
     void refusedJobsAreReported();
 
@@ -51,7 +55,9 @@ private:
     QStringList outputFiles() const;
     QString waitForOutput(int count);
     cups_job_t job(int id);
-    static QList<ReportPage> markedPages();
+    static QList<ReportPage> markedPages(int count = 5);
+    // Qt's print dialog as the print command opens it; choose fills it in (or leaves it), then OK.
+    void answerDialogs(const std::function<void(QPrintDialog *dialog, int job)> &choose);
     static QStringList marks(const QString &pdf);
     static QString jobAttribute(int id, const char *name);
 
@@ -276,11 +282,11 @@ void TestReportPrint::printsTheChosenPagesAndCopies()
     QCOMPARE(text.count(QStringLiteral("강서아")), 2);
 }
 
-// Five pages, each marked with its number, as the page list tests print them.
-QList<ReportPage> TestReportPrint::markedPages()
+// Pages (five unless told), each marked with its number, as the page list tests print them.
+QList<ReportPage> TestReportPrint::markedPages(int count)
 {
     QList<ReportPage> pages;
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 1; i <= count; ++i) {
         ReportPage page;
         page.number = i;
         page.size = QSizeF(210, 297);
@@ -482,6 +488,97 @@ void TestReportPrint::checkedBeforeTheDialog()
     QCOMPARE(QFile::exists(m_dir.filePath("chosen.pdf")), how == "down" && answer);
     QVERIFY(!QFile::exists(m_dir.filePath("earlier.pdf")));
     QFile::remove(m_dir.filePath("chosen.pdf"));
+}
+
+void TestReportPrint::answerDialogs(const std::function<void(QPrintDialog *dialog, int job)> &choose)
+{
+    auto jobs = std::make_shared<int>(0);
+    ReportPrint::setDialogHook([choose, jobs](QPrinter *printer, int pageCount, QWidget *parent) {
+        std::unique_ptr<QPrintDialog> dlg(ReportPrint::makeDialog(printer, pageCount, parent));
+        dlg->open();
+        choose(dlg.get(), (*jobs)++);
+        dlg->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        return dlg->result() == QDialog::Accepted;
+    });
+}
+
+// A page list and copies chosen for one print are that job's alone: the next print dialog, from the
+// same preview or from another one on the same (the program's one) printer, opens on all pages and one
+// copy, and a print that leaves the dialog as it opens prints every page once.
+void TestReportPrint::aPageListAndCopiesLastOneJob()
+{
+    QPrinter shared(QPrinter::HighResolution);
+    shared.setPrinterName(m_queue);
+    QList<QPair<bool, int>> opened; // all pages chosen, copies, as each dialog opened
+    answerDialogs([&](QPrintDialog *dlg, int job) {
+        auto *all = dlg->findChild<QRadioButton *>("printAll");
+        auto *copies = dlg->findChild<QSpinBox *>("copies");
+        QVERIFY(all && copies);
+        opened << qMakePair(all->isChecked(), copies->value());
+        if (job == 0) {
+            dlg->findChild<QRadioButton *>("pagesRadioButton")->setChecked(true);
+            dlg->findChild<QLineEdit *>("pagesLineEdit")->setText("1,3-5");
+            copies->setValue(2);
+            dlg->findChild<QCheckBox *>("collate")->setChecked(true);
+        }
+    });
+    auto printed = [this](ReportPreview &preview, int jobsBefore) {
+        m_messages.clear();
+        preview.print();
+        if (preview.statusText() != QStringLiteral("인쇄를 보냈습니다."))
+            return QStringLiteral("status: ") + preview.statusText();
+        const QString out = waitForOutput(jobsBefore + 1);
+        return marks(out).join(',');
+    };
+    // Jobs of the tests before may still be writing their files.
+    cups_job_t *jobs = nullptr;
+    const int before = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, m_queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(before, jobs);
+    if (before > 0)
+        QVERIFY(!waitForOutput(before).isEmpty());
+    ReportPreview six(markedPages(6), &shared);
+    QCOMPARE(printed(six, before), QStringLiteral("1,3,4,5,1,3,4,5")); // two copies of 1,3-5
+    QCOMPARE(printed(six, before + 1), QStringLiteral("1,2,3,4,5,6"));
+    ReportPreview eight(markedPages(8), &shared);
+    QCOMPARE(printed(eight, before + 2), QStringLiteral("1,2,3,4,5,6,7,8"));
+    QCOMPARE(opened, (QList<QPair<bool, int>>{{true, 1}, {true, 1}, {true, 1}}));
+    // The printer chosen stays; the program's set-up dialog shows no page list or copies of the jobs.
+    QCOMPARE(shared.printerName(), m_queue);
+    QCOMPARE(shared.printRange(), QPrinter::AllPages);
+    QCOMPARE(shared.copyCount(), 1);
+    ReportPrint::setDialogHook([this](QPrinter *printer, int, QWidget *) {
+        printer->setPrinterName(m_queue);
+        return true;
+    });
+}
+
+// Printed to a PDF file, copies asked for in the dialog do not multiply the pages: the file holds each
+// chosen page once, and the status says that the file holds one copy.
+void TestReportPrint::aFileHoldsOneCopyOfTheChosenPages()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(m_queue);
+    const QString file = m_dir.filePath("copies.pdf");
+    answerDialogs([&](QPrintDialog *dlg, int) {
+        dlg->findChild<QRadioButton *>("pagesRadioButton")->setChecked(true);
+        dlg->findChild<QLineEdit *>("pagesLineEdit")->setText("1,3-5");
+        auto *printers = dlg->findChild<QComboBox *>("printers");
+        QVERIFY(printers);
+        printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+        dlg->findChild<QLineEdit *>("filename")->setText(file);
+        dlg->findChild<QSpinBox *>("copies")->setValue(2);
+    });
+    ReportPreview preview(markedPages(6), &printer);
+    m_messages.clear();
+    preview.print();
+    QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+    QCOMPARE(preview.statusText(), QStringLiteral("파일로 인쇄했습니다: %1 (파일에는 한 부만 담습니다)").arg(file));
+    QCOMPARE(marks(file), (QStringList{"1", "3", "4", "5"}));
+    QFile::remove(file);
+    ReportPrint::setDialogHook([this](QPrinter *p, int, QWidget *) {
+        p->setPrinterName(m_queue);
+        return true;
+    });
 }
 
 void TestReportPrint::refusedJobsAreReported_data()

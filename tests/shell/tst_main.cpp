@@ -499,6 +499,79 @@ private slots:
         QVERIFY(!growth);
     }
 
+    // The navigation button of the screen in the work panel is marked as current, whichever command
+    // showed it; a web page is its button's screen too.
+    void theMarkFollowsTheWorkScreen_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("marked");
+        QTest::newRow("btn2") << "btn2" << "btn2";
+        QTest::newRow("N20") << "N20" << "btn2";
+        QTest::newRow("btn3") << "btn3" << "btn3";
+        QTest::newRow("N22") << "N22" << "btn3";
+        QTest::newRow("N26 (cards)") << "N26" << "btn3";
+        QTest::newRow("btn4") << "btn4" << "btn4";
+        QTest::newRow("N21 (diet alone)") << "N21" << "btn4";
+        QTest::newRow("N24") << "N24" << "btn4";
+        QTest::newRow("btn1") << "btn1" << "btn1";
+        QTest::newRow("N37") << "N37" << "btn1";
+        QTest::newRow("btn5") << "btn5" << "btn5";
+        QTest::newRow("dxBarButton3") << "dxBarButton3" << "btn5";
+        QTest::newRow("btn6") << "btn6" << "btn6";
+        QTest::newRow("N9") << "N9" << "btn6";
+        QTest::newRow("N10") << "N10" << "btn7";
+    }
+    void theMarkFollowsTheWorkScreen()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, marked);
+        auto checkedButtons = [this] {
+            QStringList out;
+            for (QToolButton *b : main->barNavi->findChildren<QToolButton *>())
+                if (b->isChecked())
+                    out << b->objectName();
+            return out;
+        };
+        QCOMPARE(checkedButtons(), QStringList{"btn7"}); // the notices page at start
+        run(command);
+        QCOMPARE(checkedButtons(), QStringList{marked});
+        // The same command again keeps its mark.
+        run(command);
+        QCOMPARE(checkedButtons(), QStringList{marked});
+    }
+
+    // Clicked with the mouse while the work form refuses to close: the mark goes back to the button of
+    // the form that stayed; once the form lets go, the clicked button takes it.
+    void aRefusedCommandLeavesTheMark_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("list and work") << "btn2";
+        QTest::newRow("diet") << "btn4";
+        QTest::newRow("promotion lists") << "btn5";
+        QTest::newRow("web page") << "btn7";
+    }
+    void aRefusedCommandLeavesTheMark()
+    {
+        QFETCH(QString, command);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        QTest::mouseClick(main->btn3, Qt::LeftButton);
+        QPointer<FakeWork> paps = workForm();
+        QCOMPARE(paps->objectName(), QString("fmGrowthPAPS"));
+        QVERIFY(main->btn3->isChecked());
+        paps->refuse = true;
+        auto *button = main->findChild<QToolButton *>(command);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(workForm(), paps.data());
+        QVERIFY(main->btn3->isChecked());
+        QVERIFY(!button->isChecked());
+        paps->refuse = false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!paps);
+        QVERIFY(button->isChecked());
+        QVERIFY(!main->btn3->isChecked());
+    }
+
     void commandsWaitForTheirScreens()
     {
         TfmMain::ClearRegistrations();
@@ -639,6 +712,9 @@ private slots:
         QVERIFY(!main->FMainManager->Form());
         QCOMPARE(main->windowTitle(), Title + QStringLiteral("-회원목록"));
         Q_UNUSED(caption);
+        // No screen, no mark: neither the notices page's button nor the clicked one.
+        for (QToolButton *b : main->barNavi->findChildren<QToolButton *>())
+            QVERIFY2(!b->isChecked(), qPrintable(b->objectName()));
     }
 
     void modalEditorsAreFreedWhenTheyClose()
