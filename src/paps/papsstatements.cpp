@@ -277,15 +277,42 @@ db::Query recordValues(db::Connection &c, qint64 no)
     return q;
 }
 
-db::Query updateRecordByNo(db::Connection &c, qint64 no, double stature, double weight, const QString &note)
+db::Query recordByNo(db::Connection &c, qint64 no)
 {
-    db::ColumnLimit::check(c, QStringLiteral("지도자 소견"), note, db::ColumnLimit::Text);
-    db::Query q(c, QStringLiteral("Update DatebodyList Set stature = :stature, weight = :weight, note = :note "
-                                  "Where NO = :no"));
-    q.bindValue(QStringLiteral("stature"), stature);
-    q.bindValue(QStringLiteral("weight"), weight);
-    q.bindValue(QStringLiteral("note"), note);
+    db::Query q(c, QStringLiteral("Select stature, weight, note From DatebodyList Where NO = :no For Update"));
     q.bindValue(QStringLiteral("no"), no);
+    return q;
+}
+
+db::Query updateRecordByNo(db::Connection &c, qint64 no, std::optional<double> stature, std::optional<double> weight,
+                           std::optional<QString> note)
+{
+    if (note)
+        db::ColumnLimit::check(c, QStringLiteral("지도자 소견"), *note, db::ColumnLimit::Text);
+    QStringList sets;
+    if (stature)
+        sets << QStringLiteral("stature = :stature");
+    if (weight)
+        sets << QStringLiteral("weight = :weight");
+    if (note)
+        sets << QStringLiteral("note = :note");
+    db::Query q(c, QStringLiteral("Update DatebodyList Set %1 Where NO = :no").arg(sets.join(QStringLiteral(", "))));
+    if (stature)
+        q.bindValue(QStringLiteral("stature"), *stature);
+    if (weight)
+        q.bindValue(QStringLiteral("weight"), *weight);
+    if (note)
+        q.bindValue(QStringLiteral("note"), *note);
+    q.bindValue(QStringLiteral("no"), no);
+    return q;
+}
+
+db::Query valueOf(db::Connection &c, qint64 no, const QString &item)
+{
+    db::Query q(c, QStringLiteral("Select Measure_value From bodyItemInfo Where bodyList_NO = :no And MeasureItem = :item "
+                                  "For Update"));
+    q.bindValue(QStringLiteral("no"), no);
+    q.bindValue(QStringLiteral("item"), item);
     return q;
 }
 

@@ -79,6 +79,11 @@ db::Query lockedValues(db::Connection &c, qint64 no);
 // The server's error for a second row with the same unique key.
 constexpr unsigned DuplicateKey = 1062;
 db::Query recordValues(db::Connection &c, qint64 no);
-db::Query updateRecordByNo(db::Connection &c, qint64 no, double stature, double weight, const QString &note);
+// Height, weight and remark of a record (locked until the transaction ends), and the ones given written.
+db::Query recordByNo(db::Connection &c, qint64 no);
+db::Query updateRecordByNo(db::Connection &c, qint64 no, std::optional<double> stature, std::optional<double> weight,
+                           std::optional<QString> note);
+// The value of an item in a record (every row of that name), locked until the transaction ends.
+db::Query valueOf(db::Connection &c, qint64 no, const QString &item);
 
 }

@@ -258,22 +258,8 @@ TfmGrowthPAPS::TfmGrowthPAPS(QWidget *parent)
 
     qryDateBodyList.beforePost = [this](DataSet &) { qryDateBodyListBeforePost(); };
     qryDateBodyList.afterPost = [this](DataSet &) { qryDateBodyListAfterPost(); };
-    qryOnceSetDate.afterPost = [this](DataSet &ds) {
-        if (ds.eof())
-            return;
-        updateRecordByNo(DM->ZCon, ds.fieldByName(QStringLiteral("NO")).toLongLong(),
-                         NullAsZero(ds.fieldByName(QStringLiteral("stature"))),
-                         NullAsZero(ds.fieldByName(QStringLiteral("weight"))),
-                         ds.fieldByName(QStringLiteral("note")).toString())
-            .exec();
-    };
-    qryOnceBodyItemInfo.afterPost = [this](DataSet &ds) {
-        if (ds.eof())
-            return;
-        run(DM->ZCon, updateValue(DM->ZCon, ds.fieldByName(QStringLiteral("bodyList_NO")).toLongLong(),
-                                  ds.fieldByName(QStringLiteral("MeasureItem")).toString(),
-                                  NullAsZero(ds.fieldByName(QStringLiteral("Measure_value")))));
-    };
+    qryOnceSetDate.afterPost = [this](DataSet &) { storeOnceRecord(); };
+    qryOnceBodyItemInfo.afterPost = [this](DataSet &) { storeOnceValue(); };
 
     // The entry layout until the main window says otherwise.
     UseEntryLayout();
@@ -1812,6 +1798,7 @@ void TfmGrowthPAPS::LoadMemberRecords()
 {
     const QString uid = qryMembers.eof() ? QString() : qryMembers.fieldByName(QStringLiteral("uid")).toString();
     replaceRows(qryOnceSetDate, dsOnceSetDate, memberRecords(DM->ZCon, uid).open());
+    m_onceRead = qryOnceSetDate;
     auto *v = cxGridDBTableView4;
     v->setColumnHidden(0, true); // NO
     v->setColumnHidden(1, true); // uid
@@ -1837,6 +1824,7 @@ void TfmGrowthPAPS::LoadRecordValues()
 {
     const qint64 no = qryOnceSetDate.eof() ? -1 : qryOnceSetDate.fieldByName(QStringLiteral("NO")).toLongLong();
     replaceRows(qryOnceBodyItemInfo, dsOnceBodyItemInfo, recordValues(DM->ZCon, no).open());
+    m_onceValuesRead = qryOnceBodyItemInfo;
     auto *v = cxGridDBTableView2;
     v->setColumnHidden(0, true); // bodyList_NO
     v->setColumnWidth(1, 110);
@@ -1845,6 +1833,99 @@ void TfmGrowthPAPS::LoadRecordValues()
     v->setColumnWidth(5, 60);
     v->setColumnWidth(3, 180);
     v->setColumnWidth(6, 90);
+}
+
+QString TfmGrowthPAPS::onceRecordText() const
+{
+    QString member;
+    if (!qryMembers.eof())
+        member = QStringLiteral("%1(%2) ").arg(qryMembers.fieldByName(QStringLiteral("uname")).toString(),
+                                               qryMembers.fieldByName(QStringLiteral("uid")).toString());
+    return member + (qryOnceSetDate.eof() ? QString() : dateText(qryOnceSetDate.fieldByName(QStringLiteral("setdate"))));
+}
+
+void TfmGrowthPAPS::onceChangedElsewhere(const QString &Typed, bool Values)
+{
+    // Told and read again once the grid has closed its editor, not from inside its commit.
+    const QString line = QStringLiteral("%1: %2").arg(onceRecordText(), Typed);
+    QTimer::singleShot(0, this, [this, line, Values] {
+        guarded([&] {
+            if (Values) {
+                LoadRecordValues();
+            } else {
+                const int row = qryOnceSetDate.currentRow();
+                LoadMemberRecords();
+                if (row >= 0 && row < qryOnceSetDate.rowCount())
+                    cxGridDBTableView4->setCurrentIndex(dsOnceSetDate->index(row, 2));
+            }
+        });
+        tellChangedElsewhere({line}, false);
+    });
+}
+
+void TfmGrowthPAPS::storeOnceRecord()
+{
+    // Like the entry grid: only the cells changed here, and only while the record holds what was read.
+    DataSet &ds = qryOnceSetDate;
+    const int row = ds.currentRow();
+    if (ds.eof() || row >= m_onceRead.rowCount())
+        return;
+    const int fs = ds.fieldIndex(QStringLiteral("stature")), fw = ds.fieldIndex(QStringLiteral("weight")),
+              fn = ds.fieldIndex(QStringLiteral("note"));
+    auto read = [&](int f) { return m_onceRead.value(row, f); };
+    const bool stature = !sameValue(ds.value(row, fs), read(fs));
+    const bool weight = !sameValue(ds.value(row, fw), read(fw));
+    const bool note = ds.value(row, fn).toString() != read(fn).toString();
+    if (!stature && !weight && !note)
+        return;
+    const qint64 no = ds.value(row, QStringLiteral("NO")).toLongLong();
+    db::Transaction t(DM->ZCon);
+    const DataSet now = recordByNo(DM->ZCon, no).open();
+    if (now.isEmpty() || !sameValue(now.value(0, 0), read(fs)) || !sameValue(now.value(0, 1), read(fw))
+        || now.value(0, 2).toString() != read(fn).toString()) {
+        QStringList typed;
+        if (stature)
+            typed << QStringLiteral("키 %1").arg(number(ds.value(row, fs)));
+        if (weight)
+            typed << QStringLiteral("몸무게 %1").arg(number(ds.value(row, fw)));
+        if (note)
+            typed << QStringLiteral("비고");
+        onceChangedElsewhere(typed.join(QStringLiteral(", ")), false);
+        return;
+    }
+    updateRecordByNo(DM->ZCon, no, stature ? std::optional(NullAsZero(ds.value(row, fs))) : std::nullopt,
+                     weight ? std::optional(NullAsZero(ds.value(row, fw))) : std::nullopt,
+                     note ? std::optional(ds.value(row, fn).toString()) : std::nullopt)
+        .exec();
+    t.commit();
+    for (int f : {fs, fw, fn})
+        m_onceRead.setValue(row, f, ds.value(row, f));
+}
+
+void TfmGrowthPAPS::storeOnceValue()
+{
+    DataSet &ds = qryOnceBodyItemInfo;
+    const int row = ds.currentRow();
+    if (ds.eof() || row >= m_onceValuesRead.rowCount())
+        return;
+    const int fv = ds.fieldIndex(QStringLiteral("Measure_value"));
+    const QVariant read = m_onceValuesRead.value(row, fv);
+    if (sameValue(ds.value(row, fv), read))
+        return;
+    const qint64 no = ds.value(row, QStringLiteral("bodyList_NO")).toLongLong();
+    const QString item = ds.value(row, QStringLiteral("MeasureItem")).toString();
+    db::Transaction t(DM->ZCon);
+    const DataSet now = valueOf(DM->ZCon, no, item).open();
+    bool same = !now.isEmpty();
+    for (int r = 0; same && r < now.rowCount(); ++r)
+        same = sameValue(now.value(r, 0), read);
+    if (!same) {
+        onceChangedElsewhere(QStringLiteral("%1 %2").arg(item, number(ds.value(row, fv))), true);
+        return;
+    }
+    run(DM->ZCon, updateValue(DM->ZCon, no, item, NullAsZero(ds.value(row, fv))));
+    t.commit();
+    m_onceValuesRead.setValue(row, fv, ds.value(row, fv));
 }
 
 void TfmGrowthPAPS::dxButton7Click()

@@ -123,6 +123,10 @@ public:
     void LoadMemberRecords();
     void OpenMembers();
     void LoadRecordValues();
+    // A changed row of the member's records or of a record's values is written, in the cells changed here
+    // and only while the server holds what was read; otherwise it says so and reads the grid again.
+    void storeOnceRecord();
+    void storeOnceValue();
 
     // Card choosers.
     void cbMonth1PropertiesChange();
@@ -300,6 +304,9 @@ private:
     void tellChangedElsewhere(const QStringList &Rows, bool Batch);
     // Reads the grid again unless the dates list already did (Generation: the grid's before).
     void rereadGrid(int Generation);
+    // "김하늘(a01) 2026-12-15": the member and record of the per-member view.
+    QString onceRecordText() const;
+    void onceChangedElsewhere(const QString &Typed, bool Values);
     // After the store: posts the row (marking it), with a new record's key when NewKey is not 0.
     void postStoredRow(int Row, qint64 NewKey);
     // The row as stored now: what later writes compare the record with.
@@ -333,6 +340,8 @@ private:
     QDate m_gridDate;          // the date the grid's rows were read for
     // The grid's rows as read from the server (or as this screen last stored them), row by row.
     QVector<QVector<QVariant>> m_readRows;
+    // The per-member grids as read (or as last stored).
+    DataSet m_onceRead, m_onceValuesRead;
     bool m_busy = false;       // a batch runs
     bool m_rebuilding = false; // the grid is being rebuilt
     bool m_cardLayout = false;
