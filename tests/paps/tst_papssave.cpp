@@ -1038,6 +1038,9 @@ private slots:
         QVERIFY(editor);
         QCOMPARE(editor->text(), QStringLiteral("1500"));
         QVERIFY(editor->hasFocus());
+        const QString grab = qEnvironmentVariable("ZARQ2_GRAB_DIR");
+        if (!grab.isEmpty() && target == QStringLiteral("일괄저장"))
+            s.grab().save(grab + QStringLiteral("/paps-refused-before-batch.png"));
 
         // Dropped with Esc, the next click goes ahead; 1500 is nowhere.
         QTest::keyClick(editor, Qt::Key_Escape);
