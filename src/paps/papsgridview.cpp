@@ -39,6 +39,17 @@ QModelIndex PapsGridView::cellBelow(const QModelIndex &from) const
     return model()->index(from.row() + 1, from.column(), rootIndex());
 }
 
+QWidget *PapsGridView::openEditor() const
+{
+    return state() == EditingState ? indexWidget(currentIndex()) : nullptr;
+}
+
+void PapsGridView::dropEditor()
+{
+    if (QWidget *editor = openEditor())
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 QModelIndex PapsGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
     const QModelIndex cur = currentIndex();

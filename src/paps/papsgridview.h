@@ -22,6 +22,10 @@ public:
     QModelIndex nextCell(const QModelIndex &from) const;
     // The same column one row down; invalid on the last row.
     QModelIndex cellBelow(const QModelIndex &from) const;
+    // The editor open in the current cell, or nullptr.
+    QWidget *openEditor() const;
+    // Closes that editor without storing its text.
+    void dropEditor();
 
 signals:
     // Enter or Return pressed while no editor is open.

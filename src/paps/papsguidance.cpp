@@ -97,6 +97,10 @@ PapsGuidance::PapsGuidance(PapsGuidanceOwner &Owner, QWidget *parent)
     dxButton11 = button(QStringLiteral("해제"), "dxButton11", QStringLiteral("수강반의 모든 회원의 오늘 안내문을 해제합니다"), day);
     BitBtn4 = button(QStringLiteral("개별"), "BitBtn4", QStringLiteral("표에서 선택한 회원에게 오늘의 안내문을 지정합니다"), day);
     dxButton12 = button(QStringLiteral("해제"), "dxButton12", QStringLiteral("표에서 선택한 회원의 오늘 안내문을 해제합니다"), day);
+    // They store the grid's row too: a click leaves the focus in it, so the screen takes or refuses a value
+    // still being typed first.
+    for (auto *b : {BitBtn5, dxButton11, BitBtn4, dxButton12})
+        b->setFocusPolicy(Qt::TabFocus);
     dg->addWidget(BitBtn5, 0, 1);
     dg->addWidget(dxButton11, 0, 2);
     dg->addWidget(BitBtn4, 1, 1);
@@ -204,6 +208,8 @@ void PapsGuidance::BitBtn3Click()
 
 void PapsGuidance::BitBtn4Click(int Tag)
 {
+    if (!m_owner.guidanceMayStore())
+        return;
     FMessageText = Memo->toPlainText();
     ApplyMessage(Tag);
 }

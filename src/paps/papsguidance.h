@@ -23,6 +23,9 @@ public:
     virtual DataSet &guidanceRows() = 0;
     // The class range's messages are stored: the grid is to show the new marks.
     virtual void guidanceStored() = 0;
+    // Before the day's messages are stored: false when the screen is not ready (a value it refused is
+    // still being typed), and nothing is stored.
+    virtual bool guidanceMayStore() { return true; }
 };
 
 // The guidance panel under the fitness screen's entry grid: the guidance-message templates (a list,

@@ -60,24 +60,45 @@ void PapsNumberDelegate::setEditorData(QWidget *editor, const QModelIndex &index
     e->setProperty(InitialText, text);
 }
 
+QString PapsNumberDelegate::refusal(const QWidget *editor) const
+{
+    auto *e = qobject_cast<const QLineEdit *>(editor);
+    // An untouched editor stores nothing: its text is rounded for display and would cut the value.
+    if (!e || e->text() == e->property(InitialText).toString())
+        return QString();
+    QVariant v;
+    if (!parse(e->text(), &v))
+        return QStringLiteral("\"%1\"은(는) 숫자가 아니어서 저장하지 않았습니다.").arg(e->text());
+    if (v.isValid() && (v.toDouble() < m_minimum || v.toDouble() > m_maximum))
+        return QStringLiteral("%1은(는) 입력할 수 있는 범위(%2~%3)를 벗어나 저장하지 않았습니다.")
+            .arg(e->text(), QLocale::c().toString(m_minimum), QLocale::c().toString(m_maximum));
+    return QString();
+}
+
+bool PapsNumberDelegate::finish(QWidget *editor, QString *why)
+{
+    *why = refusal(editor);
+    if (!why->isEmpty())
+        return false;
+    m_enterCommit = true;
+    emit commitData(editor);
+    m_enterCommit = false;
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
 void PapsNumberDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     auto *e = qobject_cast<QLineEdit *>(editor);
-    if (!e)
+    if (!e || e->text() == e->property(InitialText).toString())
         return;
-    // An untouched editor stores nothing: its text is rounded for display and would cut the value.
-    if (e->text() == e->property(InitialText).toString())
+    const QString why = refusal(editor);
+    if (!why.isEmpty()) {
+        emit refused(why);
         return;
+    }
     QVariant v;
-    if (!parse(e->text(), &v)) {
-        emit refused(QStringLiteral("\"%1\"은(는) 숫자가 아니어서 저장하지 않았습니다.").arg(e->text()));
-        return;
-    }
-    if (v.isValid() && (v.toDouble() < m_minimum || v.toDouble() > m_maximum)) {
-        emit refused(QStringLiteral("%1은(는) 입력할 수 있는 범위(%2~%3)를 벗어나 저장하지 않았습니다.")
-                         .arg(e->text(), QLocale::c().toString(m_minimum), QLocale::c().toString(m_maximum)));
-        return;
-    }
+    parse(e->text(), &v);
     if (v.isValid() && m_precision >= 0) {
         const double scale = std::pow(10.0, m_precision);
         v = std::round(v.toDouble() * scale) / scale;

@@ -29,6 +29,12 @@ public:
     static QString editText(const QVariant &value);
     static bool parse(const QString &text, QVariant *value);
 
+    // Why the editor's text would be refused; empty when it would be stored (or nothing was typed).
+    QString refusal(const QWidget *editor) const;
+    // Stores the editor's text and closes the editor, as Enter does but without moving on; false, with the
+    // editor left open, when the text is refused (why says so).
+    bool finish(QWidget *editor, QString *why);
+
 signals:
     // A typed text was not stored, with the reason.
     void refused(const QString &message) const;

@@ -180,11 +180,16 @@ QByteArray insertValuesOfLastRecord(db::Connection &c, const QVector<ValueRow> &
     return values(c, "LAST_INSERT_ID()", rows, cache);
 }
 
-QByteArray updateRecord(db::Connection &c, const QString &uid, const QDate &D, double stature, double weight)
+QByteArray updateRecord(db::Connection &c, const QString &uid, const QDate &D, std::optional<double> stature,
+                        std::optional<double> weight)
 {
     connected(c);
-    return "Update DatebodyList Set stature = " + num(c, stature) + ", weight = " + num(c, weight)
-           + " Where setdate = " + c.literal(D) + " And uid = " + c.literal(uid);
+    QByteArray sets;
+    if (stature)
+        sets += "stature = " + num(c, *stature);
+    if (weight)
+        sets += QByteArray(sets.isEmpty() ? "" : ", ") + "weight = " + num(c, *weight);
+    return "Update DatebodyList Set " + sets + " Where setdate = " + c.literal(D) + " And uid = " + c.literal(uid);
 }
 
 QByteArray updateValue(db::Connection &c, qint64 no, const QString &item, double value, TextLiterals *cache)
@@ -249,10 +254,17 @@ db::Query memberRecords(db::Connection &c, const QString &uid)
 
 db::Query recordOf(db::Connection &c, const QString &uid, const QDate &D)
 {
-    db::Query q(c, QStringLiteral("Select NO From DatebodyList Where uid = :uid And setdate = :setdate Order By NO Desc "
-                                  "Limit 1 For Update"));
+    db::Query q(c, QStringLiteral("Select NO, stature, weight From DatebodyList Where uid = :uid And setdate = :setdate "
+                                  "Order By NO Desc Limit 1 For Update"));
     q.bindValue(QStringLiteral("uid"), uid);
     q.bindValue(QStringLiteral("setdate"), D);
+    return q;
+}
+
+db::Query lockedValues(db::Connection &c, qint64 no)
+{
+    db::Query q(c, QStringLiteral("Select MeasureItem, Measure_value From bodyItemInfo Where bodyList_NO = :no For Update"));
+    q.bindValue(QStringLiteral("no"), no);
     return q;
 }
 
@@ -265,15 +277,42 @@ db::Query recordValues(db::Connection &c, qint64 no)
     return q;
 }
 
-db::Query updateRecordByNo(db::Connection &c, qint64 no, double stature, double weight, const QString &note)
+db::Query recordByNo(db::Connection &c, qint64 no)
 {
-    db::ColumnLimit::check(c, QStringLiteral("지도자 소견"), note, db::ColumnLimit::Text);
-    db::Query q(c, QStringLiteral("Update DatebodyList Set stature = :stature, weight = :weight, note = :note "
-                                  "Where NO = :no"));
-    q.bindValue(QStringLiteral("stature"), stature);
-    q.bindValue(QStringLiteral("weight"), weight);
-    q.bindValue(QStringLiteral("note"), note);
+    db::Query q(c, QStringLiteral("Select stature, weight, note From DatebodyList Where NO = :no For Update"));
     q.bindValue(QStringLiteral("no"), no);
+    return q;
+}
+
+db::Query updateRecordByNo(db::Connection &c, qint64 no, std::optional<double> stature, std::optional<double> weight,
+                           std::optional<QString> note)
+{
+    if (note)
+        db::ColumnLimit::check(c, QStringLiteral("지도자 소견"), *note, db::ColumnLimit::Text);
+    QStringList sets;
+    if (stature)
+        sets << QStringLiteral("stature = :stature");
+    if (weight)
+        sets << QStringLiteral("weight = :weight");
+    if (note)
+        sets << QStringLiteral("note = :note");
+    db::Query q(c, QStringLiteral("Update DatebodyList Set %1 Where NO = :no").arg(sets.join(QStringLiteral(", "))));
+    if (stature)
+        q.bindValue(QStringLiteral("stature"), *stature);
+    if (weight)
+        q.bindValue(QStringLiteral("weight"), *weight);
+    if (note)
+        q.bindValue(QStringLiteral("note"), *note);
+    q.bindValue(QStringLiteral("no"), no);
+    return q;
+}
+
+db::Query valueOf(db::Connection &c, qint64 no, const QString &item)
+{
+    db::Query q(c, QStringLiteral("Select Measure_value From bodyItemInfo Where bodyList_NO = :no And MeasureItem = :item "
+                                  "For Update"));
+    q.bindValue(QStringLiteral("no"), no);
+    q.bindValue(QStringLiteral("item"), item);
     return q;
 }
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 struct TbodyItem;
 
@@ -58,7 +59,9 @@ using TextLiterals = QHash<QString, QByteArray>;
 // takes from the insert's own answer; this form is for the command-line client of the benchmark).
 QByteArray insertValues(db::Connection &c, qint64 no, const QVector<ValueRow> &rows, TextLiterals *cache = nullptr);
 QByteArray insertValuesOfLastRecord(db::Connection &c, const QVector<ValueRow> &rows, TextLiterals *cache = nullptr);
-QByteArray updateRecord(db::Connection &c, const QString &uid, const QDate &D, double stature, double weight);
+// Height and weight of the member's records of D; a value left out is not written (at least one is given).
+QByteArray updateRecord(db::Connection &c, const QString &uid, const QDate &D, std::optional<double> stature,
+                        std::optional<double> weight);
 QByteArray updateValue(db::Connection &c, qint64 no, const QString &item, double value, TextLiterals *cache = nullptr);
 // Runs one of the statements above; returns the rows it matched.
 qint64 run(db::Connection &c, const QByteArray &statement);
@@ -69,11 +72,18 @@ QVector<db::Query> deleteRecords(db::Connection &c, const QVector<qint64> &nos);
 // Per-member view.
 db::Query activeMembers(db::Connection &c, const QString &classText);
 db::Query memberRecords(db::Connection &c, const QString &uid);
-// The record of a member and date (its NO), locked until the transaction ends.
+// The latest record of a member and date (NO, stature, weight), locked until the transaction ends.
 db::Query recordOf(db::Connection &c, const QString &uid, const QDate &D);
+// The value rows of a record (MeasureItem, Measure_value), locked until the transaction ends.
+db::Query lockedValues(db::Connection &c, qint64 no);
 // The server's error for a second row with the same unique key.
 constexpr unsigned DuplicateKey = 1062;
 db::Query recordValues(db::Connection &c, qint64 no);
-db::Query updateRecordByNo(db::Connection &c, qint64 no, double stature, double weight, const QString &note);
+// Height, weight and remark of a record (locked until the transaction ends), and the ones given written.
+db::Query recordByNo(db::Connection &c, qint64 no);
+db::Query updateRecordByNo(db::Connection &c, qint64 no, std::optional<double> stature, std::optional<double> weight,
+                           std::optional<QString> note);
+// The value of an item in a record (every row of that name), locked until the transaction ends.
+db::Query valueOf(db::Connection &c, qint64 no, const QString &item);
 
 }

@@ -15,6 +15,7 @@
 #include "papsnumberdelegate.h"
 #include "papsprints.h"
 #include "papsstatements.h"
+#include "papsstatuslabel.h"
 #include "reportformat.h"
 #include "scaleframeassembler.h"
 #include "scaleport.h"
@@ -257,22 +258,8 @@ TfmGrowthPAPS::TfmGrowthPAPS(QWidget *parent)
 
     qryDateBodyList.beforePost = [this](DataSet &) { qryDateBodyListBeforePost(); };
     qryDateBodyList.afterPost = [this](DataSet &) { qryDateBodyListAfterPost(); };
-    qryOnceSetDate.afterPost = [this](DataSet &ds) {
-        if (ds.eof())
-            return;
-        updateRecordByNo(DM->ZCon, ds.fieldByName(QStringLiteral("NO")).toLongLong(),
-                         NullAsZero(ds.fieldByName(QStringLiteral("stature"))),
-                         NullAsZero(ds.fieldByName(QStringLiteral("weight"))),
-                         ds.fieldByName(QStringLiteral("note")).toString())
-            .exec();
-    };
-    qryOnceBodyItemInfo.afterPost = [this](DataSet &ds) {
-        if (ds.eof())
-            return;
-        run(DM->ZCon, updateValue(DM->ZCon, ds.fieldByName(QStringLiteral("bodyList_NO")).toLongLong(),
-                                  ds.fieldByName(QStringLiteral("MeasureItem")).toString(),
-                                  NullAsZero(ds.fieldByName(QStringLiteral("Measure_value")))));
-    };
+    qryOnceSetDate.afterPost = [this](DataSet &) { storeOnceRecord(); };
+    qryOnceBodyItemInfo.afterPost = [this](DataSet &) { storeOnceValue(); };
 
     // The entry layout until the main window says otherwise.
     UseEntryLayout();
@@ -334,6 +321,9 @@ void TfmGrowthPAPS::buildUi()
     // the prints to the designer.
     connect(pcGrowthPAPS, &QTabWidget::tabBarDoubleClicked, this, [this] { guarded([this] { Panel6DblClick(); }); });
     pcGrowthPAPS->installEventFilter(this);
+    // A tab switch hides the grid and with it an open editor, whose value would then be dropped: the
+    // value is taken, or refused, before the tab bar acts.
+    pcGrowthPAPS->tabBar()->installEventFilter(this);
     Panel6->installEventFilter(this);
     outer->addWidget(pcGrowthPAPS, 1);
 }
@@ -440,8 +430,11 @@ QWidget *TfmGrowthPAPS::buildTopBar()
         dxBarButton8->setFixedSize(32, 30);
         dxButton10 = barButton(QStringLiteral("기초체력평가 인쇄"), "dxButton10", pnl1);
         dxButton10->setEnabled(false);
-        for (auto *b : {dxButton5, dxButton6, dxButton9})
+        for (auto *b : {dxButton5, dxButton6, dxButton9}) {
+            // A click leaves the focus where it is, so the handler decides about a value still being typed.
+            b->setFocusPolicy(Qt::TabFocus);
             l->addWidget(b);
+        }
         l->addWidget(dxBarButton8);
         l->addWidget(dxButton10);
         connect(dxBarButton8, &QToolButton::clicked, this, [this] { guarded([this] { dxBarButton8Click(); }); });
@@ -497,15 +490,22 @@ QWidget *TfmGrowthPAPS::buildTopBar()
             pl->addWidget(w);
         pl->insertSpacing(2, 10);
         dxButton8 = barButton(QStringLiteral("신체발달카드 인쇄"), "dxButton8", pnl2);
+        dxButton8->setFocusPolicy(Qt::TabFocus);
         connect(dxButton8, &QPushButton::clicked, this, [this] { guarded([this] { dxButton5Click(); }); });
         l->addWidget(dxButton8);
     }
     bar->addWidget(pnl2);
-    bar->addStretch(1);
 
-    lblStatus = label(QString(), "lblStatus", pnlTop);
-    lblStatus->setStyleSheet(QStringLiteral("color: #a03020;"));
-    bar->addWidget(lblStatus);
+    // The rest of the bar is the status line's: a long reason wraps or is cut there, never over a button.
+    lblStatus = new PapsStatusLabel(pnlTop);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    {
+        QPalette red = lblStatus->palette();
+        red.setColor(QPalette::WindowText, QColor(0xa0, 0x30, 0x20));
+        lblStatus->setPalette(red);
+    }
+    bar->addSpacing(4);
+    bar->addWidget(lblStatus, 1);
 
     auto *second = new QHBoxLayout;
     second->addWidget(pl1);
@@ -548,6 +548,8 @@ QWidget *TfmGrowthPAPS::buildDateTab()
     cxGridDBTableView1->setSelectionMode(QAbstractItemView::SingleSelection);
     cxGridDBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGridDBTableView1->verticalHeader()->hide();
+    // A click on a date switches the grid; the switch itself takes or refuses a value still being typed.
+    cxGridDBTableView1->setFocusPolicy(Qt::TabFocus);
     cxGridDBTableView1->horizontalHeader()->setStretchLastSection(true);
     cxGridDBTableView1->horizontalHeader()->setFixedHeight(30);
     cxGridDBTableView1->setMinimumWidth(110);
@@ -614,6 +616,8 @@ QWidget *TfmGrowthPAPS::buildDateTab()
         });
     });
     connect(dsDateBodyList, &PapsEntryModel::valueEdited, this, [this](int, int field) {
+        // A value taken replaces whatever the status line told before.
+        setStatus(QString());
         if (field == ColHeight || field == ColWeight)
             guarded([this] { RecalcBMI(); });
     });
@@ -827,20 +831,22 @@ void TfmGrowthPAPS::closeEvent(QCloseEvent *event)
         return;
     }
     // A value still in its editor is written before the screen goes (another screen's command takes no
-    // focus, so the grid would not be left otherwise); when that fails the screen stays.
+    // focus, so the grid would not be left otherwise); when it is refused or cannot be written the screen
+    // stays.
     try {
-        QWidget *f = QApplication::focusWidget();
-        if (f && cxGrid1DBTableView1->isAncestorOf(f)) {
-            // The editor commits, the grid is left; the row is posted here, so that a failure keeps
-            // the screen instead of only showing its error.
-            m_closing = true;
-            setFocus();
-            m_closing = false;
+        const int told = m_changedElsewhereTold;
+        if (!CommitEntryEdit()) {
+            event->ignore();
+            return;
         }
-        PostEntryRow();
         writeUnwrittenRow();
+        // A row not written because its record changed elsewhere: the screen stays on what is stored
+        // now, so the values can be entered again.
+        if (told != m_changedElsewhereTold) {
+            event->ignore();
+            return;
+        }
     } catch (...) {
-        m_closing = false;
         ZApplication::showException(std::current_exception());
         event->ignore();
         return;
@@ -851,6 +857,13 @@ void TfmGrowthPAPS::closeEvent(QCloseEvent *event)
 
 bool TfmGrowthPAPS::eventFilter(QObject *Watched, QEvent *e)
 {
+    if (Watched == pcGrowthPAPS->tabBar() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::Wheel)
+        && cxGrid1DBTableView1->openEditor()) {
+        bool taken = false;
+        guarded([&] { taken = CommitEntryEdit(); });
+        if (!taken)
+            return true;
+    }
     if (e->type() == QEvent::MouseButtonDblClick && (Watched == pcGrowthPAPS || Watched == Panel6)) {
         // Only the control's own area counts: a double click that a child widget left unhandled comes
         // up here too, and must not switch the prints to the designer.
@@ -985,6 +998,11 @@ void TfmGrowthPAPS::cxGridDBTableView1CellClick(int Row)
     if (Row < 0 || Row >= qrySetDate.rowCount())
         return;
     const QDate d = qrySetDate.value(Row, 0).toDate();
+    // The row being typed is written (which may reload the dates list) before the grid goes to d.
+    if (!CommitEntryEdit()) {
+        selectShownDate();
+        return;
+    }
     if (d == MeasureDate()) {
         // The same date again rebuilds a grid that a batch delete left empty.
         if (!m_gridOpen)
@@ -1056,10 +1074,14 @@ void TfmGrowthPAPS::btnSearchClick()
     FItemNames = items;
     m_gridDate = D;
     replaceRows(qryDateBodyList, dsDateBodyList, std::move(rows));
+    m_readRows.resize(qryDateBodyList.rowCount());
+    for (int r = 0; r < qryDateBodyList.rowCount(); ++r)
+        m_readRows[r] = qryDateBodyList.row(r);
     m_gridOpen = true;
     setUpEntryColumns();
     cxGrid1DBTableView1->setUpdatesEnabled(true);
     m_rebuilding = false;
+    setStatus(QString()); // it spoke of the rows that are gone
     if (qryDateBodyList.rowCount() > 0)
         cxGrid1DBTableView1->setCurrentIndex(dsDateBodyList->index(0, ColHeight + 1));
 }
@@ -1132,7 +1154,7 @@ void TfmGrowthPAPS::focusChanged(QWidget *Old, QWidget *Now)
     if (!Old || !Now)
         return;
     auto inside = [this](QWidget *w) { return w == cxGrid1DBTableView1 || cxGrid1DBTableView1->isAncestorOf(w); };
-    if (inside(Old) && !inside(Now) && !m_closing)
+    if (inside(Old) && !inside(Now))
         guarded([this] { cxGrid1Exit(); });
 }
 
@@ -1145,6 +1167,31 @@ void TfmGrowthPAPS::PostEntryRow()
 {
     if (qryDateBodyList.isEditing() && !qryDateBodyList.eof())
         qryDateBodyList.post();
+}
+
+bool TfmGrowthPAPS::CommitEntryEdit()
+{
+    if (!takeEditorValue())
+        return false;
+    PostEntryRow();
+    return true;
+}
+
+bool TfmGrowthPAPS::takeEditorValue()
+{
+    // The buttons take no focus, so an editor may still be open here: its value is taken as Enter takes
+    // it, or refused before anything else happens.
+    if (QWidget *editor = cxGrid1DBTableView1->openEditor()) {
+        auto *d = qobject_cast<PapsNumberDelegate *>(cxGrid1DBTableView1->itemDelegateForIndex(cxGrid1DBTableView1->currentIndex()));
+        QString why;
+        if (d && !d->finish(editor, &why)) {
+            setStatus(why);
+            MessageService::instance().warning(why, QStringLiteral("입력 오류"));
+            editor->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1210,16 +1257,28 @@ void TfmGrowthPAPS::qryDateBodyListAfterPost()
 {
     if (!RowSaveEnabled)
         return;
-    const RowSaveOff off;
-    writeRowNamed(qryDateBodyList.currentRow());
-    OpenSetDates();
+    const int row = qryDateBodyList.currentRow();
+    const int generation = m_generation;
+    const QString unstored = unstoredText(row);
+    Stored how = Stored::Written;
+    {
+        const RowSaveOff off;
+        how = writeRowNamed(row);
+        OpenSetDates();
+        // The grid shows what is stored now, behind the message.
+        if (how != Stored::Written)
+            rereadGrid(generation);
+    }
+    if (how == Stored::ChangedElsewhere)
+        tellChangedElsewhere({unstored}, false);
 }
 
-void TfmGrowthPAPS::writeRowNamed(int Row)
+TfmGrowthPAPS::Stored TfmGrowthPAPS::writeRowNamed(int Row)
 {
     const QString uid = Row >= 0 && Row < qryDateBodyList.rowCount() ? qryDateBodyList.value(Row, ColUid).toString() : QString();
+    Stored how = Stored::Written;
     try {
-        writeRow(Row);
+        how = writeRow(Row);
     } catch (const db::DbError &e) {
         // The posted values are only in the grid now: the screen must not go without them.
         m_unwrittenUid = uid;
@@ -1229,6 +1288,7 @@ void TfmGrowthPAPS::writeRowNamed(int Row)
     }
     if (uid == m_unwrittenUid)
         m_unwrittenUid.clear();
+    return how;
 }
 
 void TfmGrowthPAPS::writeUnwrittenRow()
@@ -1241,80 +1301,132 @@ void TfmGrowthPAPS::writeUnwrittenRow()
             row = r;
     if (row < 0)
         return;
+    const QString unstored = unstoredText(row);
     const RowSaveOff off;
-    writeRowNamed(row);
+    if (writeRowNamed(row) == Stored::ChangedElsewhere)
+        tellChangedElsewhere({unstored}, false);
+}
+
+namespace {
+
+// Cells compare as the program stores them: an empty cell is 0.
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    return TfmGrowthPAPS::NullAsZero(a) == TfmGrowthPAPS::NullAsZero(b);
+}
+
 }
 
 std::optional<TfmGrowthPAPS::RowWrite> TfmGrowthPAPS::planRow(int Row) const
 {
-    if (Row < 0 || Row >= qryDateBodyList.rowCount())
+    if (Row < 0 || Row >= qryDateBodyList.rowCount() || Row >= m_readRows.size())
         return std::nullopt;
+    const QVector<QVariant> &read = m_readRows[Row];
+    auto cell = [&](int f) { return qryDateBodyList.value(Row, f); };
     RowWrite w;
-    w.fresh = isEmpty(qryDateBodyList.value(Row, ColNo));
-    if (!w.fresh && qryDateBodyList.value(Row, ChangeField()).toString().trimmed() != QStringLiteral("수정"))
-        return std::nullopt;
-    w.uid = qryDateBodyList.value(Row, ColUid).toString();
-    w.stature = NullAsZero(qryDateBodyList.value(Row, ColHeight));
-    w.weight = NullAsZero(qryDateBodyList.value(Row, ColWeight));
-    w.no = w.fresh ? 0 : qryDateBodyList.value(Row, ColNo).toLongLong();
-    w.values = valueRows(Row);
-    w.typed.reserve(FItemNames.size());
+    w.fresh = isEmpty(read.value(ColNo));
+    w.statureChanged = !sameValue(cell(ColHeight), read.value(ColHeight));
+    w.weightChanged = !sameValue(cell(ColWeight), read.value(ColWeight));
+    w.changed.reserve(FItemNames.size());
     for (int i = 0; i < FItemNames.size(); ++i)
-        w.typed.append(!isEmpty(qryDateBodyList.value(Row, ItemField(i))));
+        w.changed.append(!sameValue(cell(ItemField(i)), read.value(ItemField(i))));
+    // A stored row not changed here is left alone; a row without a record gets one even so.
+    if (!w.fresh && !w.anyChanged())
+        return std::nullopt;
+    w.uid = cell(ColUid).toString();
+    w.stature = NullAsZero(cell(ColHeight));
+    w.weight = NullAsZero(cell(ColWeight));
+    w.no = w.fresh ? 0 : read.value(ColNo).toLongLong();
+    w.values = valueRows(Row);
+    w.readStature = NullAsZero(read.value(ColHeight));
+    w.readWeight = NullAsZero(read.value(ColWeight));
+    w.typed.reserve(FItemNames.size());
+    w.readValues.reserve(FItemNames.size());
+    for (int i = 0; i < FItemNames.size(); ++i) {
+        w.typed.append(!isEmpty(cell(ItemField(i))));
+        w.readValues.append(NullAsZero(read.value(ItemField(i))));
+    }
     return w;
 }
 
-qint64 TfmGrowthPAPS::storeRow(db::Connection &c, const QDate &D, const RowWrite &w)
+TfmGrowthPAPS::RowStored TfmGrowthPAPS::storeRow(db::Connection &c, const QDate &D, const RowWrite &w)
 {
-    // The record and its value rows go together or not at all.
+    // The record and its value rows go together or not at all; a record that changed since the grid was
+    // read is left as it is.
     db::Transaction t(c);
-    qint64 no = w.no;
-    bool update = !w.fresh;
     std::optional<DayRowLock> lock;
-    if (w.fresh && !DayRowLock::keyed(c, QStringLiteral("DatebodyList"))) {
-        // No unique key here: the member's and day's lock, then a look for a record stored since the grid
-        // was read.
-        lock.emplace(c, QStringLiteral("DatebodyList"), w.uid, D);
-        const DataSet found = recordOf(c, w.uid, D).open();
-        if (!found.isEmpty()) {
-            no = found.value(0, 0).toLongLong();
-            update = true;
+    DataSet found;
+    if (w.fresh) {
+        bool there = false;
+        if (!DayRowLock::keyed(c, QStringLiteral("DatebodyList"))) {
+            // No unique key here: the member's and day's lock, then a look for a record stored since the
+            // grid was read.
+            lock.emplace(c, QStringLiteral("DatebodyList"), w.uid, D);
+            found = recordOf(c, w.uid, D).open();
+            there = !found.isEmpty();
         }
-    }
-    if (w.fresh && !update) {
-        try {
-            run(c, insertRecord(c, w.uid, w.stature, w.weight, D));
-            // The key of this very insert, from its own answer.
-            no = qint64(c.lastInsertId());
-        } catch (const db::DbError &e) {
-            if (e.code() != DuplicateKey)
-                throw;
-            // Someone else stored this member and date since the grid was read: that record is the one.
-            const DataSet found = recordOf(c, w.uid, D).open();
-            if (found.isEmpty())
-                throw;
-            no = found.value(0, 0).toLongLong();
-            update = true;
+        if (!there) {
+            try {
+                run(c, insertRecord(c, w.uid, w.stature, w.weight, D));
+            } catch (const db::DbError &e) {
+                if (e.code() != DuplicateKey)
+                    throw;
+                found = recordOf(c, w.uid, D).open();
+                if (found.isEmpty())
+                    throw;
+            }
+            if (found.isEmpty()) {
+                // The key of this very insert, from its own answer.
+                const qint64 no = qint64(c.lastInsertId());
+                if (!w.values.isEmpty())
+                    run(c, insertValues(c, no, w.values, &m_literals));
+                t.commit();
+                return {Stored::Written, no};
+            }
         }
-    }
-    if (!update) {
-        if (!w.values.isEmpty())
-            run(c, insertValues(c, no, w.values, &m_literals));
+        // Someone else stored this member and date since the grid was read. A row nothing was typed
+        // into leaves that record alone.
+        if (!w.anyChanged())
+            return {Stored::LeftAlone, found.value(0, 0).toLongLong()};
     } else {
-        run(c, updateRecord(c, w.uid, D, w.stature, w.weight));
-        QVector<ValueRow> missing;
-        for (int i = 0; i < w.values.size(); ++i) {
-            // The record has no row for this item yet (made by the growth screen, or before the item
-            // existed): a value in the cell is kept by adding the row; an empty cell adds nothing, since a
-            // stored 0 would be graded as a measurement.
-            if (run(c, updateValue(c, no, w.values[i].item, w.values[i].value, &m_literals)) == 0 && w.typed[i])
-                missing.append(w.values[i]);
-        }
-        if (!missing.isEmpty())
-            run(c, insertValues(c, no, missing, &m_literals));
+        found = recordOf(c, w.uid, D).open();
+        // Deleted (or deleted and made again) elsewhere since the grid was read.
+        if (found.isEmpty() || found.value(0, 0).toLongLong() != w.no)
+            return {Stored::ChangedElsewhere, 0};
     }
+
+    // The record must still hold what the grid read (nothing, for a row that had no record).
+    const qint64 no = found.value(0, 0).toLongLong();
+    bool same = NullAsZero(found.value(0, 1)) == w.readStature && NullAsZero(found.value(0, 2)) == w.readWeight;
+    if (same && !w.values.isEmpty()) {
+        const DataSet stored = lockedValues(c, no).open();
+        for (int i = 0; same && i < w.values.size(); ++i) {
+            for (int r = 0; same && r < stored.rowCount(); ++r)
+                if (stored.value(r, 0).toString().compare(w.values[i].item, Qt::CaseInsensitive) == 0)
+                    same = NullAsZero(stored.value(r, 1)) == w.readValues[i];
+        }
+    }
+    if (!same)
+        return {Stored::ChangedElsewhere, no};
+
+    // Only the cells changed here are written.
+    if (w.statureChanged || w.weightChanged)
+        run(c, updateRecord(c, w.uid, D, w.statureChanged ? std::optional(w.stature) : std::nullopt,
+                            w.weightChanged ? std::optional(w.weight) : std::nullopt));
+    QVector<ValueRow> missing;
+    for (int i = 0; i < w.values.size(); ++i) {
+        if (!w.changed[i])
+            continue;
+        // The record has no row for this item yet (made by the growth screen, or before the item
+        // existed): a value in the cell is kept by adding the row; an emptied cell adds nothing, since a
+        // stored 0 would be graded as a measurement.
+        if (run(c, updateValue(c, no, w.values[i].item, w.values[i].value, &m_literals)) == 0 && w.typed[i])
+            missing.append(w.values[i]);
+    }
+    if (!missing.isEmpty())
+        run(c, insertValues(c, no, missing, &m_literals));
     t.commit();
-    return no;
+    return {Stored::Written, no};
 }
 
 void TfmGrowthPAPS::postStoredRow(int Row, qint64 NewKey)
@@ -1325,20 +1437,66 @@ void TfmGrowthPAPS::postStoredRow(int Row, qint64 NewKey)
     if (NewKey)
         qryDateBodyList.setValue(Row, ColNo, NewKey);
     qryDateBodyList.post();
+    rowStored(Row);
 }
 
-void TfmGrowthPAPS::writeRow(int Row)
+void TfmGrowthPAPS::rowStored(int Row)
+{
+    if (Row >= 0 && Row < m_readRows.size() && Row < qryDateBodyList.rowCount())
+        m_readRows[Row] = qryDateBodyList.row(Row);
+}
+
+TfmGrowthPAPS::Stored TfmGrowthPAPS::writeRow(int Row)
 {
     const std::optional<RowWrite> w = planRow(Row);
     if (!w)
-        return;
+        return Stored::Written;
     // The date the rows were read for (the date box shows it, unless something moved it meanwhile).
     const QDate D = m_gridDate;
-    qint64 no = 0;
+    RowStored stored;
     // The whole transaction in one call to the connection's thread.
-    db::runBlocking([&] { no = storeRow(DM->ZCon, D, *w); });
-    if (w->fresh)
-        postStoredRow(Row, no);
+    db::runBlocking([&] { stored = storeRow(DM->ZCon, D, *w); });
+    if (stored.how == Stored::Written)
+        postStoredRow(Row, w->fresh ? stored.no : 0);
+    return stored.how;
+}
+
+QString TfmGrowthPAPS::unstoredText(int Row) const
+{
+    if (Row < 0 || Row >= qryDateBodyList.rowCount())
+        return QString();
+    QStringList typed;
+    const QVector<QVariant> read = Row < m_readRows.size() ? m_readRows[Row] : QVector<QVariant>();
+    for (int f = ColHeight; f < ChangeField(); ++f) {
+        const QVariant v = qryDateBodyList.value(Row, f);
+        if (sameValue(v, read.value(f)))
+            continue;
+        const QString name = f == ColHeight ? FieldHeight : f == ColWeight ? FieldWeight : FItemNames.value(f - FirstItemField);
+        typed << QStringLiteral("%1 %2").arg(name, isEmpty(v) ? QStringLiteral("(빈칸)") : number(v));
+    }
+    return typed.isEmpty() ? memberText(Row) : QStringLiteral("%1: %2").arg(memberText(Row), typed.join(QStringLiteral(", ")));
+}
+
+void TfmGrowthPAPS::tellChangedElsewhere(const QStringList &Rows, bool Batch)
+{
+    // Long lists are cut: the box must stay on the screen.
+    constexpr int Shown = 10;
+    QStringList lines = Rows.mid(0, Shown);
+    if (Rows.size() > Shown)
+        lines << QStringLiteral("외 %1명").arg(Rows.size() - Shown);
+    QString text = QStringLiteral("그사이 다른 곳에서 측정 결과가 바뀌어 다음 회원의 결과는 저장하지 않았습니다.\n")
+                   + lines.join(QLatin1Char('\n'));
+    if (Batch)
+        text += QStringLiteral("\n다른 회원의 결과는 저장했습니다.");
+    text += QStringLiteral("\n저장된 결과를 다시 불러왔습니다. 확인한 뒤 다시 입력하여 주십시오.");
+    ++m_changedElsewhereTold;
+    MessageService::instance().warning(text, QStringLiteral("저장하지 않음"));
+}
+
+void TfmGrowthPAPS::rereadGrid(int Generation)
+{
+    if (m_generation == Generation)
+        btnSearchClick();
 }
 
 void TfmGrowthPAPS::rereadAfterUnknown(const db::DbError &e)
@@ -1416,6 +1574,11 @@ void TfmGrowthPAPS::btnAllSaveClick()
 {
     if (m_busy || m_rebuilding || !m_gridOpen)
         return;
+    // A value still in its editor is taken first, or refused before anything starts; the walk writes its
+    // row.
+    if (!takeEditorValue())
+        return;
+    setStatus(QString());
     ClosePrintQueries();
     setBusy(true);
     RowSaveEnabled = false;
@@ -1433,13 +1596,15 @@ void TfmGrowthPAPS::btnAllSaveClick()
     // between slices the progress bar moves and the window repaints.
     const QDate D = m_gridDate;
     int row = 0;
+    QStringList changedElsewhere; // the members whose rows were not written, with what was typed
+    bool leftAlone = false;       // a record stored elsewhere that the grid does not show
     try {
         while (row < rows) {
             const bool pulse = pulseDue(row + 1, rows);
             QVector<std::optional<RowWrite>> slice;
             for (int r = row; r < rows && slice.size() < SliceRows; ++r)
                 slice.append(planRow(r));
-            QVector<qint64> stored;
+            QVector<RowStored> stored;
             stored.reserve(slice.size());
             std::exception_ptr failed;
             try {
@@ -1448,17 +1613,17 @@ void TfmGrowthPAPS::btnAllSaveClick()
                         QElapsedTimer spent;
                         spent.start();
                         for (const std::optional<RowWrite> &w : slice) {
-                            stored.append(w ? storeRow(DM->ZCon, D, *w) : 0);
+                            stored.append(w ? storeRow(DM->ZCon, D, *w) : RowStored{Stored::Written, 0});
                             if (spent.elapsed() >= SliceMs)
                                 break;
                         }
                     },
                     [&] {
-                        // Painting only, while the rows are stored: the bar, and once the whole screen in
-                        // its busy look.
+                        // Painting only, while the rows are stored: the bar at the rows done so far, and
+                        // once the whole screen in its busy look.
                         if (!pulse)
                             return;
-                        pb->setValue(row + 1);
+                        pb->setValue(row);
                         if (row == 0)
                             repaint();
                     });
@@ -1466,8 +1631,19 @@ void TfmGrowthPAPS::btnAllSaveClick()
                 failed = std::current_exception();
             }
             // Rows stored before a failure keep their keys in the grid; row then names the one that failed.
-            for (int i = 0; i < stored.size(); ++i, ++row)
-                postStoredRow(row, slice[i] && slice[i]->fresh ? stored[i] : 0);
+            for (int i = 0; i < stored.size(); ++i, ++row) {
+                switch (stored[i].how) {
+                case Stored::Written:
+                    postStoredRow(row, slice[i] && slice[i]->fresh ? stored[i].no : 0);
+                    break;
+                case Stored::LeftAlone:
+                    leftAlone = true;
+                    break;
+                case Stored::ChangedElsewhere:
+                    changedElsewhere << unstoredText(row);
+                    break;
+                }
+            }
             if (failed)
                 std::rethrow_exception(failed);
             // No statement in flight now: the window's messages may run.
@@ -1482,19 +1658,29 @@ void TfmGrowthPAPS::btnAllSaveClick()
         finish();
         throw;
     }
+    // Every row is done: the bar stands at its end before anything is said.
+    pb->setValue(pb->maximum());
+    pb->repaint();
     qryDateBodyList.first();
     endWalk();
     RowSaveEnabled = true;
     setBusy(false);
     if (rows > 0)
         cxGrid1DBTableView1->setCurrentIndex(dsDateBodyList->index(0, ColHeight + 1));
+    const int generation = m_generation;
     try {
         OpenSetDates();
+        // Records stored elsewhere meanwhile are shown as they are.
+        if (leftAlone || !changedElsewhere.isEmpty())
+            rereadGrid(generation);
     } catch (...) {
         pb->hide();
         throw;
     }
-    MessageService::instance().showMessage(QStringLiteral("적용 되었습니다"));
+    if (changedElsewhere.isEmpty())
+        MessageService::instance().showMessage(QStringLiteral("적용 되었습니다"));
+    else
+        tellChangedElsewhere(changedElsewhere, true);
     pb->hide();
 }
 
@@ -1503,8 +1689,10 @@ void TfmGrowthPAPS::btnAllDeleteClick()
     if (m_busy || m_rebuilding)
         return;
     setBusy(true);
+    // The row's record is about to go: what is being typed into it goes too.
+    cxGrid1DBTableView1->dropEditor();
     if (qryDateBodyList.isEditing())
-        qryDateBodyList.cancel(); // its record is about to go
+        qryDateBodyList.cancel();
     qryDateBodyList.first();
     const int rows = qryDateBodyList.rowCount();
     beginWalk(rows);
@@ -1530,6 +1718,7 @@ void TfmGrowthPAPS::btnAllDeleteClick()
     }
     // The grid stays empty until it is built again.
     qryDateBodyList.clearRows();
+    m_readRows.clear();
     m_gridOpen = false;
     MessageService::instance().showMessage(QStringLiteral("삭제 되었습니다."));
     pb->hide();
@@ -1556,8 +1745,17 @@ void TfmGrowthPAPS::pcGrowthPAPSChange(int Index)
         if (!m_gridOpen && MeasureDate() == shown)
             btnSearchClick();
     } else {
-        PostEntryRow();
+        if (!CommitEntryEdit()) {
+            // The value is mended or dropped on the dates tab first.
+            const QSignalBlocker still(pcGrowthPAPS);
+            pcGrowthPAPS->setCurrentWidget(tsDate);
+            for (QWidget *w : std::initializer_list<QWidget *>{lbMeasureDate, edtMeasureDate, lbClass, cbClass, lbClassTo,
+                                                               cbClass1, cbGaro, pnl1})
+                w->setEnabled(true);
+            return;
+        }
         qryDateBodyList.clearRows();
+        m_readRows.clear();
         m_gridOpen = false;
         qrySetDate.clearRows();
         OpenMembers();
@@ -1600,6 +1798,7 @@ void TfmGrowthPAPS::LoadMemberRecords()
 {
     const QString uid = qryMembers.eof() ? QString() : qryMembers.fieldByName(QStringLiteral("uid")).toString();
     replaceRows(qryOnceSetDate, dsOnceSetDate, memberRecords(DM->ZCon, uid).open());
+    m_onceRead = qryOnceSetDate;
     auto *v = cxGridDBTableView4;
     v->setColumnHidden(0, true); // NO
     v->setColumnHidden(1, true); // uid
@@ -1625,6 +1824,7 @@ void TfmGrowthPAPS::LoadRecordValues()
 {
     const qint64 no = qryOnceSetDate.eof() ? -1 : qryOnceSetDate.fieldByName(QStringLiteral("NO")).toLongLong();
     replaceRows(qryOnceBodyItemInfo, dsOnceBodyItemInfo, recordValues(DM->ZCon, no).open());
+    m_onceValuesRead = qryOnceBodyItemInfo;
     auto *v = cxGridDBTableView2;
     v->setColumnHidden(0, true); // bodyList_NO
     v->setColumnWidth(1, 110);
@@ -1633,6 +1833,99 @@ void TfmGrowthPAPS::LoadRecordValues()
     v->setColumnWidth(5, 60);
     v->setColumnWidth(3, 180);
     v->setColumnWidth(6, 90);
+}
+
+QString TfmGrowthPAPS::onceRecordText() const
+{
+    QString member;
+    if (!qryMembers.eof())
+        member = QStringLiteral("%1(%2) ").arg(qryMembers.fieldByName(QStringLiteral("uname")).toString(),
+                                               qryMembers.fieldByName(QStringLiteral("uid")).toString());
+    return member + (qryOnceSetDate.eof() ? QString() : dateText(qryOnceSetDate.fieldByName(QStringLiteral("setdate"))));
+}
+
+void TfmGrowthPAPS::onceChangedElsewhere(const QString &Typed, bool Values)
+{
+    // Told and read again once the grid has closed its editor, not from inside its commit.
+    const QString line = QStringLiteral("%1: %2").arg(onceRecordText(), Typed);
+    QTimer::singleShot(0, this, [this, line, Values] {
+        guarded([&] {
+            if (Values) {
+                LoadRecordValues();
+            } else {
+                const int row = qryOnceSetDate.currentRow();
+                LoadMemberRecords();
+                if (row >= 0 && row < qryOnceSetDate.rowCount())
+                    cxGridDBTableView4->setCurrentIndex(dsOnceSetDate->index(row, 2));
+            }
+        });
+        tellChangedElsewhere({line}, false);
+    });
+}
+
+void TfmGrowthPAPS::storeOnceRecord()
+{
+    // Like the entry grid: only the cells changed here, and only while the record holds what was read.
+    DataSet &ds = qryOnceSetDate;
+    const int row = ds.currentRow();
+    if (ds.eof() || row >= m_onceRead.rowCount())
+        return;
+    const int fs = ds.fieldIndex(QStringLiteral("stature")), fw = ds.fieldIndex(QStringLiteral("weight")),
+              fn = ds.fieldIndex(QStringLiteral("note"));
+    auto read = [&](int f) { return m_onceRead.value(row, f); };
+    const bool stature = !sameValue(ds.value(row, fs), read(fs));
+    const bool weight = !sameValue(ds.value(row, fw), read(fw));
+    const bool note = ds.value(row, fn).toString() != read(fn).toString();
+    if (!stature && !weight && !note)
+        return;
+    const qint64 no = ds.value(row, QStringLiteral("NO")).toLongLong();
+    db::Transaction t(DM->ZCon);
+    const DataSet now = recordByNo(DM->ZCon, no).open();
+    if (now.isEmpty() || !sameValue(now.value(0, 0), read(fs)) || !sameValue(now.value(0, 1), read(fw))
+        || now.value(0, 2).toString() != read(fn).toString()) {
+        QStringList typed;
+        if (stature)
+            typed << QStringLiteral("키 %1").arg(number(ds.value(row, fs)));
+        if (weight)
+            typed << QStringLiteral("몸무게 %1").arg(number(ds.value(row, fw)));
+        if (note)
+            typed << QStringLiteral("비고");
+        onceChangedElsewhere(typed.join(QStringLiteral(", ")), false);
+        return;
+    }
+    updateRecordByNo(DM->ZCon, no, stature ? std::optional(NullAsZero(ds.value(row, fs))) : std::nullopt,
+                     weight ? std::optional(NullAsZero(ds.value(row, fw))) : std::nullopt,
+                     note ? std::optional(ds.value(row, fn).toString()) : std::nullopt)
+        .exec();
+    t.commit();
+    for (int f : {fs, fw, fn})
+        m_onceRead.setValue(row, f, ds.value(row, f));
+}
+
+void TfmGrowthPAPS::storeOnceValue()
+{
+    DataSet &ds = qryOnceBodyItemInfo;
+    const int row = ds.currentRow();
+    if (ds.eof() || row >= m_onceValuesRead.rowCount())
+        return;
+    const int fv = ds.fieldIndex(QStringLiteral("Measure_value"));
+    const QVariant read = m_onceValuesRead.value(row, fv);
+    if (sameValue(ds.value(row, fv), read))
+        return;
+    const qint64 no = ds.value(row, QStringLiteral("bodyList_NO")).toLongLong();
+    const QString item = ds.value(row, QStringLiteral("MeasureItem")).toString();
+    db::Transaction t(DM->ZCon);
+    const DataSet now = valueOf(DM->ZCon, no, item).open();
+    bool same = !now.isEmpty();
+    for (int r = 0; same && r < now.rowCount(); ++r)
+        same = sameValue(now.value(r, 0), read);
+    if (!same) {
+        onceChangedElsewhere(QStringLiteral("%1 %2").arg(item, number(ds.value(row, fv))), true);
+        return;
+    }
+    run(DM->ZCon, updateValue(DM->ZCon, no, item, NullAsZero(ds.value(row, fv))));
+    t.commit();
+    m_onceValuesRead.setValue(row, fv, ds.value(row, fv));
 }
 
 void TfmGrowthPAPS::dxButton7Click()
@@ -1769,31 +2062,38 @@ void TfmGrowthPAPS::cxGrid1DBTableView1EditValueChanged(const QModelIndex &Index
 
 void TfmGrowthPAPS::setStatus(const QString &Text)
 {
-    lblStatus->setText(Text);
+    lblStatus->setStatus(Text);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Prints
 
+// The prints read the server: a value still being typed is stored first.
+
 void TfmGrowthPAPS::dxButton9Click()
 {
-    FPrints->dxButton9Click();
+    if (CommitEntryEdit())
+        FPrints->dxButton9Click();
 }
 
 void TfmGrowthPAPS::dxButton5Click()
 {
-    FPrints->dxButton5Click();
+    if (CommitEntryEdit())
+        FPrints->dxButton5Click();
 }
 
 void TfmGrowthPAPS::Panel6DblClick()
 {
+    if (!CommitEntryEdit())
+        return;
     cbFormEdit->setChecked(true);
     dxButton9Click();
 }
 
 void TfmGrowthPAPS::dxBarButton8Click()
 {
-    FPrints->dxBarButton8Click();
+    if (CommitEntryEdit())
+        FPrints->dxBarButton8Click();
 }
 
 // ---------------------------------------------------------------------------------------------------

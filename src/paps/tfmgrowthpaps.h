@@ -3,6 +3,7 @@
 #include "dataset.h"
 #include "papsguidance.h"
 #include "papsstatements.h"
+#include "papsstatuslabel.h"
 #include "tbodyitem.h"
 #include "tfmmemberbase.h"
 #include <QDate>
@@ -110,6 +111,10 @@ public:
     void dxButton7Click();
     // Posts the focused entry row when it is being edited (which writes it).
     void PostEntryRow();
+    // Before a save, a print, a close or a switch: takes a value still in the entry grid's editor and posts
+    // its row (which writes it). False when the value is refused: the refusal is shown, the editor stays
+    // open with the focus, and the caller does nothing.
+    bool CommitEntryEdit();
 
     // Per-member view.
     void btnSearch2Click();
@@ -118,6 +123,10 @@ public:
     void LoadMemberRecords();
     void OpenMembers();
     void LoadRecordValues();
+    // A changed row of the member's records or of a record's values is written, in the cells changed here
+    // and only while the server holds what was read; otherwise it says so and reads the grid again.
+    void storeOnceRecord();
+    void storeOnceValue();
 
     // Card choosers.
     void cbMonth1PropertiesChange();
@@ -208,7 +217,7 @@ public:
     QComboBox *cbMonth1 = nullptr, *cbMonth2 = nullptr;
     QPushButton *dxButton8 = nullptr;
     QPushButton *btnSearch = nullptr, *btnSearch2 = nullptr; // hidden
-    QLabel *lblStatus = nullptr;
+    PapsStatusLabel *lblStatus = nullptr;
     QProgressBar *pb = nullptr;
 
     // Tabs.
@@ -237,6 +246,7 @@ protected:
     QString guidanceClassTo() const override;
     DataSet &guidanceRows() override { return qryDateBodyList; }
     void guidanceStored() override;
+    bool guidanceMayStore() override { return CommitEntryEdit(); }
 
     bool event(QEvent *e) override;
     bool eventFilter(QObject *Watched, QEvent *e) override;
@@ -255,28 +265,58 @@ private:
     void recordCurrentChanged(const QModelIndex &Current, const QModelIndex &Previous);
     void focusChanged(QWidget *Old, QWidget *Now);
     void moveEntryFocus(const QModelIndex &To);
+    // Takes a value still in the entry grid's editor into the row, or refuses it (shown, the editor kept).
+    bool takeEditorValue();
     // What a row sends, read from the grid; stored by storeRow, which touches only the connection (it runs
     // on the connection's thread).
     struct RowWrite {
         QString uid;
         double stature = 0, weight = 0;
-        bool fresh = false; // no record yet
+        bool fresh = false; // no record when the grid was read
         qint64 no = 0;
         QVector<PapsStatements::ValueRow> values; // one per item field
         QVector<bool> typed;                      // the item's cell holds a value
+        // What the grid read (an empty cell as 0) and which cells were changed here since: a record is
+        // written only while it still holds what was read, and only in the cells changed here.
+        double readStature = 0, readWeight = 0;
+        QVector<double> readValues;
+        bool statureChanged = false, weightChanged = false;
+        QVector<bool> changed;
+        bool anyChanged() const { return statureChanged || weightChanged || changed.contains(true); }
     };
-    // Nothing when the row needs no write (a stored row not marked "수정").
+    enum class Stored {
+        Written,
+        LeftAlone,       // a row not changed here met a record stored elsewhere meanwhile
+        ChangedElsewhere // the record changed (or came, or went) since the grid was read: nothing written
+    };
+    struct RowStored {
+        Stored how = Stored::Written;
+        qint64 no = 0;
+    };
+    // Nothing when the row needs no write (a stored row not changed here).
     std::optional<RowWrite> planRow(int Row) const;
-    // One transaction; returns the record's key.
-    qint64 storeRow(db::Connection &c, const QDate &D, const RowWrite &w);
+    // One transaction.
+    RowStored storeRow(db::Connection &c, const QDate &D, const RowWrite &w);
+    // "김하늘(a01): 키 131, 악력 28": the member and the values typed here that were not stored.
+    QString unstoredText(int Row) const;
+    // Tells which members' rows were not written because their records changed elsewhere (batch: the
+    // others were); the grid is then read again.
+    void tellChangedElsewhere(const QStringList &Rows, bool Batch);
+    // Reads the grid again unless the dates list already did (Generation: the grid's before).
+    void rereadGrid(int Generation);
+    // "김하늘(a01) 2026-12-15": the member and record of the per-member view.
+    QString onceRecordText() const;
+    void onceChangedElsewhere(const QString &Typed, bool Values);
     // After the store: posts the row (marking it), with a new record's key when NewKey is not 0.
     void postStoredRow(int Row, qint64 NewKey);
-    void writeRow(int Row);
+    // The row as stored now: what later writes compare the record with.
+    void rowStored(int Row);
+    Stored writeRow(int Row);
     // After a write whose outcome is unknown the grid is read again from the server (once the failing
     // handler has ended), so the next try starts from what is really stored.
     void rereadAfterUnknown(const db::DbError &e);
     // writeRow with the member named in its error; a row that fails stays marked unwritten.
-    void writeRowNamed(int Row);
+    Stored writeRowNamed(int Row);
     // Writes again the row whose write failed last, while the grid still holds it.
     void writeUnwrittenRow();
     QVector<PapsStatements::ValueRow> valueRows(int Row) const;
@@ -298,12 +338,16 @@ private:
     QDateTime m_now;
     bool m_gridOpen = false;
     QDate m_gridDate;          // the date the grid's rows were read for
+    // The grid's rows as read from the server (or as this screen last stored them), row by row.
+    QVector<QVector<QVariant>> m_readRows;
+    // The per-member grids as read (or as last stored).
+    DataSet m_onceRead, m_onceValuesRead;
     bool m_busy = false;       // a batch runs
     bool m_rebuilding = false; // the grid is being rebuilt
     bool m_cardLayout = false;
     bool m_copyingClass = false;
     int m_generation = 0;      // counts grid rebuilds
-    bool m_closing = false;    // the close writes the row itself, leaving the grid does not
+    int m_changedElsewhereTold = 0; // counts the rows-not-written messages
     // The member whose row failed to be written (its values still in the grid), in grid generation
     // m_unwrittenGeneration; empty when every posted row was written.
     QString m_unwrittenUid;

@@ -523,6 +523,79 @@ private slots:
         QCOMPARE(s.MeasureDate(), QDate(2026, 10, 1));
     }
 
+    // In the per-member view a height, a remark or an item value changed here is not written over a
+    // record changed or deleted elsewhere since the view read it: it says so with what was typed and
+    // reads the view again; typed again, it is written.
+    void perMemberViewLeavesChangesMadeElsewhere_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<bool>("value"); // the item value is typed here, else the height
+        QTest::addColumn<QString>("told");
+        QTest::newRow("weight changed, height typed") << "update DatebodyList set weight = 36 where NO = %1" << false
+                                                      << QStringLiteral("김가온(a01) 2026-10-01: 키 141");
+        QTest::newRow("record deleted, height typed") << "delete from DatebodyList where NO = %1" << false
+                                                      << QStringLiteral("김가온(a01) 2026-10-01: 키 141");
+        QTest::newRow("grip changed, grip typed")
+            << "update bodyItemInfo set Measure_value = 30 where bodyList_NO = %1 and MeasureItem = '악력'" << true
+            << QStringLiteral("김가온(a01) 2026-10-01: 악력 22.5");
+    }
+    void perMemberViewLeavesChangesMadeElsewhere()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(bool, value);
+        QFETCH(QString, told);
+        fx->member("a01", QStringLiteral("김가온"), QStringLiteral("Class 1"));
+        const qint64 older = fx->record("a01", QDate(2026, 9, 1), 139.0, 33.0);
+        const qint64 no = fx->record("a01", QDate(2026, 10, 1), 140.0, 34.0);
+        fx->value(no, QStringLiteral("악력"), 18);
+        TfmGrowthPAPS s;
+        showScreen(s);
+        s.pcGrowthPAPS->setCurrentIndex(1);
+        QCOMPARE(s.qryOnceSetDate.value(0, "NO").toLongLong(), no);
+        fx->con().execute(elsewhere.arg(no));
+        auto *dm = s.dsOnceSetDate;
+        auto *im = s.dsOnceBodyItemInfo;
+        auto typeHere = [&](double v) {
+            if (value)
+                QVERIFY(im->setData(im->index(s.qryOnceBodyItemInfo.locate("MeasureItem", QStringLiteral("악력")), 6), v, Qt::EditRole));
+            else
+                QVERIFY(dm->setData(dm->index(0, 3), v, Qt::EditRole));
+        };
+        typeHere(value ? 22.5 : 141.0);
+        QTRY_COMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().kind, MessageService::Kind::Warning);
+        QVERIFY2(messages->last().text.contains(told), qPrintable(messages->last().text));
+        const DataSet rec = fx->rows("select stature, weight from DatebodyList where NO = :no", {{"no", no}});
+        if (elsewhere.startsWith(QLatin1String("delete"))) {
+            QCOMPARE(rec.rowCount(), 0);
+            QCOMPARE(s.qryOnceSetDate.rowCount(), 1);
+            QCOMPARE(s.qryOnceSetDate.value(0, "NO").toLongLong(), older);
+            return;
+        }
+        QCOMPARE(rec.value(0, 0).toDouble(), 140.0);
+        QCOMPARE(rec.value(0, 1).toDouble(), value ? 34.0 : 36.0);
+        const auto grip = [&] {
+            return fx->rows("select Measure_value from bodyItemInfo where bodyList_NO = :no", {{"no", no}}).value(0, 0).toDouble();
+        };
+        QCOMPARE(grip(), value ? 30.0 : 18.0);
+        // Read again: the view shows what is stored, and a value typed over it is written.
+        if (value)
+            QCOMPARE(s.qryOnceBodyItemInfo.value(0, "Measure_value").toDouble(), 30.0);
+        else
+            QCOMPARE(s.qryOnceSetDate.value(0, "weight").toDouble(), 36.0);
+        messages->clear();
+        typeHere(value ? 23.5 : 142.0);
+        QCoreApplication::processEvents();
+        QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+        if (value) {
+            QCOMPARE(grip(), 23.5);
+        } else {
+            const DataSet now = fx->rows("select stature, weight from DatebodyList where NO = :no", {{"no", no}});
+            QCOMPARE(now.value(0, 0).toDouble(), 142.0);
+            QCOMPARE(now.value(0, 1).toDouble(), 36.0);
+        }
+    }
+
     void memberCardFromTheMemberList()
     {
         fx->member("a01", QStringLiteral("김가온"), QStringLiteral("Class 1"));

@@ -1,6 +1,9 @@
 #include "dayrowlock.h"
 #include "messageservice.h"
 #include "papsfixture.h"
+#include "papsguidance.h"
+#include "papsprints.h"
+#include "programdir.h"
 #include "tdocmanager.h"
 #include "uitestmain.h"
 #include <QComboBox>
@@ -9,7 +12,32 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
+#include <QLineEdit>
+#include <algorithm>
+#include <functional>
+#include <QToolButton>
+
+// Notes where the progress bar stands when a plain message (the end of a batch) is shown.
+class BarAtMessage : public RecordingMessageService
+{
+public:
+    QProgressBar *bar = nullptr;
+    int value = -1, maximum = -1;
+    bool visible = false;
+    void showMessage(const QString &text) override
+    {
+        if (bar) {
+            value = bar->value();
+            maximum = bar->maximum();
+            visible = bar->isVisible();
+        }
+        RecordingMessageService::showMessage(text);
+    }
+};
 
 // Writing the entry grid: one row when it is posted, every row by "일괄저장", the listed members' records
 // by "일괄삭제", and what a failure leaves behind.
@@ -77,6 +105,47 @@ class TestPapsSave : public QObject
             QCOMPARE(rec.rowCount(), 1);
             QCOMPARE(s.qryDateBodyList.value(r, "NO").toLongLong(), rec.value(0, 0).toLongLong());
         }
+    }
+
+    double stature(const QString &uid, const QDate &d)
+    {
+        return fx->rows("select stature from DatebodyList where uid = :u and setdate = :d", {{"u", uid}, {"d", d}})
+            .value(0, 0)
+            .toDouble();
+    }
+    double storedItem(const QString &uid, const QDate &d, const QString &item)
+    {
+        return fx->rows("select i.Measure_value from bodyItemInfo i join DatebodyList d on d.NO = i.bodyList_NO "
+                        "where d.uid = :u and d.setdate = :d and i.MeasureItem = :m",
+                        {{"u", uid}, {"d", d}, {"m", item}})
+            .value(0, 0)
+            .toDouble();
+    }
+    // The grid's cell of a member and an item (or 키, 몸무게).
+    static QVariant shown(const TfmGrowthPAPS &s, const QString &uid, const QString &item)
+    {
+        const int field = item == QStringLiteral("키")      ? 5
+                          : item == QStringLiteral("몸무게") ? 6
+                                                              : s.ItemField(int(s.ItemNames().indexOf(item)));
+        return s.qryDateBodyList.value(gridRow(s, uid), field);
+    }
+    static int itemField(const TfmGrowthPAPS &s, const QString &item)
+    {
+        return s.ItemField(int(s.ItemNames().indexOf(item)));
+    }
+    // Opens the editor of a member's 키 with typed keys, the focus in it, as a user leaves it before a click.
+    static void typeHeight(TfmGrowthPAPS &s, const QString &uid, const QString &keys)
+    {
+        auto *v = s.cxGrid1DBTableView1;
+        v->setFocus();
+        v->setCurrentIndex(v->model()->index(gridRow(s, uid), gridColumn(s, 5)));
+        typeKeys(v, keys);
+        QVERIFY(v->openEditor());
+        QVERIFY(v->openEditor()->hasFocus());
+    }
+    static void click(QWidget *w, const QPoint &at = QPoint())
+    {
+        QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
     }
 
 private slots:
@@ -159,9 +228,10 @@ private slots:
         QCOMPARE(fx->count("select count(*) from bodyItemInfo"), 8);
     }
 
-    // Another program stores the same member and date after this grid was read: saving the row updates
-    // that record (its typed values, one value row per item), and no second record appears; also in a
-    // database without the unique key (its user may not add it).
+    // Another program stores the same member and date after this grid was read: the row typed here is not
+    // written over that record; the member is named with what was typed, and the grid shows the record
+    // as stored. Typed again over it, the values go in. Also in a database without the unique key (its
+    // user may not add it).
     void recordMadeElsewhereMeanwhile_data()
     {
         QTest::addColumn<bool>("keyed");
@@ -188,10 +258,31 @@ private slots:
         focusRow(s, 0);
         s.btnAllSaveClick();
         QCOMPARE(records("a01", D), 1);
-        QCOMPARE(fx->rows("select stature from DatebodyList where NO = :no", {{"no", other}}).value(0, 0).toDouble(), 131.0);
-        QCOMPARE(itemValue(other, QStringLiteral("악력")), 25.5);
-        QCOMPARE(fx->count("select count(*) from bodyItemInfo where MeasureItem = '악력'"), 1);
+        QCOMPARE(fx->rows("select stature from DatebodyList where NO = :no", {{"no", other}}).value(0, 0).toDouble(), 130.0);
+        QCOMPARE(itemValue(other, QStringLiteral("악력")), 11.0);
+        QCOMPARE(fx->count("select count(*) from bodyItemInfo"), 1);
+        QCOMPARE(plainMessages(QStringLiteral("적용 되었습니다")), 0);
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().kind, MessageService::Kind::Warning);
+        QVERIFY2(messages->last().text.contains(QStringLiteral("김가온(a01): 키 131, 악력 25.5")), qPrintable(messages->last().text));
         QCOMPARE(s.qryDateBodyList.value(0, "NO").toLongLong(), other);
+        QCOMPARE(s.qryDateBodyList.value(0, 5).toDouble(), 130.0);
+        // The date now has results: the grid shows the items stored for it.
+        QCOMPARE(s.ItemNames(), QStringList{QStringLiteral("악력")});
+        QCOMPARE(s.qryDateBodyList.value(0, s.ItemField(0)).toDouble(), 11.0);
+        QVERIFY(!s.pb->isVisible());
+        QVERIFY(TfmGrowthPAPS::RowSaveEnabled);
+
+        messages->clear();
+        enter(s, 0, 5, 131.0);
+        focusRow(s, 0);
+        s.btnAllSaveClick();
+        QCOMPARE(plainMessages(QStringLiteral("적용 되었습니다")), 1);
+        const DataSet rec = fx->rows("select stature, weight from DatebodyList where NO = :no", {{"no", other}});
+        QCOMPARE(rec.value(0, 0).toDouble(), 131.0);
+        QCOMPARE(rec.value(0, 1).toDouble(), 30.0);
+        QCOMPARE(itemValue(other, QStringLiteral("악력")), 11.0);
+        QCOMPARE(records("a01", D), 1);
     }
 
     // A statement failed a moment ago and the link is down: the screen still opens with its dates and
@@ -414,6 +505,8 @@ private slots:
                     break;
                 case 2: // a new row typed
                     postCell(s, r, 5, 150.0 + i);
+                    if (i == 77)
+                        break; // one value over the record stored meanwhile, which keeps it out
                     postCell(s, r, 6, 40.0 + i % 7);
                     postCell(s, r, item, 30.5 + i % 11);
                     break;
@@ -427,17 +520,21 @@ private slots:
                     break;
                 }
             }
-            QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+            // Written row by row, the record stored meanwhile is told of when its row is left.
+            QCOMPARE(messages->entries.size(), batch ? 0 : 1);
             TfmGrowthPAPS::RowSaveEnabled = true;
             if (batch) {
                 QCOMPARE(fx->count("select count(*) from DatebodyList where setdate = :d", {{"d", D}}), Members * 3 / 5 + 1);
                 s.btnAllSaveClick();
-                QCOMPARE(plainMessages(QStringLiteral("적용 되었습니다")), 1);
+                QCOMPARE(plainMessages(QStringLiteral("적용 되었습니다")), 0);
             }
-            QVERIFY2(messages->entries.size() == int(batch), qPrintable(messages->last().text));
+            QCOMPARE(messages->entries.size(), 1);
+            QCOMPARE(messages->last().kind, MessageService::Kind::Warning);
+            QVERIFY2(messages->last().text.contains(QStringLiteral("회원077(m077): 키 227")), qPrintable(messages->last().text));
             QCOMPARE(fx->count("select count(*) from DatebodyList where setdate = :d", {{"d", D}}), Members);
             gridKeysMatchTheServer(s, D);
-            QCOMPARE(fx->rows("select stature from DatebodyList where NO = :no", {{"no", other}}).value(0, 0).toDouble(), 227.0);
+            QCOMPARE(fx->rows("select stature from DatebodyList where NO = :no", {{"no", other}}).value(0, 0).toDouble(), 111.0);
+            QCOMPARE(itemValue(other, grip), 9.0);
             results[batch ? 0 : 1] = storedContent();
         }
         QCOMPARE(results[0].size(), results[1].size());
@@ -673,6 +770,342 @@ private slots:
         QCOMPARE(fx->rows("select stature from DatebodyList where uid = 'a01' and setdate = :d", {{"d", D}}).value(0, 0).toDouble(),
                  151.0);
         QCOMPARE(s.MeasureDate(), D0);
+    }
+
+    // Two screens on one date: the second stores 김하늘's height and grip; the first, whose rows are still
+    // empty, then saves them all or posts her row (the "개별" mark does) — her record keeps the second
+    // screen's values, and the first screen shows them.
+    void aStaleRowLeavesAnotherScreensValues_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("일괄저장") << true;
+        QTest::newRow("the row posted") << false;
+    }
+    void aStaleRowLeavesAnotherScreensValues()
+    {
+        QFETCH(bool, batch);
+        const QDate D(2026, 12, 15);
+        const QString grip = QStringLiteral("악력");
+        fx->member("a01", QStringLiteral("김하늘"), QStringLiteral("Class 1"));
+        fx->member("a02", QStringLiteral("이나래"), QStringLiteral("Class 1"));
+        TfmGrowthPAPS first;
+        showScreen(first);
+        QVERIFY(QTest::qWaitForWindowActive(&first));
+        first.SetMeasureDate(D);
+        QVERIFY(!first.qryDateBodyList.value(gridRow(first, "a01"), "NO").isValid());
+        {
+            TfmGrowthPAPS second;
+            second.SetMeasureDate(D);
+            enter(second, gridRow(second, "a01"), 5, 141.0);
+            enter(second, gridRow(second, "a01"), itemField(second, grip), 30.0);
+            focusRow(second, gridRow(second, "a02"));
+        }
+        QCOMPARE(storedItem("a01", D, grip), 30.0);
+        QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+
+        if (batch) {
+            click(first.dxButton5);
+            QCOMPARE(plainMessages(QStringLiteral("적용 되었습니다")), 1);
+            QCOMPARE(records("a02", D), 1);
+        } else {
+            first.cxGrid1DBTableView1->setCurrentIndex(first.dsDateBodyList->index(gridRow(first, "a01"), 6));
+            click(first.pnlGuidance->BitBtn4); // "개별"
+            QCOMPARE(fx->count("select count(*) from bodymsghis where uid = 'a01' and chk = :c", {{"c", QStringLiteral("개별")}}), 1);
+        }
+        QVERIFY2(messages->entries.size() == int(batch), qPrintable(messages->last().text));
+        QCOMPARE(records("a01", D), 1);
+        QCOMPARE(stature("a01", D), 141.0);
+        QCOMPARE(storedItem("a01", D, grip), 30.0);
+        QCOMPARE(shown(first, "a01", QStringLiteral("키")).toDouble(), 141.0);
+        QCOMPARE(shown(first, "a01", grip).toDouble(), 30.0);
+        QVERIFY(TfmGrowthPAPS::RowSaveEnabled);
+    }
+
+    // A row typed here whose record changed elsewhere since the grid was read (stored by a second screen,
+    // changed or deleted through another connection) is not written: the member is named with what was
+    // typed, and the grid shows what is stored.
+    void aChangedRowOverAChangedRecordIsNotWritten_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<QString>("elsewhere");
+        for (const bool batch : {true, false})
+            for (const char *what : {"stored by a second screen", "changed", "deleted"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(batch ? "일괄저장" : "row left", what))) << batch << what;
+    }
+    void aChangedRowOverAChangedRecordIsNotWritten()
+    {
+        QFETCH(bool, batch);
+        QFETCH(QString, elsewhere);
+        const QDate D(2026, 12, 15);
+        const QString grip = QStringLiteral("악력");
+        fx->member("a01", QStringLiteral("김하늘"), QStringLiteral("Class 1"));
+        fx->member("a02", QStringLiteral("이나래"), QStringLiteral("Class 1"));
+        fx->record("a02", D); // D stays in the dates list whatever happens to a01's record
+        const bool stored = elsewhere != QStringLiteral("stored by a second screen");
+        qint64 no = 0;
+        if (stored) {
+            no = fx->record("a01", D, 140.0, 35.0);
+            for (const QString &item : baseItems())
+                fx->value(no, item, item == grip ? 20 : 1);
+        }
+        TfmGrowthPAPS s;
+        showScreen(s);
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        s.SetMeasureDate(D);
+        QCOMPARE(s.ItemNames(), baseItems());
+
+        if (elsewhere == QStringLiteral("stored by a second screen")) {
+            TfmGrowthPAPS second;
+            second.SetMeasureDate(D);
+            enter(second, gridRow(second, "a01"), itemField(second, grip), 30.0);
+            focusRow(second, gridRow(second, "a02"));
+        } else if (elsewhere == QStringLiteral("changed")) {
+            fx->con().execute(QStringLiteral("update bodyItemInfo set Measure_value = 30 where bodyList_NO = %1 and MeasureItem = '악력'").arg(no));
+        } else {
+            fx->con().execute(QStringLiteral("delete from bodyItemInfo where bodyList_NO = %1").arg(no));
+            fx->con().execute(QStringLiteral("delete from DatebodyList where NO = %1").arg(no));
+        }
+        messages->clear();
+
+        enter(s, gridRow(s, "a01"), 5, 131.0);
+        if (batch)
+            click(s.dxButton5);
+        else
+            focusRow(s, gridRow(s, "a02"));
+
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().kind, MessageService::Kind::Warning);
+        const QString text = messages->last().text;
+        QVERIFY2(text.contains(QStringLiteral("김하늘(a01): 키 131")), qPrintable(text));
+        QCOMPARE(text.contains(QStringLiteral("다른 회원의 결과는 저장했습니다")), batch);
+        if (elsewhere == QStringLiteral("deleted")) {
+            QCOMPARE(records("a01", D), 0);
+            QVERIFY(!shown(s, "a01", QStringLiteral("키")).isValid());
+        } else {
+            QCOMPARE(records("a01", D), 1);
+            QCOMPARE(stature("a01", D), stored ? 140.0 : 0.0);
+            QCOMPARE(storedItem("a01", D, grip), 30.0);
+            QCOMPARE(shown(s, "a01", QStringLiteral("키")).toDouble(), stored ? 140.0 : 0.0);
+            QCOMPARE(shown(s, "a01", grip).toDouble(), 30.0);
+        }
+        QVERIFY(!s.pb->isVisible());
+        QVERIFY(TfmGrowthPAPS::RowSaveEnabled);
+
+        // Typed again over what the grid now shows, the value is stored.
+        messages->clear();
+        enter(s, gridRow(s, "a01"), 5, 132.0);
+        focusRow(s, gridRow(s, "a02"));
+        QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+        QCOMPARE(stature("a01", D), 132.0);
+        if (elsewhere != QStringLiteral("deleted"))
+            QCOMPARE(storedItem("a01", D, grip), 30.0);
+    }
+
+    // Only the cells changed here are written: a stored record keeps its other values, and a record of
+    // zeros made elsewhere meanwhile (a second screen's batch over untouched rows) takes the typed ones
+    // and keeps its own for the cells left empty here.
+    void onlyTheCellsChangedHereAreWritten_data()
+    {
+        QTest::addColumn<bool>("recordAtLoad");
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("a stored record, row left") << true << false;
+        QTest::newRow("a stored record, 일괄저장") << true << true;
+        QTest::newRow("zeros stored meanwhile, row left") << false << false;
+        QTest::newRow("zeros stored meanwhile, 일괄저장") << false << true;
+    }
+    void onlyTheCellsChangedHereAreWritten()
+    {
+        QFETCH(bool, recordAtLoad);
+        QFETCH(bool, batch);
+        const QDate D(2026, 12, 15);
+        const QString grip = QStringLiteral("악력"), run = QStringLiteral("왕복오래달리기");
+        fx->member("a01", QStringLiteral("김하늘"), QStringLiteral("Class 1"));
+        fx->member("a02", QStringLiteral("이나래"), QStringLiteral("Class 1"));
+        if (recordAtLoad) {
+            const qint64 no = fx->record("a01", D, 140.0, 35.0);
+            for (const QString &item : baseItems())
+                fx->value(no, item, item == run ? 50 : 1);
+        }
+        TfmGrowthPAPS s;
+        showScreen(s);
+        s.SetMeasureDate(D);
+        if (!recordAtLoad) {
+            TfmGrowthPAPS second;
+            second.SetMeasureDate(D);
+            second.btnAllSaveClick();
+            QCOMPARE(records("a01", D), 1);
+            messages->clear();
+        }
+        enter(s, gridRow(s, "a01"), itemField(s, grip), 28.0);
+        if (batch)
+            s.btnAllSaveClick();
+        else
+            focusRow(s, gridRow(s, "a02"));
+        QCOMPARE(messages->entries.size(), int(batch));
+        QCOMPARE(storedItem("a01", D, grip), 28.0);
+        const DataSet rec = fx->rows("select stature, weight from DatebodyList where uid = 'a01'");
+        QCOMPARE(rec.rowCount(), 1);
+        QCOMPARE(rec.value(0, 0).toDouble(), recordAtLoad ? 140.0 : 0.0);
+        QCOMPARE(rec.value(0, 1).toDouble(), recordAtLoad ? 35.0 : 0.0);
+        QCOMPARE(storedItem("a01", D, run), recordAtLoad ? 50.0 : 0.0);
+        QCOMPARE(fx->count("select count(*) from bodyItemInfo i join DatebodyList d on d.NO = i.bodyList_NO where d.uid = 'a01'"),
+                 int(baseItems().size()));
+    }
+
+    // A value still in its editor when a button, the tab or a date is clicked with the mouse (which leaves
+    // the focus in the editor): it is stored before the action; a value the editor refuses stops the
+    // action, the refusal shown first, the editor still open on it until it is mended or dropped (Esc).
+    void aValueInItsEditorIsTakenFirst_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("refused");
+        for (const char *t : {"일괄저장", "체력평가 인쇄", "체력측정 그래프 인쇄", "개별", "관원생별", "측정일자"})
+            for (const bool refused : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(t, refused ? "1500 refused" : "151"))) << t << refused;
+    }
+    void aValueInItsEditorIsTakenFirst()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, refused);
+        const QDate D0(2026, 11, 1), D(2026, 12, 15);
+        fx->member("a01", QStringLiteral("김하늘"), QStringLiteral("Class 1"));
+        fx->member("a02", QStringLiteral("이나래"), QStringLiteral("Class 1"));
+        fx->record("a02", D0);
+        fx->record("a02", D);
+        QFile::copy(QDir(TestDb::sourceDir()).filePath("resources/paps/" + PapsPrints::AssessmentTemplate),
+                    ProgramDir::file(PapsPrints::AssessmentTemplate));
+        int prints = 0;
+        double storedAtPrint = -1;
+        PapsPrints::SetShowHook([&](Report &, bool) {
+            ++prints;
+            storedAtPrint = stature("a01", D);
+        });
+        TfmGrowthPAPS s;
+        s.resize(1200, 760);
+        showScreen(s);
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        QCOMPARE(s.MeasureDate(), D);
+        typeHeight(s, "a01", refused ? QStringLiteral("1500") : QStringLiteral("151"));
+
+        // What the click does, and whether it did it.
+        std::function<void()> act;
+        std::function<bool()> done;
+        if (target == QStringLiteral("일괄저장")) {
+            act = [&] { click(s.dxButton5); };
+            done = [&] { return plainMessages(QStringLiteral("적용 되었습니다")) == 1; };
+        } else if (target == QStringLiteral("체력평가 인쇄")) {
+            act = [&] { click(s.dxButton9); };
+            done = [&] { return prints == 1; };
+        } else if (target == QStringLiteral("체력측정 그래프 인쇄")) {
+            act = [&] { click(s.dxBarButton8); };
+            done = [&] { return prints == 1; };
+        } else if (target == QStringLiteral("개별")) {
+            act = [&] { click(s.pnlGuidance->BitBtn4); };
+            done = [&] { return fx->count("select count(*) from bodymsghis where uid = 'a01'") == 1; };
+        } else if (target == QStringLiteral("관원생별")) {
+            act = [&] {
+                QTabBar *bar = s.pcGrowthPAPS->tabBar();
+                click(bar, bar->tabRect(1).center());
+            };
+            done = [&] { return s.pcGrowthPAPS->currentWidget() == s.tsMember; };
+        } else {
+            act = [&] {
+                auto *dates = s.cxGridDBTableView1;
+                click(dates->viewport(), dates->visualRect(s.dsSetDate->index(1, 0)).center());
+            };
+            done = [&] { return s.MeasureDate() == D0; };
+        }
+        act();
+        if (!refused) {
+            QVERIFY(done());
+            QCOMPARE(stature("a01", D), 151.0);
+            if (prints)
+                QCOMPARE(storedAtPrint, 151.0);
+            QVERIFY2(messages->entries.size() == int(target == QStringLiteral("일괄저장")), qPrintable(messages->last().text));
+            PapsPrints::SetShowHook({});
+            return;
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().kind, MessageService::Kind::Warning);
+        QCOMPARE(messages->last().text, QStringLiteral("1500은(는) 입력할 수 있는 범위(0~999.9)를 벗어나 저장하지 않았습니다."));
+        QVERIFY(!done());
+        QCOMPARE(records("a01", D), 0);
+        QCOMPARE(prints, 0);
+        QCOMPARE(s.MeasureDate(), D);
+        QCOMPARE(s.pcGrowthPAPS->currentWidget(), s.tsDate);
+        auto *editor = qobject_cast<QLineEdit *>(s.cxGrid1DBTableView1->openEditor());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("1500"));
+        QVERIFY(editor->hasFocus());
+        const QString grab = qEnvironmentVariable("ZARQ2_GRAB_DIR");
+        if (!grab.isEmpty() && target == QStringLiteral("일괄저장"))
+            s.grab().save(grab + QStringLiteral("/paps-refused-before-batch.png"));
+
+        // Dropped with Esc, the next click goes ahead; 1500 is nowhere.
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(!s.cxGrid1DBTableView1->openEditor());
+        messages->clear();
+        act();
+        QVERIFY(done());
+        QCOMPARE(fx->count("select count(*) from DatebodyList where stature = 1500"), 0);
+        if (gridRow(s, "a01") >= 0)
+            QVERIFY(shown(s, "a01", QStringLiteral("키")).toDouble() != 1500.0);
+        PapsPrints::SetShowHook({});
+    }
+
+    // A screen asked to close with a value its editor refuses stays, says why, and keeps the editor open.
+    void aRefusedValueKeepsTheScreen()
+    {
+        fx->member("a01", QStringLiteral("김하늘"), QStringLiteral("Class 1"));
+        TfmGrowthPAPS s;
+        showScreen(s);
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        typeHeight(s, "a01", QStringLiteral("1500"));
+        QVERIFY(!s.close());
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().kind, MessageService::Kind::Warning);
+        QVERIFY(s.cxGrid1DBTableView1->openEditor());
+        QCOMPARE(fx->count("select count(*) from DatebodyList"), 0);
+
+        // Mended, the value is stored and the screen goes.
+        auto *editor = qobject_cast<QLineEdit *>(s.cxGrid1DBTableView1->openEditor());
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("150"));
+        QVERIFY(s.close());
+        QCOMPARE(stature("a01", QDate::currentDate()), 150.0);
+    }
+
+    // The progress bar moves with the rows and stands at its end when "적용 되었습니다" is shown, for a
+    // few rows and for more than go to the server at once.
+    void progressBarAtItsEndWhenDone_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("4 rows") << 4;
+        QTest::newRow("23 rows") << 23;
+        QTest::newRow("150 rows") << 150;
+    }
+    void progressBarAtItsEndWhenDone()
+    {
+        QFETCH(int, rows);
+        manyMembers(rows);
+        TfmGrowthPAPS s;
+        showScreen(s);
+        messages.reset();
+        auto *recorder = new BarAtMessage;
+        messages.reset(recorder);
+        recorder->bar = s.pb;
+        QList<int> values;
+        connect(s.pb, &QProgressBar::valueChanged, &s, [&](int v) { values << v; });
+        click(s.dxButton5);
+        QCOMPARE(plainMessages(QStringLiteral("적용 되었습니다")), 1);
+        QVERIFY(recorder->visible);
+        QCOMPARE(recorder->maximum, rows);
+        QCOMPARE(recorder->value, rows);
+        QVERIFY(!values.isEmpty());
+        QVERIFY(std::is_sorted(values.begin(), values.end()));
+        QCOMPARE(values.last(), rows);
+        QVERIFY(!s.pb->isVisible());
     }
 };
 

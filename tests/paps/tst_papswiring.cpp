@@ -3,11 +3,13 @@
 #include "papsfixture.h"
 #include "papsmodule.h"
 #include "programdir.h"
+#include "papsstatuslabel.h"
 #include "tfmmain.h"
 #include "uitestmain.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -95,6 +97,58 @@ private slots:
         QCOMPARE(fx.count("select count(*) from DatebodyList"), 0);
         main.N26Click();
         QCOMPARE(fx.count("select count(*) from DatebodyList where uid = 'a01' and stature = 128"), 1);
+    }
+
+    // A refused value's reason stands in a room of its own beside the tool buttons at 1366 x 768, whole
+    // or cut with "…" (the whole text in its tool tip), and the next value taken clears it.
+    void statusTextHasItsOwnRoom()
+    {
+        PapsFixture fx;
+        fx.member("a01", QStringLiteral("김가온"), QStringLiteral("Class 1"));
+        fx.member("a02", QStringLiteral("이나래"), QStringLiteral("Class 1"));
+        TfmMain main;
+        main.UpdateCommands();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        // A laptop's screen; resized once shown, since a first showing fits the window to the test's
+        // smaller screen.
+        main.resize(1366, 768);
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        main.N22Click();
+        auto *screen = qobject_cast<TfmGrowthPAPS *>(main.FMainManager->Form());
+        QVERIFY(screen);
+        messages->clear(); // the base-data question of the first showing
+        auto *v = screen->cxGrid1DBTableView1;
+        v->setFocus();
+        v->setCurrentIndex(v->model()->index(0, 6)); // 키
+        typeKeys(v, QStringLiteral("1000"));
+        pressEnter();
+        const QString why = QStringLiteral("1000은(는) 입력할 수 있는 범위(0~999.9)를 벗어나 저장하지 않았습니다.");
+        QTRY_COMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().text, why);
+        QCoreApplication::processEvents();
+        const QString grab = qEnvironmentVariable("ZARQ2_GRAB_DIR");
+        if (!grab.isEmpty())
+            main.grab().save(grab + QStringLiteral("/paps-status-1366.png"));
+        // Every tool button keeps its width; the status line starts after the last one, and its lines
+        // give the whole reason.
+        auto *last = screen->dxButton10;
+        QCOMPARE(last->width(), last->minimumWidth());
+        const QRect button(last->mapTo(screen, QPoint(0, 0)), last->size());
+        const QRect status(screen->lblStatus->mapTo(screen, QPoint(0, 0)), screen->lblStatus->size());
+        QVERIFY(status.left() > button.right());
+        QVERIFY(status.right() <= screen->width());
+        QCOMPARE(screen->lblStatus->shownLines().join(QString()).remove(QLatin1Char(' ')), QString(why).remove(QLatin1Char(' ')));
+        QCOMPARE(screen->lblStatus->toolTip(), why);
+
+        // The next value taken clears it.
+        v->setCurrentIndex(v->model()->index(0, 6));
+        typeKeys(v, QStringLiteral("130"));
+        pressEnter();
+        QCOMPARE(screen->qryDateBodyList.value(0, 5).toDouble(), 130.0);
+        QVERIFY(screen->lblStatus->text().isEmpty());
+        QVERIFY(screen->lblStatus->shownLines().isEmpty());
     }
 
     // The base data: at most ten items with BMI and the hexagon step, the code tables, and criteria for
