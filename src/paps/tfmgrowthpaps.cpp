@@ -1416,6 +1416,9 @@ void TfmGrowthPAPS::btnAllSaveClick()
 {
     if (m_busy || m_rebuilding || !m_gridOpen)
         return;
+    // A date still typed in the box is taken (the grid follows it) or refused before anything is stored.
+    if (!commitMeasureDate())
+        return;
     ClosePrintQueries();
     setBusy(true);
     RowSaveEnabled = false;
@@ -1501,6 +1504,8 @@ void TfmGrowthPAPS::btnAllSaveClick()
 void TfmGrowthPAPS::btnAllDeleteClick()
 {
     if (m_busy || m_rebuilding)
+        return;
+    if (!commitMeasureDate())
         return;
     setBusy(true);
     if (qryDateBodyList.isEditing())
@@ -1775,14 +1780,25 @@ void TfmGrowthPAPS::setStatus(const QString &Text)
 // ---------------------------------------------------------------------------------------------------
 // Prints
 
+bool TfmGrowthPAPS::commitMeasureDate()
+{
+    if (edtMeasureDate->commit())
+        return true;
+    edtMeasureDate->setFocus();
+    return false;
+}
+
+// The sheets print the box's date: a date still typed is taken or refused first.
 void TfmGrowthPAPS::dxButton9Click()
 {
-    FPrints->dxButton9Click();
+    if (commitMeasureDate())
+        FPrints->dxButton9Click();
 }
 
 void TfmGrowthPAPS::dxButton5Click()
 {
-    FPrints->dxButton5Click();
+    if (commitMeasureDate())
+        FPrints->dxButton5Click();
 }
 
 void TfmGrowthPAPS::Panel6DblClick()
@@ -1793,7 +1809,8 @@ void TfmGrowthPAPS::Panel6DblClick()
 
 void TfmGrowthPAPS::dxBarButton8Click()
 {
-    FPrints->dxBarButton8Click();
+    if (commitMeasureDate())
+        FPrints->dxBarButton8Click();
 }
 
 // ---------------------------------------------------------------------------------------------------
