@@ -729,7 +729,7 @@ void TfmGrowth::ShowMemberGrowth()
         for (int c = 1; c <= 6; ++c)
             for (int r = 0; r < 3; ++r)
                 GridHistory->setItem(r, c, nullptr);
-        followModPanel();
+        followPanels();
         WriteFailure::report(m.FLastError, QStringLiteral("회원 정보를 읽지 못했습니다."));
         return;
     }
@@ -782,7 +782,7 @@ void TfmGrowth::ShowMemberGrowth()
             GridHistory->setItem(2, col, w);
         }
     }
-    followModPanel();
+    followPanels();
 }
 
 void TfmGrowth::DrawGrowthCharts(int Months)
@@ -872,6 +872,7 @@ void TfmGrowth::rgMonthsClick()
 
 void TfmGrowth::btnInsertClick()
 {
+    m_addUid = lblUid->text();
     pnlAdd->move(200, 100);
     pnlAdd->show();
     pnlAdd->raise();
@@ -910,11 +911,18 @@ void TfmGrowth::btnSaveClick()
                                            QStringLiteral("알림"));
         return;
     }
-    if (!deAdd->commit())
+    if (!deAdd->commit()) {
+        deAdd->setFocus();
         return;
+    }
+    if (m_addUid != lblUid->text()) {
+        // Typed for a member no longer shown: never stored for the one shown now.
+        pnlAdd->hide();
+        return;
+    }
     {
         TMember m;
-        m.FUid = lblUid->text();
+        m.FUid = m_addUid;
         m.FStature = edtAHeight->value();
         m.FWeight = edtAWeight->value();
         m.FSetDate = deAdd->date();
@@ -980,8 +988,11 @@ void TfmGrowth::GridHistoryDblClick()
     focusAll(edtHeight);
 }
 
-void TfmGrowth::followModPanel()
+void TfmGrowth::followPanels()
 {
+    // The entry panel was opened for one member: another member shown closes it, with what was typed.
+    if (!pnlAdd->isHidden() && m_addUid != lblUid->text())
+        pnlAdd->hide();
     if (pnlMod->isHidden())
         return;
     // The panel edits one member's measurement of one date. When the history is drawn anew (another

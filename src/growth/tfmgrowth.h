@@ -142,12 +142,14 @@ private:
     void refreshMember();
     QDate columnDate(int column) const;
     int columnOfDate(const QDate &date) const;
-    void followModPanel();
+    void followPanels();
     void placeModPanel(int column);
     int currentMessageNum() const;
     void setStatus(const QString &text);
 
     QDateTime m_now;
+    // The member the entry panel was opened for.
+    QString m_addUid;
     // What the change panel shows: the member, the date and the values it was opened with. It acts on
     // these, never on whatever column now stands where it was opened.
     QString m_modUid;

@@ -801,6 +801,55 @@ private slots:
 
     // Readings no child has are dropped like a malformed frame, and the status line says why; the
     // bounds of manual entry themselves are taken.
+    // The same with the mouse: "저 장" clicked takes the focus from the date box before its handler runs.
+    // A refused date stores nothing (not under the old date either) and is told; a date is stored.
+    void entryDateByMouse_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QDate>("stored"); // invalid: refused
+        QTest::newRow("no such day") << "2025-02-31" << QDate();
+        QTest::newRow("half a date") << "2025-02" << QDate();
+        QTest::newRow("dashes") << "2025-02-28" << QDate(2025, 2, 28);
+        QTest::newRow("digits") << "20250228" << QDate(2025, 2, 28);
+    }
+    void entryDateByMouse()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QDate, stored);
+        fx->body("kim01", today, 120.0, 25.0); // a record of the old date, which a refusal must leave alone
+        auto s = entryPanelForKim();
+        QVERIFY(s);
+        for (auto [box, keys] : {std::pair{s->edtAHeight, "103.3"}, std::pair{s->edtAWeight, "31"}}) {
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, keys);
+        }
+        s->deAdd->setFocus();
+        typeDate(s->deAdd, keys, false);
+        QTest::mouseClick(s->btnSave, Qt::LeftButton);
+        QTest::qWait(20);
+        const DataSet rows = fx->bodies("kim01");
+        if (!stored.isValid()) {
+            QCOMPARE(messages->entries.size(), 1);
+            QCOMPARE(messages->last().kind, MessageService::Kind::Warning);
+            QVERIFY2(messages->last().text.contains(keys), qPrintable(messages->last().text));
+            QCOMPARE(rows.rowCount(), 1);
+            QCOMPARE(rows.value(0, 0).toDate(), today);
+            QCOMPARE(rows.value(0, 1).toDouble(), 120.0);
+            QVERIFY(s->pnlAdd->isVisible());
+            QCOMPARE(s->edtAHeight->value(), 103.3);
+            QCOMPARE(QApplication::focusWidget(), s->deAdd);
+            if (!qEnvironmentVariableIsEmpty("ZARQ2_GRAB_DIR"))
+                s->grab().save(QDir(qEnvironmentVariable("ZARQ2_GRAB_DIR")).filePath("growth-refused-date.png"));
+            return;
+        }
+        QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+        QCOMPARE(rows.rowCount(), 2);
+        QCOMPARE(rows.value(0, 0).toDate(), stored);
+        QCOMPARE(rows.value(0, 1).toDouble(), 103.3);
+        QCOMPARE(rows.value(0, 2).toDouble(), 31.0);
+    }
+
     void readingsOutsideManualEntry_data()
     {
         QTest::addColumn<QByteArray>("frame");
