@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include "dateinput.h"
+#include "loadedrow.h"
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -446,12 +447,10 @@ void TfmMemberInfo::LoadMemberCard(const QString &Uid)
 {
     FUid = Uid;
     // Each column twice: as text for the boxes, and as the bytes stored, which a later save compares.
-    QStringList shown, stored;
-    for (const Column &c : columns()) {
-        shown << QLatin1String(c.name);
-        stored << QStringLiteral("cast(%1 as binary)").arg(QLatin1String(c.name));
-    }
-    Query->setSql(QStringLiteral("select %1, %2 from members where uid=:uid").arg(shown.join(", "), stored.join(", ")));
+    QStringList names;
+    for (const Column &c : columns())
+        names << QLatin1String(c.name);
+    Query->setSql(QStringLiteral("select %1 from members where uid=:uid").arg(LoadedRow::selectList(names)));
     Query->clearBindings();
     Query->bindValue(QStringLiteral("uid"), Uid);
     const DataSet rows = Query->open();
@@ -499,9 +498,8 @@ void TfmMemberInfo::LoadMemberCard(const QString &Uid)
     edtPasswd1->setText(edtPasswd->text());
     lbluID->setText(Uid);
 
-    m_stored.clear();
-    for (int i = 0; i < columns().size(); ++i)
-        m_stored << (rows.isEmpty() ? QVariant() : rows.value(0, int(columns().size()) + i));
+    // Every column but the key is compared when saving; the key names the row.
+    m_loaded = LoadedRow(QStringLiteral("members"), {{QStringLiteral("uid"), Uid}}, names, rows);
     m_shown = shownValues();
     m_loadedFields = fieldStates();
 }
@@ -668,30 +666,13 @@ TfmMemberInfo::Saved TfmMemberInfo::UpdateMember()
     // 949 cannot decode, a date beyond the date box, a payment day beyond the list) keeps its bytes,
     // and only a changed text has to be writable in 949. The row must still hold every byte it held
     // when the card was loaded; otherwise someone else saved in between and this save would undo it.
-    // One statement, so no one can come between the check and the write.
     const QList<Column> &cols = columns();
     const QVariantList now = shownValues();
-    QStringList sets, checks;
-    for (int i = 1; i < cols.size(); ++i) {
-        const QString name = QLatin1String(cols[i].name);
+    LoadedRow::Values changes;
+    for (int i = 1; i < cols.size(); ++i)
         if (now[i] != m_shown.value(i))
-            sets << QStringLiteral("%1=:%2").arg(name, QLatin1String(cols[i].param));
-        checks << QStringLiteral("cast(%1 as binary) <=> unhex(:was_%1)").arg(name);
-    }
-    if (sets.isEmpty())
-        return Saved::Nothing;
-    Query->setSql(
-        QStringLiteral("update members set %1 where uid=:uid and %2").arg(sets.join(", "), checks.join(" and ")));
-    Query->clearBindings();
-    Query->bindValue(QStringLiteral("uid"), FUid);
-    for (int i = 1; i < cols.size(); ++i) {
-        if (now[i] != m_shown.value(i))
-            Query->bindValue(QLatin1String(cols[i].param), now[i]);
-        const QVariant was = m_stored.value(i);
-        Query->bindValue(QStringLiteral("was_") + QLatin1String(cols[i].name),
-                         was.isValid() ? QVariant(QString::fromLatin1(was.toByteArray().toHex())) : QVariant());
-    }
-    return Query->exec() > 0 ? Saved::Written : Saved::ChangedElsewhere;
+            changes.append({QLatin1String(cols[i].name), now[i]});
+    return m_loaded.update(DM->ZCon, changes);
 }
 
 void TfmMemberInfo::refuse(bool warning, const QString &text, const QString &title, QWidget *focus, bool select)
@@ -745,13 +726,12 @@ void TfmMemberInfo::btnSaveClick()
         case Saved::Nothing:
             accept();
             return;
-        case Saved::ChangedElsewhere:
-            break;
-        }
-        if (!UidExists(FUid)) {
+        case Saved::Gone:
             MessageService::instance().warning(QStringLiteral("다른 곳에서 이 회원이 삭제되어 저장할 수 없습니다."),
                                                QStringLiteral("원생정보수정"));
             return;
+        case Saved::ChangedElsewhere:
+            break;
         }
         if (MessageService::instance().question(
                 QStringLiteral("다른 곳에서 이 회원 정보가 바뀌었습니다. 이 카드의 내용은 저장하지 않았습니다.\n"
