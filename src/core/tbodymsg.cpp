@@ -4,8 +4,16 @@
 
 void TBodyMsg::checkLengths() const
 {
-    db::ColumnLimit::check(*FConnection, QStringLiteral("안내문 제목"), FSubject, 100);
-    db::ColumnLimit::check(*FConnection, QStringLiteral("안내문 내용"), FComment, db::ColumnLimit::Text);
+    using namespace db::ColumnLimit;
+    // The declared sizes, until a text is long enough for the way the server counts to matter.
+    Limit subject = bytes(100), comment = bytes(Text);
+    if (FSubject.size() * 4 > subject.size || FComment.size() * 4 > comment.size) {
+        const QMap<QString, Limit> limits = ofTable(*FConnection, QStringLiteral("bodymsg"));
+        subject = limits.value(QStringLiteral("subject"), subject);
+        comment = limits.value(QStringLiteral("comment"), comment);
+    }
+    check(*FConnection, QStringLiteral("안내문 제목"), FSubject, subject);
+    check(*FConnection, QStringLiteral("안내문 내용"), FComment, comment);
 }
 
 bool TBodyMsg::SubjectExists()

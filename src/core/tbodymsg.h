@@ -29,6 +29,6 @@ public:
     void ListMessages();
 
 private:
-    // Subject and text fit their columns (counted in bytes), or a DbError says which does not.
+    // Subject and text fit their columns, or a DbError says which does not.
     void checkLengths() const;
 };

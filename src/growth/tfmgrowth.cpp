@@ -672,8 +672,14 @@ void TfmGrowth::FormCreate()
     btnStart->setEnabled(true);
     btnStop->setEnabled(true);
     DrawGrowthCharts(ChartMonths());
-    if (DM && DM->ZCon.isOpen())
+    if (DM && DM->ZCon.isOpen()) {
+        // The title holds what its column holds, counted as the column counts.
+        TextLimit::apply(edtSubject,
+                         TextLimit::ofTable(DM->ZCon, QStringLiteral("bodymsg"))
+                             .value(QStringLiteral("subject"), db::ColumnLimit::bytes(100)),
+                         QStringLiteral("제목"));
         LoadMessageList();
+    }
 }
 
 void TfmGrowth::FormActivate()

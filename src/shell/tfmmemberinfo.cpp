@@ -65,12 +65,10 @@ void setComboText(QComboBox *c, const QString &text)
         c->setEditText(text);
 }
 
-QLineEdit *makeEdit(QWidget *parent, const char *name, int maxBytes, const QString &field)
+QLineEdit *makeEdit(QWidget *parent, const char *name)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    if (maxBytes > 0)
-        TextLimit::apply(e, maxBytes, field);
     return e;
 }
 
@@ -160,7 +158,7 @@ void TfmMemberInfo::buildForm()
     outer->addWidget(body);
 
     // Left column: who the member is.
-    edtuID = makeEdit(body, "edtuID", 30, QStringLiteral("회원 ID"));
+    edtuID = makeEdit(body, "edtuID");
     edtuID->setFixedWidth(140);
     lbluID = new QLabel(body);
     lbluID->setObjectName(QStringLiteral("lbluID"));
@@ -169,7 +167,7 @@ void TfmMemberInfo::buildForm()
     lbluID->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
     btnID = new QPushButton(QStringLiteral("중복확인"), body);
     btnID->setObjectName(QStringLiteral("btnID"));
-    edtName = makeEdit(body, "edtName", 30, QStringLiteral("성명"));
+    edtName = makeEdit(body, "edtName");
     edtName->setFixedWidth(140);
 
     deBirthDay = makeDate(body, "deBirthDay");
@@ -214,7 +212,7 @@ void TfmMemberInfo::buildForm()
         g->addButton(rbFemale, 1);
     }
 
-    edtSName = makeEdit(body, "edtSName", 50, QStringLiteral("학교"));
+    edtSName = makeEdit(body, "edtSName");
     edtSName->setFixedWidth(140);
     cmbSchool = makeCombo(body, "cmbSchool",
                           {QStringLiteral("유아부"), QStringLiteral("초등학교"), QStringLiteral("중학교"),
@@ -222,10 +220,10 @@ void TfmMemberInfo::buildForm()
                           true, 100);
     edtSYear = makeNumber(body, "edtSYear", INT_MIN, INT_MAX, 50);
     edtSClass = makeNumber(body, "edtSClass", INT_MIN, INT_MAX, 50);
-    edtEmail = makeEdit(body, "edtEmail", 100, QStringLiteral("이메일"));
-    edtHomepage = makeEdit(body, "edtHomepage", 100, QStringLiteral("홈페이지"));
-    edthobby = makeEdit(body, "edthobby", 100, QStringLiteral("취미"));
-    edtTalent = makeEdit(body, "edtTalent", 100, QStringLiteral("특기"));
+    edtEmail = makeEdit(body, "edtEmail");
+    edtHomepage = makeEdit(body, "edtHomepage");
+    edthobby = makeEdit(body, "edthobby");
+    edtTalent = makeEdit(body, "edtTalent");
 
     // Right column: class, grade, fees, account and state.
     QStringList classes;
@@ -248,10 +246,10 @@ void TfmMemberInfo::buildForm()
     edtCost = makeNumber(body, "edtCost", INT_MIN, INT_MAX, 110);
     edtCost->setGroupSeparatorShown(true);
     cmbCostDay = makeCombo(body, "cmbCostDay", QStringList{QStringLiteral("선택")} + numbers(1, 31, 1), false, 70);
-    edtPasswd = makeEdit(body, "edtPasswd", 255, QStringLiteral("비밀번호"));
+    edtPasswd = makeEdit(body, "edtPasswd");
     edtPasswd->setEchoMode(QLineEdit::Password);
     edtPasswd->setFixedWidth(140);
-    edtPasswd1 = makeEdit(body, "edtPasswd1", 255, QStringLiteral("비밀번호"));
+    edtPasswd1 = makeEdit(body, "edtPasswd1");
     edtPasswd1->setEchoMode(QLineEdit::Password);
     edtPasswd1->setFixedWidth(140);
     for (QLineEdit *pw : {edtPasswd, edtPasswd1}) {
@@ -264,17 +262,6 @@ void TfmMemberInfo::buildForm()
                          {QStringLiteral("입관"), QStringLiteral("퇴관"), QStringLiteral("복관"), QStringLiteral("명예"),
                           QStringLiteral("신규"), QStringLiteral("휴관"), QStringLiteral("일반신규")},
                          true, 110);
-    // Typed texts of the editable boxes stay within their columns, counted in 949 bytes.
-    const struct {
-        QComboBox *combo;
-        int bytes;
-        const char *field;
-    } limits[] = {{cmbHour, 10, "생년월일 시"}, {cmbMin, 10, "생년월일 분"}, {cmbSchool, 30, "학교 구분"},
-                  {cmbGClass, 30, "수강반"},    {cmbMotive, 50, "입관동기"},  {cmbDone, 10, "승품단급"},
-                  {cmbDTwo, 10, "승품단급"},    {cmbDThree, 10, "승품단급"},  {cmbState, 20, "수강구분"}};
-    for (const auto &l : limits)
-        TextLimit::apply(l.combo, l.bytes, QString::fromUtf8(l.field));
-
     int r = 0;
     auto left = [&](const QString &label, QWidget *w) {
         if (!label.isEmpty())
@@ -367,9 +354,40 @@ void TfmMemberInfo::buildForm()
     setIssueDateTime(kDesignIssueDate);
 }
 
+void TfmMemberInfo::applyLimits()
+{
+    // Typed texts stay within their columns, counted as the columns count (characters in our euckr
+    // schema, bytes in a latin1 database); the sizes here are those declared, in bytes, for when the
+    // server's own cannot be read.
+    const struct {
+        QWidget *box;
+        const char *column;
+        int declared;
+        const char *field;
+    } limits[] = {{edtuID, "uid", 30, "회원 ID"},         {edtName, "uname", 30, "성명"},
+                  {edtSName, "stu_s01", 50, "학교"},       {edtEmail, "uemail", 100, "이메일"},
+                  {edtHomepage, "uhomepage", 100, "홈페이지"}, {edthobby, "hoby", 100, "취미"},
+                  {edtTalent, "talent", 100, "특기"},      {edtPasswd, "ppasswd", 255, "비밀번호"},
+                  {edtPasswd1, "ppasswd", 255, "비밀번호"}, {cmbHour, "kfood", 10, "생년월일 시"},
+                  {cmbMin, "dfood", 10, "생년월일 분"},    {cmbSchool, "stu_s02", 30, "학교 구분"},
+                  {cmbGClass, "uclass", 30, "수강반"},     {cmbMotive, "regdong", 50, "입관동기"},
+                  {cmbDone, "done", 10, "승품단급"},       {cmbDTwo, "dtwo", 10, "승품단급"},
+                  {cmbDThree, "dthree", 10, "승품단급"},   {cmbState, "bigo", 20, "수강구분"}};
+    const auto server = TextLimit::ofTable(DM->ZCon, QStringLiteral("members"));
+    for (const auto &l : limits) {
+        const db::ColumnLimit::Limit limit =
+            server.value(QLatin1String(l.column), db::ColumnLimit::bytes(l.declared));
+        if (auto *e = qobject_cast<QLineEdit *>(l.box))
+            TextLimit::apply(e, limit, QString::fromUtf8(l.field));
+        else if (auto *c = qobject_cast<QComboBox *>(l.box))
+            TextLimit::apply(c, limit, QString::fromUtf8(l.field));
+    }
+}
+
 void TfmMemberInfo::FormCreate()
 {
     Query = std::make_unique<db::Query>(DM->ZCon);
+    applyLimits();
     deBirthDay->setDate(QDate::currentDate());
     deRegdate->setDate(QDate::currentDate());
     SetCardMode(0);

@@ -99,6 +99,7 @@ protected:
 private:
     QList<QWidget *> m_enterOrder; // the fields Enter walks, in tab order
     void buildForm();
+    void applyLimits();
     // A column of the card: its name, the parameter it is written through, and its value as the boxes
     // show it now.
     struct Column {

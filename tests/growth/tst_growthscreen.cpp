@@ -660,17 +660,32 @@ private slots:
         QCOMPARE(rows.value(0, 1).toString(), QStringLiteral("물"));
     }
 
-    // The subject box takes no more than the column holds, counted in 949 bytes.
+    // The subject box takes what its varchar(100) column holds: 100 characters in our euckr schema, where a
+    // Hangul syllable is one character; 100 bytes in a latin1 database of an earlier installation.
+    void subjectLimitedToItsColumn_data()
+    {
+        QTest::addColumn<QString>("charset");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("euckr") << "euckr" << 100 << QStringLiteral("제목: 100자까지");
+        QTest::newRow("latin1") << "latin1" << 50 << QStringLiteral("제목: 100바이트(한글 50자)까지");
+    }
     void subjectLimitedToItsColumn()
     {
+        QFETCH(QString, charset);
+        QFETCH(int, kept);
+        QFETCH(QString, notice);
+        fx->env->gym().exec("alter table bodymsg convert to character set " + charset);
         auto s = screen();
         s->show();
         s->edtSubject->setFocus();
-        for (int i = 0; i < 60; ++i) { // 한 x 60 = 120 bytes
+        for (int i = 0; i < 101; ++i) {
             QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0xD55C)));
             QApplication::sendEvent(s->edtSubject, &key);
         }
-        QCOMPARE(s->edtSubject->text(), QString(50, QChar(0xD55C)));
+        QCOMPARE(s->edtSubject->text(), QString(kept, QChar(0xD55C)));
+        QVERIFY(!messages->entries.isEmpty());
+        QVERIFY2(messages->last().text.startsWith(notice), qPrintable(messages->last().text));
     }
 
     void guidanceButtonsHandTextAndModeToTheMainWindow()

@@ -352,7 +352,7 @@ private slots:
         card.activateWindow();
         card.edtName->setFocus();
         card.edtName->setText(QStringLiteral("김민준"));
-        QGuiApplication::clipboard()->setText(QString(20, QChar(0xAC00)));
+        QGuiApplication::clipboard()->setText(QString(30, QChar(0xAC00))); // 33 characters, the column holds 30
         card.edtName->paste();
         MessageService::setInstance(nullptr);
         QTRY_VERIFY(QToolTip::isVisible());
