@@ -90,6 +90,47 @@ QString TBodyMsg::GetComment(int Num)
     }
 }
 
+int TBodyMsg::LoadMessage(int Num)
+{
+    FLoaded = LoadedRow();
+    try {
+        const QStringList columns{QStringLiteral("subject"), QStringLiteral("comment")};
+        db::Query q(*FConnection,
+                    QStringLiteral("select %1 from bodymsg where num=:num").arg(LoadedRow::selectList(columns)));
+        q.bindValue(QStringLiteral("num"), Num);
+        const DataSet row = q.open();
+        if (row.isEmpty())
+            return 0;
+        FSubject = row.value(0, 0).toString();
+        FComment = row.value(0, 1).toString();
+        FLoaded = LoadedRow(QStringLiteral("bodymsg"), {{QStringLiteral("num"), Num}}, columns, row);
+        return 1;
+    } catch (const std::exception &e) {
+        noteError(e);
+        return -1;
+    }
+}
+
+int TBodyMsg::UpdateLoaded(bool SubjectChanged, bool CommentChanged)
+{
+    try {
+        LoadedRow::Values changes;
+        if (SubjectChanged)
+            changes.append({QStringLiteral("subject"), FSubject});
+        if (CommentChanged)
+            changes.append({QStringLiteral("comment"), FComment});
+        if (!changes.isEmpty()) {
+            checkLengths();
+            changes.append({QStringLiteral("moddate"), FModDate});
+        }
+        FSaved = FLoaded.update(*FConnection, changes);
+        return 1;
+    } catch (const std::exception &e) {
+        noteError(e);
+        return -1;
+    }
+}
+
 void TBodyMsg::ListMessages()
 {
     FQuery->setSql(QStringLiteral("Select num, subject from bodymsg "));

@@ -497,6 +497,7 @@ QWidget *TfmGrowth::buildTemplates()
     v->addLayout(edit);
 
     GridMsg = MessageTemplates::makeGrid(Panel23);
+    m_template = std::make_unique<TemplateEditor>(GridMsg, edtSubject, Memo, [this] { LoadMessageList(); });
     v->addWidget(GridMsg, 2);
 
     v->addWidget(new QLabel(QStringLiteral("오늘의 진단결과 안내문"), Panel23));
@@ -1133,13 +1134,7 @@ int TfmGrowth::currentMessageNum() const
 
 void TfmGrowth::GridMsgClick()
 {
-    const int r = GridMsg->currentRow();
-    const int num = currentMessageNum();
-    if (num < 0)
-        return;
-    edtSubject->setText(GridMsg->item(r, 1) ? GridMsg->item(r, 1)->text() : QString());
-    TBodyMsg b;
-    Memo->setPlainText(b.GetComment(num));
+    m_template->open();
 }
 
 void TfmGrowth::BitBtn1Click()
@@ -1149,34 +1144,24 @@ void TfmGrowth::BitBtn1Click()
         b.FSubject = edtSubject->text();
         b.FComment = Memo->toPlainText();
         b.FRegDate = QDateTime(today(), QTime(0, 0));
-        if (b.AddMessage() < 0) {
+        const int added = b.AddMessage();
+        if (added < 0) {
             WriteFailure::report(b.FLastError);
             if (b.FOutcomeUnknown)
                 LoadMessageList();
             return;
         }
+        // The boxes now hold the new template's texts, not one read from the list.
+        if (added == 1)
+            m_template->forget();
     }
     LoadMessageList();
 }
 
 void TfmGrowth::BitBtn2Click()
 {
-    const int num = currentMessageNum();
-    if (num < 0)
-        return; // no template chosen
-    {
-        TBodyMsg b;
-        b.FSubject = edtSubject->text();
-        b.FComment = Memo->toPlainText();
-        b.FModDate = QDateTime(today(), QTime(0, 0));
-        if (b.UpdateMessage(num) < 0) {
-            WriteFailure::report(b.FLastError);
-            if (b.FOutcomeUnknown)
-                LoadMessageList();
-            return;
-        }
-    }
-    LoadMessageList();
+    // The template the boxes were filled from, whatever row of the list is current now.
+    m_template->save(QDateTime(today(), QTime(0, 0)));
 }
 
 void TfmGrowth::BitBtn3Click()
@@ -1193,6 +1178,7 @@ void TfmGrowth::BitBtn3Click()
             return;
         }
     }
+    m_template->forget();
     LoadMessageList();
     edtSubject->clear();
     Memo->clear();

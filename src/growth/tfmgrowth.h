@@ -3,6 +3,7 @@
 #include "tfmmemberbase.h"
 #include <QByteArray>
 #include <QDateTime>
+#include <memory>
 
 class QChartView;
 class DateInput;
@@ -18,6 +19,7 @@ class QToolButton;
 class QWidget;
 class RadioGroup;
 class ScaleFrameAssembler;
+class TemplateEditor;
 
 // The growth diagnosis work form: the member's header, the six latest measurements, the height and
 // weight charts over a window of months, manual entry, change and delete, the scale on its serial port,
@@ -156,4 +158,5 @@ private:
     QDate m_modDate;
     QString m_modHeight, m_modWeight;
     QLabel *m_modTitle = nullptr;
+    std::unique_ptr<TemplateEditor> m_template;
 };
