@@ -13,8 +13,10 @@ IniFile::Lines IniFile::load() const
 {
     Lines l;
     QFile f(m_fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        l.readable = !f.exists();
         return l;
+    }
     QByteArray data = f.readAll();
     // A UTF-8 file marked as such is read as UTF-8; everything else is the Windows code page.
     QString text = data.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(data.mid(3)) : Cp949::decode(data);
@@ -140,6 +142,8 @@ double IniFile::readFloat(const QString &section, const QString &key, double def
 bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     Lines l = load();
+    if (!l.readable)
+        return false; // writing would keep none of the lines it could not read
     int h = findSection(l.lines, section);
     QString entry = key + QLatin1Char('=') + value;
     if (h < 0) {
@@ -177,6 +181,11 @@ bool IniFile::writeBool(const QString &section, const QString &key, bool value)
 bool IniFile::writeFloat(const QString &section, const QString &key, double value)
 {
     return writeString(section, key, QString::number(value, 'g', 15));
+}
+
+bool IniFile::readable() const
+{
+    return load().readable;
 }
 
 bool IniFile::sectionExists(const QString &section) const
@@ -217,6 +226,8 @@ QStringList IniFile::keys(const QString &section) const
 bool IniFile::deleteKey(const QString &section, const QString &key)
 {
     Lines l = load();
+    if (!l.readable)
+        return false; // writing would keep none of the lines it could not read
     int h = findSection(l.lines, section);
     if (h < 0)
         return true;
@@ -233,6 +244,8 @@ bool IniFile::deleteKey(const QString &section, const QString &key)
 bool IniFile::eraseSection(const QString &section)
 {
     Lines l = load();
+    if (!l.readable)
+        return false; // writing would keep none of the lines it could not read
     int h = findSection(l.lines, section);
     if (h < 0)
         return true;
