@@ -4,6 +4,8 @@
 #include "tdm.h"
 #include "testdb.h"
 #include "tfmmemberinfo.h"
+#include "tfmmemberlist.h"
+#include "zapplication.h"
 #include "uitestmain.h"
 #include <QClipboard>
 #include <QComboBox>
@@ -260,6 +262,37 @@ private slots:
         QCOMPARE(rec.last().text, QStringLiteral("다른 곳에서 이 회원이 삭제되어 저장할 수 없습니다."));
         QCOMPARE(rows("select count(*) from members").value(0, 0).toInt(), 0);
         QVERIFY(card.isVisible());
+    }
+
+    // A member that cannot be read (another session holds the table, DbTimeout lowered) opens no card
+    // that a save could write back over it: the list says the read failed ("중단") and shows none.
+    void memberThatCannotBeReadOpensNoCard()
+    {
+        exec(kKim);
+        DM->ZCon.setReadWriteTimeout(1);
+        DM->ZCon.connect();
+        RecordingMessageService rec;
+        TfmMemberList list;
+        list.SearchMembers();
+        QCOMPARE(list.uidAt(0), QStringLiteral("kim01"));
+        auto holder = TestDb::connect(env->gym().name());
+        holder->execute("lock tables members write");
+        QTimer guard; // should a card open after all, close it rather than hang
+        connect(&guard, &QTimer::timeout, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        guard.start(200);
+        bool shown = false;
+        QTimer::singleShot(0, [&] { shown = QApplication::activeModalWidget() != nullptr; });
+        guarded([&] { list.GridListDblClick(0); });
+        holder->execute("unlock tables");
+        QVERIFY(!shown);
+        QVERIFY(!list.findChild<TfmMemberInfo *>());
+        QCOMPARE(rec.entries.size(), 1);
+        QCOMPARE(rec.last().kind, Kind::Error);
+        QVERIFY2(rec.last().text.contains(QStringLiteral("중단")), qPrintable(rec.last().text));
+        QCOMPARE(rows("select talent from members").value(0, 0).toString(), QStringLiteral("앞차기"));
     }
 
     // Whatever a row holds, a save of one changed field writes that field alone: every other column
