@@ -473,7 +473,6 @@ QWidget *TfmGrowth::buildTemplates()
     auto *g = new QGridLayout;
     g->addWidget(captionLabel(QStringLiteral("제목"), Panel23), 0, 0);
     edtSubject = new QLineEdit(Panel23);
-    TextLimit::apply(edtSubject, 100, QStringLiteral("제목")); // bodymsg.subject
     edtSubject->setObjectName(QStringLiteral("edtSubject"));
     g->addWidget(edtSubject, 0, 1);
     auto *memoCaption = captionLabel(QStringLiteral("내용"), Panel23);
@@ -673,14 +672,9 @@ void TfmGrowth::FormCreate()
     btnStart->setEnabled(true);
     btnStop->setEnabled(true);
     DrawGrowthCharts(ChartMonths());
-    if (DM && DM->ZCon.isOpen()) {
-        // The title holds what its column holds, counted as the column counts.
-        TextLimit::apply(edtSubject,
-                         TextLimit::ofTable(DM->ZCon, QStringLiteral("bodymsg"))
-                             .value(QStringLiteral("subject"), db::ColumnLimit::bytes(100)),
-                         QStringLiteral("제목"));
+    MessageTemplates::limitSubject(edtSubject);
+    if (DM && DM->ZCon.isOpen())
         LoadMessageList();
-    }
 }
 
 void TfmGrowth::FormActivate()

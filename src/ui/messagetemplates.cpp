@@ -1,6 +1,8 @@
 #include "messagetemplates.h"
 #include "messageservice.h"
 #include "tbodymsg.h"
+#include "tdm.h"
+#include "textlimit.h"
 #include "writefailure.h"
 #include <QHeaderView>
 #include <QLineEdit>
@@ -42,6 +44,14 @@ void fill(QTableWidget *grid, bool keepCurrent)
     }
     if (keepCurrent && grid->rowCount() > 0)
         grid->setCurrentCell(qBound(0, keep, grid->rowCount() - 1), 1);
+}
+
+void limitSubject(QLineEdit *subject)
+{
+    db::ColumnLimit::Limit limit = db::ColumnLimit::bytes(100); // as declared, until the server says
+    if (DM && DM->ZCon.isOpen())
+        limit = TextLimit::ofTable(DM->ZCon, QStringLiteral("bodymsg")).value(QStringLiteral("subject"), limit);
+    TextLimit::apply(subject, limit, QStringLiteral("제목"));
 }
 
 std::optional<int> currentNum(const QTableWidget *grid)

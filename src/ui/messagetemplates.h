@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 
+class QLineEdit;
+class QPlainTextEdit;
 class QTableWidget;
 class QWidget;
 
@@ -18,11 +20,10 @@ QTableWidget *makeGrid(QWidget *parent);
 void fill(QTableWidget *grid, bool keepCurrent);
 // Number of the template in the current row; nullopt when there is no such row or it holds no number.
 std::optional<int> currentNum(const QTableWidget *grid);
+// Limits a subject box to what bodymsg.subject holds, counted as the gym database's column counts.
+void limitSubject(QLineEdit *subject);
 
 }
-
-class QLineEdit;
-class QPlainTextEdit;
 
 // The template that a screen's subject box and memo were filled from, as it was read. "수 정" writes only
 // what the user changed in the two, and only while the template still holds what was read; someone
