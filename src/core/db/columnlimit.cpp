@@ -26,6 +26,11 @@ QString Limit::text() const
     return number(size) + (characters ? QStringLiteral("자") : QStringLiteral("바이트"));
 }
 
+Limit varchar(const Connection &c, int n)
+{
+    return {n, c.characterSet().compare(QLatin1String("latin1"), Qt::CaseInsensitive) != 0};
+}
+
 qsizetype lengthOf(const Connection &c, const QString &text, Limit limit)
 {
     return limit.characters ? codePoints(text) : c.encode(text).size();

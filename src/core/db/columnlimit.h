@@ -28,6 +28,10 @@ struct Limit {
 constexpr Limit bytes(int n) { return {n, false}; }
 constexpr Limit characters(int n) { return {n, true}; }
 
+// A varchar(n) of the connection's database whose declared size is known but not looked up: n characters,
+// or n bytes in a latin1 database (the program's only single-byte one).
+Limit varchar(const Connection &c, int n);
+
 // The length of text as a column with that limit counts it on this connection.
 qsizetype lengthOf(const Connection &c, const QString &text, Limit limit);
 
