@@ -1,5 +1,8 @@
 #include "dateinput.h"
 #include "messageservice.h"
+#include "boxmessageservice.h"
+#include <QMessageBox>
+#include <QTimer>
 #include "typedate.h"
 #include <QLineEdit>
 #include <QPushButton>
@@ -213,6 +216,44 @@ private slots:
         // Once told, the box stands for its date again.
         QTest::mouseClick(save, Qt::LeftButton);
         QCOMPARE(stored, QList<QDate>{QDate(2026, 12, 5)});
+    }
+
+    // A slow click: the refusal's box comes up while the button is still held down. The button loses the
+    // press, and nothing is saved under the old date when the button is let go.
+    void slowClickOnASaveButton()
+    {
+        BoxMessageService boxes;
+        MessageService::setInstance(&boxes);
+        QWidget window;
+        auto *box = new DateInput(&window);
+        auto *save = new QPushButton(QStringLiteral("저장"), &window);
+        save->move(0, 40);
+        QList<QDate> stored;
+        connect(save, &QPushButton::clicked, &window, [&] {
+            if (box->commit())
+                stored << box->date();
+        });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setDate(QDate(2026, 12, 5));
+        box->setFocus();
+        typeDate(box, QStringLiteral("2025-02-31"), false);
+        QStringList shown;
+        QTimer reader; // reads the box the user sees and closes it
+        connect(&reader, &QTimer::timeout, [&] {
+            if (auto *b = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                shown << b->text();
+                b->close();
+            }
+        });
+        reader.start(10);
+        QTest::mousePress(save, Qt::LeftButton);
+        QTRY_COMPARE(shown.size(), 1);
+        QTest::mouseRelease(save, Qt::LeftButton);
+        MessageService::setInstance(nullptr);
+        QVERIFY2(shown.first().contains(QStringLiteral("2025-02-31")), qPrintable(shown.first()));
+        QVERIFY(stored.isEmpty());
+        QCOMPARE(box->date(), QDate(2026, 12, 5));
     }
 
     // Tab into the box selects its year; what is typed over it is the date taken, or it is refused.
