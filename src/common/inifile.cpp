@@ -24,8 +24,10 @@ IniFile::Lines IniFile::load() const
         data = *m_memory;
     } else {
         QFile f(m_fileName);
-        if (!f.open(QIODevice::ReadOnly))
+        if (!f.open(QIODevice::ReadOnly)) {
+            l.readable = !f.exists();
             return l;
+        }
         data = f.readAll();
     }
     // A UTF-8 file marked as such is read as UTF-8; everything else is the Windows code page.
@@ -157,6 +159,8 @@ double IniFile::readFloat(const QString &section, const QString &key, double def
 bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     Lines l = load();
+    if (!l.readable)
+        return false; // writing would keep none of the lines it could not read
     int h = findSection(l.lines, section);
     QString entry = key + QLatin1Char('=') + value;
     if (h < 0) {
@@ -194,6 +198,11 @@ bool IniFile::writeBool(const QString &section, const QString &key, bool value)
 bool IniFile::writeFloat(const QString &section, const QString &key, double value)
 {
     return writeString(section, key, QString::number(value, 'g', 15));
+}
+
+bool IniFile::readable() const
+{
+    return load().readable;
 }
 
 bool IniFile::sectionExists(const QString &section) const
@@ -234,6 +243,8 @@ QStringList IniFile::keys(const QString &section) const
 bool IniFile::deleteKey(const QString &section, const QString &key)
 {
     Lines l = load();
+    if (!l.readable)
+        return false; // writing would keep none of the lines it could not read
     int h = findSection(l.lines, section);
     if (h < 0)
         return true;
@@ -250,6 +261,8 @@ bool IniFile::deleteKey(const QString &section, const QString &key)
 bool IniFile::eraseSection(const QString &section)
 {
     Lines l = load();
+    if (!l.readable)
+        return false; // writing would keep none of the lines it could not read
     int h = findSection(l.lines, section);
     if (h < 0)
         return true;

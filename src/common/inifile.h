@@ -26,13 +26,16 @@ public:
     // Text that is not a finite number (also "nan", "inf") gives the default.
     double readFloat(const QString &section, const QString &key, double def) const;
 
-    // Returns false when the file cannot be written.
+    // Returns false when the file cannot be written, or is there but cannot be read.
     bool writeString(const QString &section, const QString &key, const QString &value);
     bool writeInteger(const QString &section, const QString &key, int value);
     bool writeBool(const QString &section, const QString &key, bool value);
     // General float notation, shortest form that reads back the same.
     bool writeFloat(const QString &section, const QString &key, double value);
 
+    // False when the file is there but cannot be read. Nothing is written to such a file: a write keeps
+    // every other line, and there would be none to keep.
+    bool readable() const;
     bool sectionExists(const QString &section) const;
     bool valueExists(const QString &section, const QString &key) const;
     QStringList sections() const;
@@ -44,6 +47,7 @@ private:
     struct Lines {
         QStringList lines;
         QString eol = QStringLiteral("\n");
+        bool readable = true; // false: the file is there but could not be read
     };
     Lines load() const;
     bool save(const Lines &l);

@@ -4,8 +4,16 @@
 
 void TBodyMsg::checkLengths() const
 {
-    db::ColumnLimit::check(*FConnection, QStringLiteral("안내문 제목"), FSubject, 100);
-    db::ColumnLimit::check(*FConnection, QStringLiteral("안내문 내용"), FComment, db::ColumnLimit::Text);
+    using namespace db::ColumnLimit;
+    // The declared sizes, until a text is long enough for the way the server counts to matter.
+    Limit subject = bytes(100), comment = bytes(Text);
+    if (FSubject.size() * 4 > subject.size || FComment.size() * 4 > comment.size) {
+        const QMap<QString, Limit> limits = ofTable(*FConnection, QStringLiteral("bodymsg"));
+        subject = limits.value(QStringLiteral("subject"), subject);
+        comment = limits.value(QStringLiteral("comment"), comment);
+    }
+    check(*FConnection, QStringLiteral("안내문 제목"), FSubject, subject);
+    check(*FConnection, QStringLiteral("안내문 내용"), FComment, comment);
 }
 
 bool TBodyMsg::SubjectExists()
@@ -79,6 +87,47 @@ QString TBodyMsg::GetComment(int Num)
     } catch (const std::exception &e) {
         noteError(e);
         return {};
+    }
+}
+
+int TBodyMsg::LoadMessage(int Num)
+{
+    FLoaded = LoadedRow();
+    try {
+        const QStringList columns{QStringLiteral("subject"), QStringLiteral("comment")};
+        db::Query q(*FConnection,
+                    QStringLiteral("select %1 from bodymsg where num=:num").arg(LoadedRow::selectList(columns)));
+        q.bindValue(QStringLiteral("num"), Num);
+        const DataSet row = q.open();
+        if (row.isEmpty())
+            return 0;
+        FSubject = row.value(0, 0).toString();
+        FComment = row.value(0, 1).toString();
+        FLoaded = LoadedRow(QStringLiteral("bodymsg"), {{QStringLiteral("num"), Num}}, columns, row);
+        return 1;
+    } catch (const std::exception &e) {
+        noteError(e);
+        return -1;
+    }
+}
+
+int TBodyMsg::UpdateLoaded(bool SubjectChanged, bool CommentChanged)
+{
+    try {
+        LoadedRow::Values changes;
+        if (SubjectChanged)
+            changes.append({QStringLiteral("subject"), FSubject});
+        if (CommentChanged)
+            changes.append({QStringLiteral("comment"), FComment});
+        if (!changes.isEmpty()) {
+            checkLengths();
+            changes.append({QStringLiteral("moddate"), FModDate});
+        }
+        FSaved = FLoaded.update(*FConnection, changes);
+        return 1;
+    } catch (const std::exception &e) {
+        noteError(e);
+        return -1;
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "loadedrow.h"
 #include "tcbase.h"
 #include <QDateTime>
 #include <QString>
@@ -25,10 +26,19 @@ public:
     int DeleteMessage(int Num);
     // Text of template Num; empty when missing and on failure.
     QString GetComment(int Num);
+    // Reads template Num into FSubject and FComment for editing, and remembers it as read in FLoaded.
+    // 1 read, 0 no such template, -1 failure (FLastError says why; nothing is read then).
+    int LoadMessage(int Num);
+    // Writes over the template FLoaded holds (as LoadMessage read it) only what the user changed: FSubject
+    // and/or FComment, with FModDate; and only while the template still holds what was read. 1 when the
+    // statement ran, FSaved telling what it did (nothing written unless Written); -1 on failure.
+    int UpdateLoaded(bool SubjectChanged, bool CommentChanged);
+    LoadedRow FLoaded;
+    LoadedRow::Saved FSaved = LoadedRow::Saved::Nothing;
     // num and subject of every template, in table order (in FRows). Query failures reach the caller.
     void ListMessages();
 
 private:
-    // Subject and text fit their columns (counted in bytes), or a DbError says which does not.
+    // Subject and text fit their columns, or a DbError says which does not.
     void checkLengths() const;
 };

@@ -1,6 +1,8 @@
 #include "growthsettings.h"
 #include "inifile.h"
+#include "messageservice.h"
 #include "programdir.h"
+#include <QDir>
 
 namespace GrowthSettings {
 
@@ -25,6 +27,22 @@ bool setSteps(double havg, double wavg)
     const bool a = ini.writeFloat(QStringLiteral("Data"), QStringLiteral("HAVG"), havg);
     const bool b = ini.writeFloat(QStringLiteral("Data"), QStringLiteral("WAVG"), wavg);
     return a && b;
+}
+
+bool readableOrSay(const QString &title)
+{
+    if (IniFile(configFile()).readable())
+        return true;
+    MessageService::instance().error(
+        QStringLiteral("설정 파일을 읽을 수 없어 설정을 바꿀 수 없습니다.\n%1").arg(QDir::toNativeSeparators(configFile())),
+        title);
+    return false;
+}
+
+void sayNotWritten(const QString &title)
+{
+    MessageService::instance().error(
+        QStringLiteral("설정 파일에 저장하지 못했습니다.\n%1").arg(QDir::toNativeSeparators(configFile())), title);
 }
 
 }

@@ -14,4 +14,10 @@ double weightStep(); // Data/WAVG, kg per month, 0.36
 // General notation, a point as separator.
 bool setSteps(double havg, double wavg);
 
+// For the settings dialogs (title: the dialog's caption). Whether Config.ini can be read; when it is
+// there but cannot be, says so: the dialog then shows defaults it did not read and must not save them.
+bool readableOrSay(const QString &title);
+// Says that writing Config.ini failed.
+void sayNotWritten(const QString &title);
+
 }

@@ -473,7 +473,6 @@ QWidget *TfmGrowth::buildTemplates()
     auto *g = new QGridLayout;
     g->addWidget(captionLabel(QStringLiteral("제목"), Panel23), 0, 0);
     edtSubject = new QLineEdit(Panel23);
-    TextLimit::apply(edtSubject, 100, QStringLiteral("제목")); // bodymsg.subject
     edtSubject->setObjectName(QStringLiteral("edtSubject"));
     g->addWidget(edtSubject, 0, 1);
     auto *memoCaption = captionLabel(QStringLiteral("내용"), Panel23);
@@ -497,6 +496,7 @@ QWidget *TfmGrowth::buildTemplates()
     v->addLayout(edit);
 
     GridMsg = MessageTemplates::makeGrid(Panel23);
+    m_template = std::make_unique<TemplateEditor>(GridMsg, edtSubject, Memo, [this] { LoadMessageList(); });
     v->addWidget(GridMsg, 2);
 
     v->addWidget(new QLabel(QStringLiteral("오늘의 진단결과 안내문"), Panel23));
@@ -672,6 +672,7 @@ void TfmGrowth::FormCreate()
     btnStart->setEnabled(true);
     btnStop->setEnabled(true);
     DrawGrowthCharts(ChartMonths());
+    MessageTemplates::limitSubject(edtSubject);
     if (DM && DM->ZCon.isOpen())
         LoadMessageList();
 }
@@ -729,7 +730,7 @@ void TfmGrowth::ShowMemberGrowth()
         for (int c = 1; c <= 6; ++c)
             for (int r = 0; r < 3; ++r)
                 GridHistory->setItem(r, c, nullptr);
-        followModPanel();
+        followPanels();
         WriteFailure::report(m.FLastError, QStringLiteral("회원 정보를 읽지 못했습니다."));
         return;
     }
@@ -782,7 +783,7 @@ void TfmGrowth::ShowMemberGrowth()
             GridHistory->setItem(2, col, w);
         }
     }
-    followModPanel();
+    followPanels();
 }
 
 void TfmGrowth::DrawGrowthCharts(int Months)
@@ -872,6 +873,7 @@ void TfmGrowth::rgMonthsClick()
 
 void TfmGrowth::btnInsertClick()
 {
+    m_addUid = lblUid->text();
     pnlAdd->move(200, 100);
     pnlAdd->show();
     pnlAdd->raise();
@@ -910,11 +912,18 @@ void TfmGrowth::btnSaveClick()
                                            QStringLiteral("알림"));
         return;
     }
-    if (!deAdd->commit())
+    if (!deAdd->commit()) {
+        deAdd->setFocus();
         return;
+    }
+    if (m_addUid != lblUid->text()) {
+        // Typed for a member no longer shown: never stored for the one shown now.
+        pnlAdd->hide();
+        return;
+    }
     {
         TMember m;
-        m.FUid = lblUid->text();
+        m.FUid = m_addUid;
         m.FStature = edtAHeight->value();
         m.FWeight = edtAWeight->value();
         m.FSetDate = deAdd->date();
@@ -980,8 +989,11 @@ void TfmGrowth::GridHistoryDblClick()
     focusAll(edtHeight);
 }
 
-void TfmGrowth::followModPanel()
+void TfmGrowth::followPanels()
 {
+    // The entry panel was opened for one member: another member shown closes it, with what was typed.
+    if (!pnlAdd->isHidden() && m_addUid != lblUid->text())
+        pnlAdd->hide();
     if (pnlMod->isHidden())
         return;
     // The panel edits one member's measurement of one date. When the history is drawn anew (another
@@ -1116,13 +1128,7 @@ int TfmGrowth::currentMessageNum() const
 
 void TfmGrowth::GridMsgClick()
 {
-    const int r = GridMsg->currentRow();
-    const int num = currentMessageNum();
-    if (num < 0)
-        return;
-    edtSubject->setText(GridMsg->item(r, 1) ? GridMsg->item(r, 1)->text() : QString());
-    TBodyMsg b;
-    Memo->setPlainText(b.GetComment(num));
+    m_template->open();
 }
 
 void TfmGrowth::BitBtn1Click()
@@ -1132,34 +1138,24 @@ void TfmGrowth::BitBtn1Click()
         b.FSubject = edtSubject->text();
         b.FComment = Memo->toPlainText();
         b.FRegDate = QDateTime(today(), QTime(0, 0));
-        if (b.AddMessage() < 0) {
+        const int added = b.AddMessage();
+        if (added < 0) {
             WriteFailure::report(b.FLastError);
             if (b.FOutcomeUnknown)
                 LoadMessageList();
             return;
         }
+        // The boxes now hold the new template's texts, not one read from the list.
+        if (added == 1)
+            m_template->forget();
     }
     LoadMessageList();
 }
 
 void TfmGrowth::BitBtn2Click()
 {
-    const int num = currentMessageNum();
-    if (num < 0)
-        return; // no template chosen
-    {
-        TBodyMsg b;
-        b.FSubject = edtSubject->text();
-        b.FComment = Memo->toPlainText();
-        b.FModDate = QDateTime(today(), QTime(0, 0));
-        if (b.UpdateMessage(num) < 0) {
-            WriteFailure::report(b.FLastError);
-            if (b.FOutcomeUnknown)
-                LoadMessageList();
-            return;
-        }
-    }
-    LoadMessageList();
+    // The template the boxes were filled from, whatever row of the list is current now.
+    m_template->save(QDateTime(today(), QTime(0, 0)));
 }
 
 void TfmGrowth::BitBtn3Click()
@@ -1176,6 +1172,7 @@ void TfmGrowth::BitBtn3Click()
             return;
         }
     }
+    m_template->forget();
     LoadMessageList();
     edtSubject->clear();
     Memo->clear();

@@ -3,6 +3,7 @@
 #include "tfmmemberbase.h"
 #include <QByteArray>
 #include <QDateTime>
+#include <memory>
 
 class QChartView;
 class DateInput;
@@ -18,6 +19,7 @@ class QToolButton;
 class QWidget;
 class RadioGroup;
 class ScaleFrameAssembler;
+class TemplateEditor;
 
 // The growth diagnosis work form: the member's header, the six latest measurements, the height and
 // weight charts over a window of months, manual entry, change and delete, the scale on its serial port,
@@ -142,16 +144,19 @@ private:
     void refreshMember();
     QDate columnDate(int column) const;
     int columnOfDate(const QDate &date) const;
-    void followModPanel();
+    void followPanels();
     void placeModPanel(int column);
     int currentMessageNum() const;
     void setStatus(const QString &text);
 
     QDateTime m_now;
+    // The member the entry panel was opened for.
+    QString m_addUid;
     // What the change panel shows: the member, the date and the values it was opened with. It acts on
     // these, never on whatever column now stands where it was opened.
     QString m_modUid;
     QDate m_modDate;
     QString m_modHeight, m_modWeight;
     QLabel *m_modTitle = nullptr;
+    std::unique_ptr<TemplateEditor> m_template;
 };

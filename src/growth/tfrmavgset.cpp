@@ -66,6 +66,10 @@ TfrmAvgSet::TfrmAvgSet(QWidget *owner)
 
 void TfrmAvgSet::FormCreate()
 {
+    // Defaults shown for a file that could not be read are not what it holds: nothing to save then.
+    const bool readable = GrowthSettings::readableOrSay(windowTitle());
+    for (QWidget *w : {static_cast<QWidget *>(edtHAvg), static_cast<QWidget *>(edtWAvg), static_cast<QWidget *>(bStart)})
+        w->setEnabled(readable);
     m_readH = GrowthSettings::heightStep();
     m_readW = GrowthSettings::weightStep();
     edtHAvg->setValue(m_readH);
@@ -78,7 +82,8 @@ void TfrmAvgSet::bStartClick()
 {
     const double h = edtHAvg->value() == m_shownH ? m_readH : edtHAvg->value();
     const double w = edtWAvg->value() == m_shownW ? m_readW : edtWAvg->value();
-    GrowthSettings::setSteps(h, w);
+    if (!GrowthSettings::setSteps(h, w))
+        GrowthSettings::sayNotWritten(windowTitle());
 }
 
 void TfrmAvgSet::bCancelClick()

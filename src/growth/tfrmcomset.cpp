@@ -1,4 +1,5 @@
 #include "tfrmcomset.h"
+#include "growthsettings.h"
 #include "scaleport.h"
 #include "radiogroup.h"
 #include <QGuiApplication>
@@ -42,6 +43,10 @@ TfrmComSet::TfrmComSet(QWidget *owner)
 
 void TfrmComSet::FormCreate()
 {
+    // The first port shown for a file that could not be read is not what it holds: nothing to save then.
+    const bool readable = GrowthSettings::readableOrSay(windowTitle());
+    rgCom->setEnabled(readable);
+    bStart->setEnabled(readable);
     // A number outside the four ports (or a device path) selects nothing.
     rgCom->setItemIndex(ScalePort::portNumber() - 1);
 }
@@ -50,8 +55,8 @@ void TfrmComSet::bStartClick()
 {
     // With nothing chosen there is no port to write; a 0 would name no port at all.
     const int i = rgCom->itemIndex();
-    if (i >= 0)
-        ScalePort::setPortNumber(i + 1);
+    if (i >= 0 && !ScalePort::setPortNumber(i + 1))
+        GrowthSettings::sayNotWritten(windowTitle());
 }
 
 void TfrmComSet::bCancelClick()

@@ -65,7 +65,7 @@ PapsGuidance::PapsGuidance(PapsGuidanceOwner &Owner, QWidget *parent)
     g->setVerticalSpacing(4);
     g->addWidget(new QLabel(QStringLiteral("제목"), text), 0, 0);
     edtSubject = new QLineEdit(text);
-    TextLimit::apply(edtSubject, 100, QStringLiteral("제목")); // bodymsg.subject
+    MessageTemplates::limitSubject(edtSubject);
     edtSubject->setObjectName(QStringLiteral("edtSubject"));
     g->addWidget(edtSubject, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("내용"), text), 1, 0, Qt::AlignTop);
@@ -108,6 +108,7 @@ PapsGuidance::PapsGuidance(PapsGuidanceOwner &Owner, QWidget *parent)
     dg->setRowStretch(2, 1);
     row->addWidget(day);
 
+    m_template = std::make_unique<TemplateEditor>(GridMsg, edtSubject, Memo, [this] { LoadMessageList(); });
     connect(GridMsg, &QTableWidget::cellClicked, this, [this](int, int) { guarded([this] { GridMsgClick(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
@@ -135,13 +136,7 @@ int PapsGuidance::currentNum(bool *ok) const
 
 void PapsGuidance::GridMsgClick()
 {
-    bool ok = false;
-    const int num = currentNum(&ok);
-    if (!ok)
-        return;
-    edtSubject->setText(GridMsg->item(GridMsg->currentRow(), 1)->text());
-    TBodyMsg msg;
-    Memo->setPlainText(msg.GetComment(num));
+    m_template->open();
 }
 
 void PapsGuidance::BitBtn1Click()
@@ -151,36 +146,24 @@ void PapsGuidance::BitBtn1Click()
         msg.FSubject = edtSubject->text();
         msg.FComment = Memo->toPlainText();
         msg.FRegDate = m_owner.now();
-        if (msg.AddMessage() < 0) {
+        const int added = msg.AddMessage();
+        if (added < 0) {
             WriteFailure::report(msg.FLastError);
             if (msg.FOutcomeUnknown)
                 LoadMessageList();
             return;
         }
+        // The boxes now hold the new template's texts, not one read from the list.
+        if (added == 1)
+            m_template->forget();
     }
     LoadMessageList();
 }
 
 void PapsGuidance::BitBtn2Click()
 {
-    // With no template in the list there is nothing to change.
-    bool ok = false;
-    const int num = currentNum(&ok);
-    if (!ok)
-        return;
-    {
-        TBodyMsg msg;
-        msg.FSubject = edtSubject->text();
-        msg.FComment = Memo->toPlainText();
-        msg.FModDate = m_owner.now();
-        if (msg.UpdateMessage(num) < 0) {
-            WriteFailure::report(msg.FLastError);
-            if (msg.FOutcomeUnknown)
-                LoadMessageList();
-            return;
-        }
-    }
-    LoadMessageList();
+    // The template the boxes were filled from, whatever row of the list is current now.
+    m_template->save(m_owner.now());
 }
 
 void PapsGuidance::BitBtn3Click()
@@ -198,6 +181,7 @@ void PapsGuidance::BitBtn3Click()
             return;
         }
     }
+    m_template->forget();
     LoadMessageList();
     edtSubject->clear();
     Memo->clear();

@@ -1,7 +1,9 @@
 #pragma once
+#include "messagetemplates.h"
 #include <QDate>
 #include <QDateTime>
 #include <QWidget>
+#include <memory>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -67,4 +69,5 @@ private:
     int currentNum(bool *ok) const;
 
     PapsGuidanceOwner &m_owner;
+    std::unique_ptr<TemplateEditor> m_template;
 };

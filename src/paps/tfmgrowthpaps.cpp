@@ -1574,9 +1574,9 @@ void TfmGrowthPAPS::btnAllSaveClick()
 {
     if (m_busy || m_rebuilding || !m_gridOpen)
         return;
-    // A value still in its editor is taken first, or refused before anything starts; the walk writes its
-    // row.
-    if (!takeEditorValue())
+    // A value still in its editor is taken first, or refused before anything starts (the walk writes its
+    // row); a date still typed in the box is taken (the grid follows it) or refused the same way.
+    if (!takeEditorValue() || !commitMeasureDate())
         return;
     setStatus(QString());
     ClosePrintQueries();
@@ -1687,6 +1687,8 @@ void TfmGrowthPAPS::btnAllSaveClick()
 void TfmGrowthPAPS::btnAllDeleteClick()
 {
     if (m_busy || m_rebuilding)
+        return;
+    if (!commitMeasureDate())
         return;
     setBusy(true);
     // The row's record is about to go: what is being typed into it goes too.
@@ -2068,17 +2070,25 @@ void TfmGrowthPAPS::setStatus(const QString &Text)
 // ---------------------------------------------------------------------------------------------------
 // Prints
 
-// The prints read the server: a value still being typed is stored first.
+bool TfmGrowthPAPS::commitMeasureDate()
+{
+    if (edtMeasureDate->commit())
+        return true;
+    edtMeasureDate->setFocus();
+    return false;
+}
 
+// The prints read the server and print the box's date: a value still being typed is stored first, and a
+// date still typed is taken or refused.
 void TfmGrowthPAPS::dxButton9Click()
 {
-    if (CommitEntryEdit())
+    if (CommitEntryEdit() && commitMeasureDate())
         FPrints->dxButton9Click();
 }
 
 void TfmGrowthPAPS::dxButton5Click()
 {
-    if (CommitEntryEdit())
+    if (CommitEntryEdit() && commitMeasureDate())
         FPrints->dxButton5Click();
 }
 
@@ -2092,7 +2102,7 @@ void TfmGrowthPAPS::Panel6DblClick()
 
 void TfmGrowthPAPS::dxBarButton8Click()
 {
-    if (CommitEntryEdit())
+    if (CommitEntryEdit() && commitMeasureDate())
         FPrints->dxBarButton8Click();
 }
 

@@ -331,6 +331,8 @@ private:
     void endWalk();
     void setStatus(const QString &Text);
     void selectShownDate();
+    // Takes the date typed in the box, or refuses it (the box keeps the focus); false: do nothing.
+    bool commitMeasureDate();
     QString memberText(int Row) const;
     // Replaces a data set's fields and rows in place (its hooks stay), the model following in one reset.
     static void replaceRows(DataSet &Target, PapsEntryModel *Model, DataSet &&Fresh);

@@ -1,4 +1,5 @@
 #include "papsedittextdelegate.h"
+#include "tdm.h"
 #include "textlimit.h"
 #include <QLineEdit>
 
@@ -13,8 +14,10 @@ QWidget *PapsEditTextDelegate::createEditor(QWidget *parent, const QStyleOptionV
     auto *e = new QLineEdit(parent);
     e->setObjectName(QStringLiteral("textEditor"));
     e->setFrame(false);
-    // The column's heading names the cell in a refusal.
-    TextLimit::apply(e, m_maxLength, index.model()->headerData(index.column(), Qt::Horizontal).toString());
+    // The column's heading names the cell in a refusal. The names are varchar columns of the gym
+    // database, which count characters (bytes in a latin1 database).
+    const db::ColumnLimit::Limit limit = DM ? db::ColumnLimit::varchar(DM->ZCon, m_maxLength) : db::ColumnLimit::bytes(m_maxLength);
+    TextLimit::apply(e, limit, index.model()->headerData(index.column(), Qt::Horizontal).toString());
     return e;
 }
 

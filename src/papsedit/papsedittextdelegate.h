@@ -1,7 +1,7 @@
 #pragma once
 #include <QStyledItemDelegate>
 
-// A text cell edited in a plain line that takes no more than the column holds (in 949 bytes).
+// A text cell edited in a plain line that takes no more than its varchar(maxLength) column holds.
 class PapsEditTextDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -112,6 +112,11 @@ void TfmScorebook::deTestDateCloseUp()
 
 void TfmScorebook::bStartClick()
 {
+    // The sheets carry the box's date: one still typed is taken, or refused and nothing is printed.
+    if (!deTestDate->commit()) {
+        deTestDate->setFocus();
+        return;
+    }
     if (TfmMemberList *list = MemberList())
         list->btnPrintClick();
 }

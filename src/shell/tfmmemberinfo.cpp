@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include "dateinput.h"
+#include "loadedrow.h"
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -64,12 +65,10 @@ void setComboText(QComboBox *c, const QString &text)
         c->setEditText(text);
 }
 
-QLineEdit *makeEdit(QWidget *parent, const char *name, int maxBytes, const QString &field)
+QLineEdit *makeEdit(QWidget *parent, const char *name)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    if (maxBytes > 0)
-        TextLimit::apply(e, maxBytes, field);
     return e;
 }
 
@@ -159,7 +158,7 @@ void TfmMemberInfo::buildForm()
     outer->addWidget(body);
 
     // Left column: who the member is.
-    edtuID = makeEdit(body, "edtuID", 30, QStringLiteral("회원 ID"));
+    edtuID = makeEdit(body, "edtuID");
     edtuID->setFixedWidth(140);
     lbluID = new QLabel(body);
     lbluID->setObjectName(QStringLiteral("lbluID"));
@@ -168,7 +167,7 @@ void TfmMemberInfo::buildForm()
     lbluID->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
     btnID = new QPushButton(QStringLiteral("중복확인"), body);
     btnID->setObjectName(QStringLiteral("btnID"));
-    edtName = makeEdit(body, "edtName", 30, QStringLiteral("성명"));
+    edtName = makeEdit(body, "edtName");
     edtName->setFixedWidth(140);
 
     deBirthDay = makeDate(body, "deBirthDay");
@@ -213,7 +212,7 @@ void TfmMemberInfo::buildForm()
         g->addButton(rbFemale, 1);
     }
 
-    edtSName = makeEdit(body, "edtSName", 50, QStringLiteral("학교"));
+    edtSName = makeEdit(body, "edtSName");
     edtSName->setFixedWidth(140);
     cmbSchool = makeCombo(body, "cmbSchool",
                           {QStringLiteral("유아부"), QStringLiteral("초등학교"), QStringLiteral("중학교"),
@@ -221,10 +220,10 @@ void TfmMemberInfo::buildForm()
                           true, 100);
     edtSYear = makeNumber(body, "edtSYear", INT_MIN, INT_MAX, 50);
     edtSClass = makeNumber(body, "edtSClass", INT_MIN, INT_MAX, 50);
-    edtEmail = makeEdit(body, "edtEmail", 100, QStringLiteral("이메일"));
-    edtHomepage = makeEdit(body, "edtHomepage", 100, QStringLiteral("홈페이지"));
-    edthobby = makeEdit(body, "edthobby", 100, QStringLiteral("취미"));
-    edtTalent = makeEdit(body, "edtTalent", 100, QStringLiteral("특기"));
+    edtEmail = makeEdit(body, "edtEmail");
+    edtHomepage = makeEdit(body, "edtHomepage");
+    edthobby = makeEdit(body, "edthobby");
+    edtTalent = makeEdit(body, "edtTalent");
 
     // Right column: class, grade, fees, account and state.
     QStringList classes;
@@ -247,10 +246,10 @@ void TfmMemberInfo::buildForm()
     edtCost = makeNumber(body, "edtCost", INT_MIN, INT_MAX, 110);
     edtCost->setGroupSeparatorShown(true);
     cmbCostDay = makeCombo(body, "cmbCostDay", QStringList{QStringLiteral("선택")} + numbers(1, 31, 1), false, 70);
-    edtPasswd = makeEdit(body, "edtPasswd", 255, QStringLiteral("비밀번호"));
+    edtPasswd = makeEdit(body, "edtPasswd");
     edtPasswd->setEchoMode(QLineEdit::Password);
     edtPasswd->setFixedWidth(140);
-    edtPasswd1 = makeEdit(body, "edtPasswd1", 255, QStringLiteral("비밀번호"));
+    edtPasswd1 = makeEdit(body, "edtPasswd1");
     edtPasswd1->setEchoMode(QLineEdit::Password);
     edtPasswd1->setFixedWidth(140);
     for (QLineEdit *pw : {edtPasswd, edtPasswd1}) {
@@ -263,17 +262,6 @@ void TfmMemberInfo::buildForm()
                          {QStringLiteral("입관"), QStringLiteral("퇴관"), QStringLiteral("복관"), QStringLiteral("명예"),
                           QStringLiteral("신규"), QStringLiteral("휴관"), QStringLiteral("일반신규")},
                          true, 110);
-    // Typed texts of the editable boxes stay within their columns, counted in 949 bytes.
-    const struct {
-        QComboBox *combo;
-        int bytes;
-        const char *field;
-    } limits[] = {{cmbHour, 10, "생년월일 시"}, {cmbMin, 10, "생년월일 분"}, {cmbSchool, 30, "학교 구분"},
-                  {cmbGClass, 30, "수강반"},    {cmbMotive, 50, "입관동기"},  {cmbDone, 10, "승품단급"},
-                  {cmbDTwo, 10, "승품단급"},    {cmbDThree, 10, "승품단급"},  {cmbState, 20, "수강구분"}};
-    for (const auto &l : limits)
-        TextLimit::apply(l.combo, l.bytes, QString::fromUtf8(l.field));
-
     int r = 0;
     auto left = [&](const QString &label, QWidget *w) {
         if (!label.isEmpty())
@@ -366,9 +354,40 @@ void TfmMemberInfo::buildForm()
     setIssueDateTime(kDesignIssueDate);
 }
 
+void TfmMemberInfo::applyLimits()
+{
+    // Typed texts stay within their columns, counted as the columns count (characters in our euckr
+    // schema, bytes in a latin1 database); the sizes here are those declared, in bytes, for when the
+    // server's own cannot be read.
+    const struct {
+        QWidget *box;
+        const char *column;
+        int declared;
+        const char *field;
+    } limits[] = {{edtuID, "uid", 30, "회원 ID"},         {edtName, "uname", 30, "성명"},
+                  {edtSName, "stu_s01", 50, "학교"},       {edtEmail, "uemail", 100, "이메일"},
+                  {edtHomepage, "uhomepage", 100, "홈페이지"}, {edthobby, "hoby", 100, "취미"},
+                  {edtTalent, "talent", 100, "특기"},      {edtPasswd, "ppasswd", 255, "비밀번호"},
+                  {edtPasswd1, "ppasswd", 255, "비밀번호"}, {cmbHour, "kfood", 10, "생년월일 시"},
+                  {cmbMin, "dfood", 10, "생년월일 분"},    {cmbSchool, "stu_s02", 30, "학교 구분"},
+                  {cmbGClass, "uclass", 30, "수강반"},     {cmbMotive, "regdong", 50, "입관동기"},
+                  {cmbDone, "done", 10, "승품단급"},       {cmbDTwo, "dtwo", 10, "승품단급"},
+                  {cmbDThree, "dthree", 10, "승품단급"},   {cmbState, "bigo", 20, "수강구분"}};
+    const auto server = TextLimit::ofTable(DM->ZCon, QStringLiteral("members"));
+    for (const auto &l : limits) {
+        const db::ColumnLimit::Limit limit =
+            server.value(QLatin1String(l.column), db::ColumnLimit::bytes(l.declared));
+        if (auto *e = qobject_cast<QLineEdit *>(l.box))
+            TextLimit::apply(e, limit, QString::fromUtf8(l.field));
+        else if (auto *c = qobject_cast<QComboBox *>(l.box))
+            TextLimit::apply(c, limit, QString::fromUtf8(l.field));
+    }
+}
+
 void TfmMemberInfo::FormCreate()
 {
     Query = std::make_unique<db::Query>(DM->ZCon);
+    applyLimits();
     deBirthDay->setDate(QDate::currentDate());
     deRegdate->setDate(QDate::currentDate());
     SetCardMode(0);
@@ -446,12 +465,10 @@ void TfmMemberInfo::LoadMemberCard(const QString &Uid)
 {
     FUid = Uid;
     // Each column twice: as text for the boxes, and as the bytes stored, which a later save compares.
-    QStringList shown, stored;
-    for (const Column &c : columns()) {
-        shown << QLatin1String(c.name);
-        stored << QStringLiteral("cast(%1 as binary)").arg(QLatin1String(c.name));
-    }
-    Query->setSql(QStringLiteral("select %1, %2 from members where uid=:uid").arg(shown.join(", "), stored.join(", ")));
+    QStringList names;
+    for (const Column &c : columns())
+        names << QLatin1String(c.name);
+    Query->setSql(QStringLiteral("select %1 from members where uid=:uid").arg(LoadedRow::selectList(names)));
     Query->clearBindings();
     Query->bindValue(QStringLiteral("uid"), Uid);
     const DataSet rows = Query->open();
@@ -499,9 +516,8 @@ void TfmMemberInfo::LoadMemberCard(const QString &Uid)
     edtPasswd1->setText(edtPasswd->text());
     lbluID->setText(Uid);
 
-    m_stored.clear();
-    for (int i = 0; i < columns().size(); ++i)
-        m_stored << (rows.isEmpty() ? QVariant() : rows.value(0, int(columns().size()) + i));
+    // Every column but the key is compared when saving; the key names the row.
+    m_loaded = LoadedRow(QStringLiteral("members"), {{QStringLiteral("uid"), Uid}}, names, rows);
     m_shown = shownValues();
     m_loadedFields = fieldStates();
 }
@@ -668,30 +684,13 @@ TfmMemberInfo::Saved TfmMemberInfo::UpdateMember()
     // 949 cannot decode, a date beyond the date box, a payment day beyond the list) keeps its bytes,
     // and only a changed text has to be writable in 949. The row must still hold every byte it held
     // when the card was loaded; otherwise someone else saved in between and this save would undo it.
-    // One statement, so no one can come between the check and the write.
     const QList<Column> &cols = columns();
     const QVariantList now = shownValues();
-    QStringList sets, checks;
-    for (int i = 1; i < cols.size(); ++i) {
-        const QString name = QLatin1String(cols[i].name);
+    LoadedRow::Values changes;
+    for (int i = 1; i < cols.size(); ++i)
         if (now[i] != m_shown.value(i))
-            sets << QStringLiteral("%1=:%2").arg(name, QLatin1String(cols[i].param));
-        checks << QStringLiteral("cast(%1 as binary) <=> unhex(:was_%1)").arg(name);
-    }
-    if (sets.isEmpty())
-        return Saved::Nothing;
-    Query->setSql(
-        QStringLiteral("update members set %1 where uid=:uid and %2").arg(sets.join(", "), checks.join(" and ")));
-    Query->clearBindings();
-    Query->bindValue(QStringLiteral("uid"), FUid);
-    for (int i = 1; i < cols.size(); ++i) {
-        if (now[i] != m_shown.value(i))
-            Query->bindValue(QLatin1String(cols[i].param), now[i]);
-        const QVariant was = m_stored.value(i);
-        Query->bindValue(QStringLiteral("was_") + QLatin1String(cols[i].name),
-                         was.isValid() ? QVariant(QString::fromLatin1(was.toByteArray().toHex())) : QVariant());
-    }
-    return Query->exec() > 0 ? Saved::Written : Saved::ChangedElsewhere;
+            changes.append({QLatin1String(cols[i].name), now[i]});
+    return m_loaded.update(DM->ZCon, changes);
 }
 
 void TfmMemberInfo::refuse(bool warning, const QString &text, const QString &title, QWidget *focus, bool select)
@@ -745,13 +744,12 @@ void TfmMemberInfo::btnSaveClick()
         case Saved::Nothing:
             accept();
             return;
-        case Saved::ChangedElsewhere:
-            break;
-        }
-        if (!UidExists(FUid)) {
+        case Saved::Gone:
             MessageService::instance().warning(QStringLiteral("다른 곳에서 이 회원이 삭제되어 저장할 수 없습니다."),
                                                QStringLiteral("원생정보수정"));
             return;
+        case Saved::ChangedElsewhere:
+            break;
         }
         if (MessageService::instance().question(
                 QStringLiteral("다른 곳에서 이 회원 정보가 바뀌었습니다. 이 카드의 내용은 저장하지 않았습니다.\n"

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include "loadedrow.h"
 #include <QDialog>
 #include <QVariantList>
 #include <memory>
@@ -33,9 +34,9 @@ public:
     void ClearCard();
     bool UidExists(const QString &Uid);
     void InsertMember();
-    // Nothing: the user changed nothing, so nothing was sent. ChangedElsewhere: the row no longer
+    // Nothing: the user changed nothing, so nothing was sent. ChangedElsewhere, Gone: the row no longer
     // holds what was loaded (saved or deleted elsewhere meanwhile); nothing was written.
-    enum class Saved { Written, Nothing, ChangedElsewhere };
+    using Saved = LoadedRow::Saved;
     Saved UpdateMember();
     // Loads the member again from the server, keeping every box the user changed since the last load as
     // the user left it; the others show what is stored now. A box changed here and elsewhere keeps this
@@ -98,6 +99,7 @@ protected:
 private:
     QList<QWidget *> m_enterOrder; // the fields Enter walks, in tab order
     void buildForm();
+    void applyLimits();
     // A column of the card: its name, the parameter it is written through, and its value as the boxes
     // show it now.
     struct Column {
@@ -122,7 +124,7 @@ private:
     bool passwordsDiffer() const;
 
     std::unique_ptr<db::Query> Query;
-    QVariantList m_stored; // bytes of each column as loaded (invalid for null), compared when saving
+    LoadedRow m_loaded; // the row as loaded, which a save requires it still to be
     QVariantList m_shown;  // each column as the boxes showed it right after loading
     QVariantList m_loadedFields; // each box as it showed right after loading
     QTime m_issueTime; // time of day of the issue date, kept while the date is edited

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include "db/columnlimit.h"
+#include "db/dberror.h"
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -143,12 +144,11 @@ TfmTKDinfo::~TfmTKDinfo()
         fmTKDinfo = nullptr;
 }
 
-QLineEdit *TfmTKDinfo::addEdit(const char *name)
+namespace {
+// Declared sizes of b_tkdinfo, for when the server's own cannot be read: as bytes they fit however the
+// column counts.
+int declaredSize(const QString &column)
 {
-    auto *e = new QLineEdit(this);
-    e->setObjectName(QLatin1String(name));
-    m_edits.append(e);
-    // Column sizes of b_tkdinfo in 949 bytes, so nothing typed is cut or refused by the server.
     static const QHash<QString, int> sizes{
         {QStringLiteral("name"), 50},       {QStringLiteral("ename"), 50},     {QStringLiteral("cname"), 30},
         {QStringLiteral("cename"), 50},     {QStringLiteral("tel"), 20},       {QStringLiteral("fax"), 20},
@@ -157,69 +157,137 @@ QLineEdit *TfmTKDinfo::addEdit(const char *name)
         {QStringLiteral("uname"), 30},      {QStringLiteral("uename"), 50},    {QStringLiteral("uphone"), 20},
         {QStringLiteral("utel"), 20},       {QStringLiteral("uzipcode"), 10},  {QStringLiteral("uaddress"), 100},
         {QStringLiteral("uaddress2"), 100}, {QStringLiteral("uemail"), 100}};
-    TextLimit::apply(e, sizes.value(QString::fromLatin1(name).mid(3).toLower(), 100));
+    return sizes.value(column.toLower(), 100);
+}
+}
+
+QLineEdit *TfmTKDinfo::addEdit(const char *name)
+{
+    auto *e = new QLineEdit(this);
+    e->setObjectName(QLatin1String(name));
+    m_edits.append(e);
+    TextLimit::apply(e, declaredSize(QString::fromLatin1(name).mid(3)));
     return e;
 }
 
 QString TfmTKDinfo::columnOf(const QLineEdit *edit) const
 {
-    const int c = m_row.fieldIndex(edit->objectName().mid(3));
-    return c < 0 ? QString() : m_row.fieldName(c);
+    return m_columns.value(edit);
 }
 
 void TfmTKDinfo::LoadGymInfo(const QString &Uid)
 {
     FUid = Uid;
-    Query->setSql(QStringLiteral("select * from b_tkdinfo where uid = :uid"));
+    // Nothing stays editable that this read did not fill: should it fail, the window cannot save.
+    setEditable(false);
+    // The row's columns first, then the row: each column as text for its edit and as its stored bytes,
+    // which a save requires the row still to hold.
+    Query->setSql(QStringLiteral("select * from b_tkdinfo where 1 = 0"));
     Query->clearBindings();
-    Query->bindValue(QStringLiteral("uid"), Uid);
-    m_row = Query->open();
-    if (m_row.isEmpty())
-        throw db::DbError(QStringLiteral("도장정보가 등록되어 있지 않습니다."));
+    const DataSet shape = Query->open();
+    QHash<const QLineEdit *, QString> columns;
+    QStringList names;
     for (QLineEdit *e : std::as_const(m_edits)) {
-        const int c = m_row.fieldIndex(e->objectName().mid(3));
-        if (c >= 0)
-            e->setText(m_row.value(0, c).toString()); // a NULL reads as an empty text
+        const int c = shape.fieldIndex(e->objectName().mid(3));
+        if (c < 0)
+            continue;
+        columns.insert(e, shape.fieldName(c));
+        names << shape.fieldName(c);
     }
+    DataSet row;
+    if (!names.isEmpty()) {
+        Query->setSql(QStringLiteral("select %1 from b_tkdinfo where uid = :uid").arg(LoadedRow::selectList(names)));
+        Query->bindValue(QStringLiteral("uid"), Uid);
+        row = Query->open();
+    } else {
+        Query->setSql(QStringLiteral("select uid from b_tkdinfo where uid = :uid"));
+        Query->bindValue(QStringLiteral("uid"), Uid);
+        row = Query->open();
+    }
+    if (row.isEmpty())
+        throw db::DbError(QStringLiteral("도장정보가 등록되어 있지 않습니다."));
+    const QMap<QString, db::ColumnLimit::Limit> limits = TextLimit::ofTable(Query->connection(), QStringLiteral("b_tkdinfo"));
+    m_columns = columns;
+    m_limits.clear();
+    m_loadedTexts.clear();
+    for (QLineEdit *e : std::as_const(m_edits)) {
+        const QString column = m_columns.value(e);
+        if (column.isEmpty())
+            continue;
+        const db::ColumnLimit::Limit limit = limits.value(column.toLower(), db::ColumnLimit::bytes(declaredSize(column)));
+        m_limits.insert(e, limit);
+        TextLimit::apply(e, limit, e->property("fieldLabel").toString());
+        e->setText(row.value(0, int(names.indexOf(column))).toString()); // a NULL reads as an empty text
+        m_loadedTexts.insert(e, e->text());
+    }
+    m_loaded = LoadedRow(QStringLiteral("b_tkdinfo"), {{QStringLiteral("uid"), Uid}}, names, row);
+    setEditable(true);
+}
+
+void TfmTKDinfo::setEditable(bool editable)
+{
+    for (QLineEdit *e : std::as_const(m_edits))
+        e->setReadOnly(!editable);
+    btnSave->setEnabled(editable);
+}
+
+void TfmTKDinfo::reloadKeepingEdits()
+{
+    QHash<const QLineEdit *, QString> typed;
+    for (QLineEdit *e : std::as_const(m_edits))
+        if (m_loadedTexts.contains(e) && e->text() != m_loadedTexts.value(e))
+            typed.insert(e, e->text());
+    LoadGymInfo(FUid);
+    // What the server holds now is what a save compares against; the edits the user changed keep the
+    // user's texts, so the next save writes exactly those.
+    for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+        const_cast<QLineEdit *>(it.key())->setText(it.value());
 }
 
 void TfmTKDinfo::btnSaveClick()
 {
     try {
-        QStringList sets;
-        Query1->clearBindings();
-        QList<QPair<QString, QString>> values;
-        // Every text is measured against its column before anything is sent.
-        const QMap<QString, int> limits = db::ColumnLimit::ofTable(Query1->connection(), QStringLiteral("b_tkdinfo"));
+        // Only the edits the user changed are written, each measured against its column before anything is
+        // sent; the row must still hold what was loaded, or someone else's change would be undone.
+        LoadedRow::Values changes;
         for (QLineEdit *e : std::as_const(m_edits)) {
             const QString column = columnOf(e);
-            if (column.isEmpty())
+            if (column.isEmpty() || e->text() == m_loadedTexts.value(e))
                 continue;
-            if (const auto limit = limits.constFind(column.toLower()); limit != limits.constEnd())
-                db::ColumnLimit::check(Query1->connection(), e->property("fieldLabel").toString(), e->text(), *limit);
-            const QString param = QStringLiteral("v%1").arg(values.size());
-            sets << db::Connection::quoteIdentifier(column) + QStringLiteral(" = :") + param;
+            db::ColumnLimit::check(Query1->connection(), e->property("fieldLabel").toString(), e->text(),
+                                   m_limits.value(e));
             // An empty edit stores an empty text, never NULL.
-            values.append({param, e->text().isNull() ? QStringLiteral("") : e->text()});
+            changes.append({column, e->text().isNull() ? QStringLiteral("") : e->text()});
         }
-        qint64 changed = 0;
-        if (!sets.isEmpty()) {
-            Query1->setSql(QStringLiteral("update b_tkdinfo set %1 where uid = :uid").arg(sets.join(QStringLiteral(", "))));
-            for (const auto &v : std::as_const(values))
-                Query1->bindValue(v.first, v.second);
-            Query1->bindValue(QStringLiteral("uid"), FUid);
-            changed = Query1->exec();
-        }
-        if (changed == 0) {
+        switch (m_loaded.update(Query1->connection(), changes)) {
+        case LoadedRow::Saved::Nothing:
+            MessageService::instance().information(QStringLiteral("바뀐 내용이 없어 저장하지 않았습니다."),
+                                                   AppTitle::get());
+            return;
+        case LoadedRow::Saved::Gone:
+            // Nothing left to save to: the window stays to be read, not saved.
+            setEditable(false);
             MessageService::instance().error(QStringLiteral("도장정보가 삭제되어 수정하지 못했습니다."),
                                              QStringLiteral("수정실패"));
             return;
+        case LoadedRow::Saved::ChangedElsewhere:
+            MessageService::instance().warning(
+                QStringLiteral("다른 곳에서 도장정보가 바뀌어 이 창의 내용은 저장하지 않았습니다.\n"
+                               "바뀐 내용을 다시 불러왔습니다. 이 창에서 고친 칸은 고친 그대로 두었으니 "
+                               "확인하고 다시 저장하십시오."),
+                QStringLiteral("수정실패"));
+            guarded([this] { reloadKeepingEdits(); });
+            return;
+        case LoadedRow::Saved::Written:
+            break;
         }
         if (fmMain) {
             fmMain->FGymName = edtName->text();
             fmMain->SetBrandName(edtEname->text());
         }
         MessageService::instance().information(QStringLiteral("수정되었습니다."), AppTitle::get());
+        // The next save compares against what is stored now.
+        guarded([this] { LoadGymInfo(FUid); });
     } catch (const db::DbError &e) {
         ZApplication::showException(std::current_exception());
         // It may have been stored: the boxes show what the server holds now.

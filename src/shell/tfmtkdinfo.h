@@ -1,5 +1,7 @@
 #pragma once
-#include "dataset.h"
+#include "db/columnlimit.h"
+#include "loadedrow.h"
+#include <QHash>
 #include <QDialog>
 #include <QList>
 #include <memory>
@@ -58,11 +60,17 @@ public slots:
 
 private:
     QLineEdit *addEdit(const char *name);
+    void setEditable(bool editable);
+    // Reads the row again after someone else changed it; the edits the user changed keep their texts.
+    void reloadKeepingEdits();
 
     std::unique_ptr<db::Query> Query;
     std::unique_ptr<db::Query> Query1;
-    DataSet m_row;
     QList<QLineEdit *> m_edits;
+    QHash<const QLineEdit *, QString> m_columns;     // the column of each edit the row has
+    QHash<const QLineEdit *, QString> m_loadedTexts; // what each edit showed right after loading
+    QHash<const QLineEdit *, db::ColumnLimit::Limit> m_limits;
+    LoadedRow m_loaded;
 };
 
 // The editor while one is open.

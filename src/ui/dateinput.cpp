@@ -69,9 +69,24 @@ QString DateInput::refusalFor(const QString &typed) const
     return QString();
 }
 
+QString DateInput::typedText() const
+{
+    const QString text = lineEdit()->text();
+    // A whole date typed over a selected part (Tab selects the year) leaves the rest of the old date
+    // around it: what was typed is the date meant.
+    if (!parse(text) && m_overKept && text.size() > m_keptBefore.size() + m_keptAfter.size()
+        && text.startsWith(m_keptBefore) && text.endsWith(m_keptAfter)) {
+        const QString middle = text.mid(m_keptBefore.size(), text.size() - m_keptBefore.size() - m_keptAfter.size());
+        if (parse(middle))
+            return middle;
+    }
+    return text;
+}
+
 bool DateInput::take(bool boxLater)
 {
-    const QString typed = lineEdit()->text();
+    const QString typed = typedText();
+    m_overKept = false;
     const QString shown = format(date());
     if (typed == shown) {
         m_refusal.clear();
@@ -90,15 +105,32 @@ bool DateInput::take(bool boxLater)
     selectAll();
     const QString why = m_refusal;
     emit refused(why);
-    if (boxLater) // a box opened inside a focus change would steal the focus from where it is going
-        QTimer::singleShot(0, this, [why] { MessageService::instance().warning(why, Title); });
-    else
+    if (boxLater) {
+        // A box opened inside a focus change would steal the focus from where it is going. Until it is
+        // shown the refusal stands: a click on a save button took the focus, and the save asks commit()
+        // before it writes, which must say no rather than hand over the old date as if it were typed.
+        m_pending = true;
+        QTimer::singleShot(0, this, [this] { tellPending(); });
+    } else {
         MessageService::instance().warning(why, Title);
+    }
     return false;
+}
+
+void DateInput::tellPending()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    MessageService::instance().warning(m_refusal, Title);
 }
 
 bool DateInput::commit()
 {
+    if (m_pending) {
+        tellPending();
+        return false;
+    }
     return take(false);
 }
 
@@ -161,6 +193,13 @@ void DateInput::keyPressEvent(QKeyEvent *event)
     default:
         // Plain line editing: the date box's own handling would jump between its parts and overwrite
         // them one by one, which is what turned typed dates into other dates.
+        if (!event->text().isEmpty() && event->text().at(0).isPrint() && lineEdit()->hasSelectedText()) {
+            const QString text = lineEdit()->text();
+            const int from = lineEdit()->selectionStart();
+            m_keptBefore = text.left(from);
+            m_keptAfter = text.mid(from + lineEdit()->selectedText().size());
+            m_overKept = true;
+        }
         QAbstractSpinBox::keyPressEvent(event);
     }
 }

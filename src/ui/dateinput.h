@@ -22,7 +22,9 @@ public:
     static QString format(const QDate &date);
 
     // Takes the typed text as the date, or refuses it (message, old date shown again). True when the box
-    // now shows a date that it took; also when nothing was typed.
+    // now shows a date that it took; also when nothing was typed. False as well while a text refused as
+    // the focus left the box has not been told yet: it is told now. Every save that reads the box calls
+    // this first, whatever took the focus.
     bool commit();
     // The refusal of the last commit() that failed; empty after one that succeeded.
     QString lastRefusal() const { return m_refusal; }
@@ -42,7 +44,14 @@ protected:
 
 private:
     QString refusalFor(const QString &typed) const;
+    // The text to take: the box's text, or a whole date typed over a selected part of it.
+    QString typedText() const;
     bool take(bool boxLater);
+    void tellPending();
 
     QString m_refusal;
+    bool m_pending = false; // refused on leaving the box, not told yet
+    // What stood around the selection that typing last replaced.
+    bool m_overKept = false;
+    QString m_keptBefore, m_keptAfter;
 };

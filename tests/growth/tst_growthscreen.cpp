@@ -1,4 +1,5 @@
 #include "growthfixture.h"
+#include "testdb.h"
 #include "messageservice.h"
 #include "ptypair.h"
 #include "radiogroup.h"
@@ -618,6 +619,114 @@ private slots:
         QVERIFY(s->Memo->toPlainText().isEmpty());
     }
 
+    // A template whose text cannot be read (another session holds the table) is said to have failed
+    // ("중단"), and nothing is left that "수 정" could write back over it: the boxes are empty and the
+    // stored template stays as it was.
+    void templateThatCannotBeRead()
+    {
+        fx->env->gym().exec("insert into bodymsg (subject, comment) values ('여름방학', '물을 많이 마시세요.')");
+        // The program's DbTimeout lowered; it holds from the connection on.
+        DM->ZCon.setReadWriteTimeout(1);
+        DM->ZCon.connect();
+        auto s = screen();
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.get()));
+        QCOMPARE(s->GridMsg->rowCount(), 1);
+        s->edtSubject->setText(QStringLiteral("다른 제목"));
+        s->Memo->setPlainText(QStringLiteral("전에 쓰던 글"));
+        auto holder = TestDb::connect(fx->env->gym().name());
+        holder->execute("lock tables bodymsg write");
+        const QRect cell = s->GridMsg->visualItemRect(s->GridMsg->item(0, 1));
+        QTest::mouseClick(s->GridMsg->viewport(), Qt::LeftButton, {}, cell.center());
+        holder->execute("unlock tables");
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().kind, MessageService::Kind::Error);
+        QVERIFY2(messages->last().text.startsWith(QStringLiteral("안내문을 읽지 못했습니다.")), qPrintable(messages->last().text));
+        QVERIFY2(messages->last().text.contains(QStringLiteral("중단")), qPrintable(messages->last().text));
+        QVERIFY(s->edtSubject->text().isEmpty());
+        QVERIFY(s->Memo->toPlainText().isEmpty());
+
+        messages->clear();
+        QTest::mouseClick(s->BitBtn2, Qt::LeftButton);
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().text, QStringLiteral("수정할 안내문을 목록에서 고르십시오."));
+        const DataSet stored = fx->env->gym().connection().select("select subject, comment from bodymsg");
+        QCOMPARE(stored.row(0), QVector<QVariant>({QStringLiteral("여름방학"), QStringLiteral("물을 많이 마시세요.")}));
+    }
+
+    // "수 정" from a window that read the template before another program changed or deleted it writes
+    // nothing, says so and reads the template again; the boxes changed here keep their texts, so the next
+    // "수 정" writes exactly those. With nothing in between only the changed box is written.
+    void staleTemplate_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("told");        // empty: nothing said
+        QTest::addColumn<QStringList>("stored");  // subject, comment right after the click; empty: no row
+        QTest::addColumn<QStringList>("shown");   // subject box and memo afterwards
+        QTest::addColumn<QStringList>("resaved"); // after a second click; empty: refused
+        const QString mine = QStringLiteral("줄넘기를 매일 하세요.");
+        QTest::newRow("nothing meanwhile") << "" << "" << QStringList{QStringLiteral("여름방학"), mine}
+                                           << QStringList{QStringLiteral("여름방학"), mine}
+                                           << QStringList{QStringLiteral("여름방학"), mine};
+        QTest::newRow("text changed elsewhere")
+            << "update bodymsg set comment = '그늘에서 쉬세요.'" << QStringLiteral("다른 곳에서 이 안내문이 바뀌어")
+            << QStringList{QStringLiteral("여름방학"), QStringLiteral("그늘에서 쉬세요.")}
+            << QStringList{QStringLiteral("여름방학"), mine} << QStringList{QStringLiteral("여름방학"), mine};
+        QTest::newRow("title changed elsewhere")
+            << "update bodymsg set subject = '한여름'" << QStringLiteral("다른 곳에서 이 안내문이 바뀌어")
+            << QStringList{QStringLiteral("한여름"), QStringLiteral("물을 많이 마시세요.")}
+            << QStringList{QStringLiteral("한여름"), mine} << QStringList{QStringLiteral("한여름"), mine};
+        QTest::newRow("deleted elsewhere") << "delete from bodymsg" << QStringLiteral("다른 곳에서 이 안내문이 삭제되어")
+                                           << QStringList{} << QStringList{QStringLiteral("여름방학"), mine}
+                                           << QStringList{};
+    }
+    void staleTemplate()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, told);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, resaved);
+        fx->env->gym().exec("insert into bodymsg (subject, comment, moddate) values "
+                            "('여름방학', '물을 많이 마시세요.', '2020-01-01')");
+        auto s = screen();
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.get()));
+        const QRect cell = s->GridMsg->visualItemRect(s->GridMsg->item(0, 1));
+        QTest::mouseClick(s->GridMsg->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(s->Memo->toPlainText(), QStringLiteral("물을 많이 마시세요."));
+        s->Memo->setPlainText(QStringLiteral("줄넘기를 매일 하세요."));
+        if (!meanwhile.isEmpty())
+            fx->env->gym().exec(meanwhile);
+        auto content = [&] {
+            const DataSet r = fx->env->gym().connection().select("select subject, comment from bodymsg");
+            return r.isEmpty() ? QStringList() : QStringList{r.value(0, 0).toString(), r.value(0, 1).toString()};
+        };
+        QTest::mouseClick(s->BitBtn2, Qt::LeftButton);
+        if (told.isEmpty()) {
+            QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+            QCOMPARE(fx->env->gym().connection().select("select moddate from bodymsg").value(0, 0).toDate(), today);
+        } else {
+            QCOMPARE(messages->entries.size(), 1);
+            QCOMPARE(messages->last().kind, MessageService::Kind::Warning);
+            QVERIFY2(messages->last().text.startsWith(told), qPrintable(messages->last().text));
+        }
+        QCOMPARE(content(), stored);
+        QCOMPARE((QStringList{s->edtSubject->text(), s->Memo->toPlainText()}), shown);
+        if (!qEnvironmentVariableIsEmpty("ZARQ2_GRAB_DIR"))
+            s->grab().save(QDir(qEnvironmentVariable("ZARQ2_GRAB_DIR")).filePath("growth-template-" + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-') + ".png"));
+
+        messages->clear();
+        QTest::mouseClick(s->BitBtn2, Qt::LeftButton);
+        if (resaved.isEmpty()) {
+            QCOMPARE(messages->last().text, QStringLiteral("수정할 안내문을 목록에서 고르십시오."));
+            QCOMPARE(content(), QStringList());
+        } else {
+            QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+            QCOMPARE(content(), resaved);
+        }
+    }
+
     // A template that cannot be stored is refused with the member card's message; nothing is stored and
     // the typed texts stay.
     void templateThatCannotBeStored_data()
@@ -649,6 +758,7 @@ private slots:
         s->Memo->setPlainText(QStringLiteral("물"));
         s->BitBtn1->click();
         s->GridMsg->setCurrentCell(0, 1);
+        s->GridMsgClick();
         s->edtSubject->setText(subject);
         s->Memo->setPlainText(text);
         s->BitBtn2->click();
@@ -660,17 +770,32 @@ private slots:
         QCOMPARE(rows.value(0, 1).toString(), QStringLiteral("물"));
     }
 
-    // The subject box takes no more than the column holds, counted in 949 bytes.
+    // The subject box takes what its varchar(100) column holds: 100 characters in our euckr schema, where a
+    // Hangul syllable is one character; 100 bytes in a latin1 database of an earlier installation.
+    void subjectLimitedToItsColumn_data()
+    {
+        QTest::addColumn<QString>("charset");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("euckr") << "euckr" << 100 << QStringLiteral("제목: 100자까지");
+        QTest::newRow("latin1") << "latin1" << 50 << QStringLiteral("제목: 100바이트(한글 50자)까지");
+    }
     void subjectLimitedToItsColumn()
     {
+        QFETCH(QString, charset);
+        QFETCH(int, kept);
+        QFETCH(QString, notice);
+        fx->env->gym().exec("alter table bodymsg convert to character set " + charset);
         auto s = screen();
         s->show();
         s->edtSubject->setFocus();
-        for (int i = 0; i < 60; ++i) { // 한 x 60 = 120 bytes
+        for (int i = 0; i < 101; ++i) {
             QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0xD55C)));
             QApplication::sendEvent(s->edtSubject, &key);
         }
-        QCOMPARE(s->edtSubject->text(), QString(50, QChar(0xD55C)));
+        QCOMPARE(s->edtSubject->text(), QString(kept, QChar(0xD55C)));
+        QVERIFY(!messages->entries.isEmpty());
+        QVERIFY2(messages->last().text.startsWith(notice), qPrintable(messages->last().text));
     }
 
     void guidanceButtonsHandTextAndModeToTheMainWindow()
@@ -801,6 +926,55 @@ private slots:
 
     // Readings no child has are dropped like a malformed frame, and the status line says why; the
     // bounds of manual entry themselves are taken.
+    // The same with the mouse: "저 장" clicked takes the focus from the date box before its handler runs.
+    // A refused date stores nothing (not under the old date either) and is told; a date is stored.
+    void entryDateByMouse_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QDate>("stored"); // invalid: refused
+        QTest::newRow("no such day") << "2025-02-31" << QDate();
+        QTest::newRow("half a date") << "2025-02" << QDate();
+        QTest::newRow("dashes") << "2025-02-28" << QDate(2025, 2, 28);
+        QTest::newRow("digits") << "20250228" << QDate(2025, 2, 28);
+    }
+    void entryDateByMouse()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QDate, stored);
+        fx->body("kim01", today, 120.0, 25.0); // a record of the old date, which a refusal must leave alone
+        auto s = entryPanelForKim();
+        QVERIFY(s);
+        for (auto [box, keys] : {std::pair{s->edtAHeight, "103.3"}, std::pair{s->edtAWeight, "31"}}) {
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, keys);
+        }
+        s->deAdd->setFocus();
+        typeDate(s->deAdd, keys, false);
+        QTest::mouseClick(s->btnSave, Qt::LeftButton);
+        QTest::qWait(20);
+        const DataSet rows = fx->bodies("kim01");
+        if (!stored.isValid()) {
+            QCOMPARE(messages->entries.size(), 1);
+            QCOMPARE(messages->last().kind, MessageService::Kind::Warning);
+            QVERIFY2(messages->last().text.contains(keys), qPrintable(messages->last().text));
+            QCOMPARE(rows.rowCount(), 1);
+            QCOMPARE(rows.value(0, 0).toDate(), today);
+            QCOMPARE(rows.value(0, 1).toDouble(), 120.0);
+            QVERIFY(s->pnlAdd->isVisible());
+            QCOMPARE(s->edtAHeight->value(), 103.3);
+            QCOMPARE(QApplication::focusWidget(), s->deAdd);
+            if (!qEnvironmentVariableIsEmpty("ZARQ2_GRAB_DIR"))
+                s->grab().save(QDir(qEnvironmentVariable("ZARQ2_GRAB_DIR")).filePath("growth-refused-date.png"));
+            return;
+        }
+        QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+        QCOMPARE(rows.rowCount(), 2);
+        QCOMPARE(rows.value(0, 0).toDate(), stored);
+        QCOMPARE(rows.value(0, 1).toDouble(), 103.3);
+        QCOMPARE(rows.value(0, 2).toDouble(), 31.0);
+    }
+
     void readingsOutsideManualEntry_data()
     {
         QTest::addColumn<QByteArray>("frame");

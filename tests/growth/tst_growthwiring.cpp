@@ -4,8 +4,13 @@
 #include "tfmgrowth.h"
 #include "tfmmain.h"
 #include "tfmmemberlist.h"
+#include "typedate.h"
 #include "uitestmain.h"
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QTableView>
+#include "dateinput.h"
 #include <QLabel>
 #include <QToolButton>
 
@@ -63,6 +68,56 @@ private slots:
         QCOMPARE(growth->lbluName->text(), QStringLiteral("김민수"));
         main.SetSelectedUids(QStringLiteral("'kim01'"));
         QCOMPARE(growth->FSelectedUids, QStringLiteral("'kim01'"));
+    }
+
+    // The entry panel belongs to the member it was opened for: another member clicked in the list closes
+    // it with what was typed, and nothing typed for one child is ever stored for another.
+    void entryPanelClosesForAnotherMember()
+    {
+        fx->member("kang", QStringLiteral("강서아"), QStringLiteral("여"), 6);
+        fx->member("kwon", QStringLiteral("권은우"), QStringLiteral("여"), 6);
+        TfmMain main;
+        main.UpdateCommands();
+        main.resize(1280, 900);
+        main.NaviPanelChange(main.btn2);
+        auto *growth = qobject_cast<TfmGrowth *>(main.FMainManager->Form());
+        auto *list = qobject_cast<TfmMemberList *>(main.FLeftManager->Form());
+        QVERIFY(growth && list);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QTRY_VERIFY(!messages->entries.isEmpty()); // the schema check on showing: no base-data script here
+        messages->clear();
+        list->SearchMembers();
+        QCOMPARE(list->uidAt(0), QStringLiteral("kang"));
+        auto click = [&](int row) {
+            const QRect cell = list->GridList->visualRect(list->GridList->model()->index(row, 2));
+            QTest::mouseClick(list->GridList->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+        click(0);
+        QCOMPARE(growth->lbluName->text(), QStringLiteral("강서아"));
+        QTest::mouseClick(growth->btnInsert, Qt::LeftButton);
+        QVERIFY(growth->pnlAdd->isVisible());
+        growth->deAdd->setFocus();
+        typeDate(growth->deAdd, QStringLiteral("2024-01-02"));
+        QCOMPARE(QApplication::focusWidget(), growth->edtAHeight);
+        QTest::keyClicks(growth->edtAHeight, QStringLiteral("99.9"));
+
+        click(1);
+        QCOMPARE(growth->lbluName->text(), QStringLiteral("권은우"));
+        QVERIFY(!growth->pnlAdd->isVisible());
+        // Even a save that still reached the panel stores nothing for the child now shown.
+        growth->btnSave->click();
+        QCOMPARE(fx->env->gym().connection().select("select count(*) from DatebodyList").value(0, 0).toInt(), 0);
+        QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+
+        // Opened again, the panel starts afresh for the child shown.
+        QTest::mouseClick(growth->btnInsert, Qt::LeftButton);
+        QCOMPARE(growth->edtAHeight->value(), 0.0);
+        growth->edtAHeight->setValue(101.5);
+        QTest::mouseClick(growth->btnSave, Qt::LeftButton);
+        QCOMPARE(fx->bodies("kwon").rowCount(), 1);
+        QCOMPARE(fx->bodies("kwon").value(0, 1).toDouble(), 101.5);
+        QCOMPARE(fx->bodies("kang").rowCount(), 0);
     }
 };
 

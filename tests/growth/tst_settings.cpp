@@ -5,7 +5,10 @@
 #include "tfrmavgset.h"
 #include "tfrmcomset.h"
 #include <QDoubleSpinBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include "messageservice.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -169,6 +172,30 @@ private slots:
         TfrmComSet com;
         com.bStart->click();
         QCOMPARE(readConfig(), before);
+    }
+
+    // A settings file that is there but cannot be read: each dialog says so and offers nothing to save,
+    // and a write that still comes never replaces the file with the one key (every other line would go).
+    void unreadableFileIsSaidAndKept()
+    {
+        RecordingMessageService messages;
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("Config.ini"))); // there, and no file to read
+        TfrmAvgSet avg;
+        QCOMPARE(messages.entries.size(), 1);
+        QCOMPARE(messages.last().kind, MessageService::Kind::Error);
+        QCOMPARE(messages.last().title, QStringLiteral("평균값설정"));
+        QVERIFY2(messages.last().text.startsWith(QStringLiteral("설정 파일을 읽을 수 없어")), qPrintable(messages.last().text));
+        QVERIFY(!avg.bStart->isEnabled());
+        QVERIFY(!avg.edtHAvg->isEnabled());
+        TfrmComSet com;
+        QCOMPARE(messages.entries.size(), 2);
+        QCOMPARE(messages.last().title, QStringLiteral("통신포트설정"));
+        QVERIFY(!com.bStart->isEnabled());
+
+        avg.bStartClick(); // as if the button were still offered
+        QCOMPARE(messages.entries.size(), 3);
+        QVERIFY2(messages.last().text.startsWith(QStringLiteral("설정 파일에 저장하지 못했습니다.")), qPrintable(messages.last().text));
+        QVERIFY(QFileInfo(config()).isDir());
     }
 
     void typedIncrementsInGeneralNotation()

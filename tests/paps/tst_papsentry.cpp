@@ -206,6 +206,46 @@ private slots:
                  1);
     }
 
+    // The same with the mouse on "일괄저장", which takes the focus from the date box: a refused date
+    // stores nothing (not under the date shown either) and is told; a date builds the grid that is stored.
+    void typedMeasureDateThenSaveByMouse_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QDate>("expected"); // invalid: refused
+        QTest::newRow("a date") << "2025.03.15" << QDate(2025, 3, 15);
+        QTest::newRow("no such day") << "2025-02-31" << QDate();
+        QTest::newRow("half typed") << "2025-02" << QDate();
+    }
+    void typedMeasureDateThenSaveByMouse()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QDate, expected);
+        fx->member("a01", QStringLiteral("김가온"), QStringLiteral("Class 1"));
+        fx->member("a02", QStringLiteral("이나래"), QStringLiteral("Class 1"));
+        fx->record("a01", QDate(2026, 12, 5));
+        TfmGrowthPAPS s;
+        showScreen(s);
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        QCOMPARE(s.MeasureDate(), QDate(2026, 12, 5));
+        s.edtMeasureDate->setFocus();
+        typeDate(s.edtMeasureDate, keys, false);
+        QTest::mouseClick(s.dxButton5, Qt::LeftButton);
+        QTest::qWait(20);
+        if (!expected.isValid()) {
+            QCOMPARE(messages->entries.size(), 1);
+            QCOMPARE(messages->last().kind, MessageService::Kind::Warning);
+            QVERIFY2(messages->last().text.contains(keys), qPrintable(messages->last().text));
+            QCOMPARE(s.MeasureDate(), QDate(2026, 12, 5));
+            QCOMPARE(fx->count("select count(*) from DatebodyList"), 1);
+            QCOMPARE(QApplication::focusWidget(), s.edtMeasureDate);
+            return;
+        }
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from DatebodyList where setdate = '%1'")
+                               .arg(expected.toString(Qt::ISODate))),
+                 2);
+        QCOMPARE(fx->count("select count(*) from DatebodyList"), 3);
+    }
+
     // No measurement at all: today's date, and the grid is built for it.
     void emptyDatesListShowsToday()
     {

@@ -165,6 +165,42 @@ private slots:
         QCOMPARE(fx->count("select count(*) from bodymsghis"), 0);
     }
 
+    // The fitness screen's templates follow the same rules as the growth screen's: a template whose text
+    // cannot be read (the table held elsewhere, DbTimeout lowered) is said and leaves nothing to change;
+    // one changed elsewhere after it was read gets nothing written.
+    void templateReadFailsOrChangedElsewhere()
+    {
+        auto fx = gym();
+        fx->con().execute("insert into bodymsg (subject, comment) values ('유연성', '스트레칭을 해 주세요.')");
+        DM->ZCon.setReadWriteTimeout(1);
+        DM->ZCon.connect();
+        auto s = screen();
+        PapsGuidance &g = *s->pnlGuidance;
+        QCOMPARE(g.GridMsg->rowCount(), 1);
+        auto holder = TestDb::connect(fx->env->gym().name());
+        holder->execute("lock tables bodymsg write");
+        g.GridMsg->setCurrentCell(0, 1);
+        g.GridMsgClick();
+        holder->execute("unlock tables");
+        QCOMPARE(messages->entries.size(), 1);
+        QVERIFY2(messages->last().text.contains(QStringLiteral("중단")), qPrintable(messages->last().text));
+        QVERIFY(g.Memo->toPlainText().isEmpty());
+        g.BitBtn2->click();
+        QCOMPARE(messages->last().text, QStringLiteral("수정할 안내문을 목록에서 고르십시오."));
+        QCOMPARE(fx->count("select count(*) from bodymsg where comment = '스트레칭을 해 주세요.'"), 1);
+
+        messages->clear();
+        g.GridMsgClick();
+        QCOMPARE(g.Memo->toPlainText(), QStringLiteral("스트레칭을 해 주세요."));
+        holder->execute("update bodymsg set comment = '줄넘기'");
+        g.Memo->setPlainText(QStringLiteral("매일 스트레칭"));
+        g.BitBtn2->click();
+        QCOMPARE(messages->entries.size(), 1);
+        QVERIFY2(messages->last().text.startsWith(QStringLiteral("다른 곳에서 이 안내문이 바뀌어")), qPrintable(messages->last().text));
+        QCOMPARE(fx->count("select count(*) from bodymsg where comment = '줄넘기'"), 1);
+        QCOMPARE(g.Memo->toPlainText(), QStringLiteral("매일 스트레칭"));
+    }
+
     // Templates: add (a duplicate subject refused), pick, change, delete.
     void templates()
     {

@@ -234,6 +234,23 @@ private slots:
         QCOMPARE(stored("b_bodyItem_field").first(), "1|" + name + "2");
     }
 
+    // A name fills its varchar(50) column: 50 Hangul syllables in our euckr schema, where a syllable is one
+    // character; typing past that is not taken and the notice says the column's limit.
+    void nameFillsItsColumn()
+    {
+        Tfrmb_bodyitem_field e;
+        QVERIFY(showActive(e));
+        e.btnInsertClick();
+        const QString full(50, QChar(0xD0DC));
+        QVERIFY(typeInto(e.cxGrid1DBTableView1, 0, e.columnOf("field"), full + QStringLiteral("탁")));
+        QVERIFY(!messages->entries.isEmpty());
+        QVERIFY2(messages->last().text.startsWith(QStringLiteral("항목명: 50자까지")), qPrintable(messages->last().text));
+        messages->clear();
+        e.btnSaveClick();
+        QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+        QCOMPARE(stored("b_bodyItem_field"), QStringList({"1|" + full}));
+    }
+
     // A name the code page cannot hold is refused before anything is written; the row stays appended.
     void unrepresentableNameIsRefused()
     {

@@ -240,6 +240,54 @@ private slots:
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
     }
+
+    // A date typed and the print button clicked with the mouse: the sheets carry the date typed, or a
+    // refused text prints nothing (not the old date either) and is told.
+    void typedDateThenPrintByMouse_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("printed"); // empty: refused, nothing printed
+        QTest::newRow("a date") << "2026.12.26" << "2026-12-26";
+        QTest::newRow("no such day") << "2026-12-32" << "";
+        QTest::newRow("half typed") << "2026-12" << "";
+    }
+    void typedDateThenPrintByMouse()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, printed);
+        member(gym(), "kim", QStringLiteral("김민준"));
+        items(gym(), {QStringLiteral("품새")});
+        TfmScorebook dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        dlg.deTestDate->setDate(QDate(2026, 12, 19));
+        TfmMemberList *list = dlg.MemberList();
+        list->SearchMembers();
+        list->GridListMarkerClick(list->rowOfUid("kim"));
+        dlg.deTestDate->setFocus();
+        typeDate(dlg.deTestDate, keys, false);
+        QString found;
+        ModalWatch preview([&](QWidget *w) {
+            auto *p = qobject_cast<ReportPreview *>(w);
+            QVERIFY(p);
+            for (const char *d : {"2026-12-19", "2026-12-26"})
+                if (p->find(QLatin1String(d)))
+                    found = QLatin1String(d);
+        });
+        QTest::mouseClick(dlg.bStart, Qt::LeftButton);
+        QTest::qWait(20);
+        if (printed.isEmpty()) {
+            QCOMPARE(preview.count(), 0);
+            QCOMPARE(messages->entries.size(), 1);
+            QCOMPARE(messages->last().kind, MessageService::Kind::Warning);
+            QVERIFY2(messages->last().text.contains(keys), qPrintable(messages->last().text));
+            QCOMPARE(list->FTestDate.date(), QDate(2026, 12, 19));
+            return;
+        }
+        QCOMPARE(preview.count(), 1);
+        QCOMPARE(found, printed);
+        QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->last().text));
+    }
 };
 
 ZARQ2_UI_TEST_MAIN(TestScorebook)

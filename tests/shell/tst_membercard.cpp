@@ -4,6 +4,8 @@
 #include "tdm.h"
 #include "testdb.h"
 #include "tfmmemberinfo.h"
+#include "tfmmemberlist.h"
+#include "zapplication.h"
 #include "uitestmain.h"
 #include <QClipboard>
 #include <QComboBox>
@@ -262,6 +264,37 @@ private slots:
         QVERIFY(card.isVisible());
     }
 
+    // A member that cannot be read (another session holds the table, DbTimeout lowered) opens no card
+    // that a save could write back over it: the list says the read failed ("중단") and shows none.
+    void memberThatCannotBeReadOpensNoCard()
+    {
+        exec(kKim);
+        DM->ZCon.setReadWriteTimeout(1);
+        DM->ZCon.connect();
+        RecordingMessageService rec;
+        TfmMemberList list;
+        list.SearchMembers();
+        QCOMPARE(list.uidAt(0), QStringLiteral("kim01"));
+        auto holder = TestDb::connect(env->gym().name());
+        holder->execute("lock tables members write");
+        QTimer guard; // should a card open after all, close it rather than hang
+        connect(&guard, &QTimer::timeout, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        guard.start(200);
+        bool shown = false;
+        QTimer::singleShot(0, [&] { shown = QApplication::activeModalWidget() != nullptr; });
+        guarded([&] { list.GridListDblClick(0); });
+        holder->execute("unlock tables");
+        QVERIFY(!shown);
+        QVERIFY(!list.findChild<TfmMemberInfo *>());
+        QCOMPARE(rec.entries.size(), 1);
+        QCOMPARE(rec.last().kind, Kind::Error);
+        QVERIFY2(rec.last().text.contains(QStringLiteral("중단")), qPrintable(rec.last().text));
+        QCOMPARE(rows("select talent from members").value(0, 0).toString(), QStringLiteral("앞차기"));
+    }
+
     // Whatever a row holds, a save of one changed field writes that field alone: every other column
     // keeps its stored bytes, nulls included.
     void untouchedColumnsKeepTheirBytes_data()
@@ -352,7 +385,7 @@ private slots:
         card.activateWindow();
         card.edtName->setFocus();
         card.edtName->setText(QStringLiteral("김민준"));
-        QGuiApplication::clipboard()->setText(QString(20, QChar(0xAC00)));
+        QGuiApplication::clipboard()->setText(QString(30, QChar(0xAC00))); // 33 characters, the column holds 30
         card.edtName->paste();
         MessageService::setInstance(nullptr);
         QTRY_VERIFY(QToolTip::isVisible());

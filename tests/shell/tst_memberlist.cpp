@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include "dateinput.h"
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -354,6 +355,99 @@ private slots:
         QVERIFY2(rec.entries.isEmpty(), qPrintable(rec.last().text));
         QCOMPARE(r.rowCount(), 1);
         QCOMPARE(r.value(0, column).toLongLong(), stored.toLongLong());
+    }
+
+    // The same on a shown card whose save button is clicked with the mouse, taking the focus from the date
+    // box: a refused date saves nothing, new or edit, is told, and the card keeps what was typed; a date
+    // is the date stored.
+    void cardDatesByMouse_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored"); // invalid: refused, nothing written
+        const QVariant noon2015 = QDateTime(QDate(2015, 3, 9), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+        for (int mode : {0, 1}) {
+            const QByteArray m = mode ? "edit, " : "new, ";
+            QTest::newRow(m + "birth date, no such day") << mode << "deBirthDay" << "2015-02-30" << "uyear" << QVariant();
+            QTest::newRow(m + "entry date, month 13") << mode << "deRegdate" << "2026-13-02" << "regdate" << QVariant();
+            QTest::newRow(m + "issue date, half typed") << mode << "deDDate" << "2026-03" << "ddate" << QVariant();
+            QTest::newRow(m + "birth date") << mode << "deBirthDay" << "2015.03.09" << "uyear" << QVariant(2015);
+            QTest::newRow(m + "entry date") << mode << "deRegdate" << "20150309" << "regdate" << noon2015;
+        }
+    }
+    void cardDatesByMouse()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        if (mode == 1)
+            exec("insert into members (uid, uname, uyear, umonth, uday, regdate, ddate, ppasswd) "
+                 "values ('typed01', '한글날', 2001, '01', '01', 0, 0, 'pass')");
+        const QVariant before = mode == 1 ? rows("select " + column + " from members").value(0, 0) : QVariant();
+        RecordingMessageService rec;
+        TfmMemberInfo card;
+        card.SetCardMode(mode);
+        if (mode == 1) {
+            card.LoadMemberCard("typed01");
+        } else {
+            card.edtuID->setText("typed01");
+            card.edtName->setText(QStringLiteral("한글날"));
+            card.edtPasswd->setText("pass");
+            card.edtPasswd1->setText("pass");
+        }
+        card.show();
+        QVERIFY(QTest::qWaitForWindowActive(&card));
+        auto *date = card.findChild<DateInput *>(box);
+        QVERIFY(date);
+        date->setFocus();
+        typeDate(date, keys, false);
+        QTest::mouseClick(card.btnSave, Qt::LeftButton);
+        QTest::qWait(20); // a refusal waiting for the focus change has had its turn
+        const DataSet r = rows("select " + column + " from members where uid='typed01'");
+        if (!stored.isValid()) {
+            QCOMPARE(rec.entries.size(), 1);
+            QCOMPARE(rec.last().kind, MessageService::Kind::Warning);
+            QVERIFY2(rec.last().text.contains(keys), qPrintable(rec.last().text));
+            QCOMPARE(r.rowCount(), mode);
+            if (mode == 1)
+                QCOMPARE(r.value(0, 0), before);
+            QVERIFY(card.isVisible());
+            QCOMPARE(card.edtName->text(), QStringLiteral("한글날")); // not cleared over the refusal
+            QCOMPARE(QApplication::focusWidget(), date);
+            if (!qEnvironmentVariableIsEmpty("ZARQ2_GRAB_DIR"))
+                card.grab().save(QDir(qEnvironmentVariable("ZARQ2_GRAB_DIR")).filePath(QStringLiteral("card-refused-%1-%2.png").arg(mode).arg(box)));
+            return;
+        }
+        QVERIFY2(rec.entries.isEmpty(), qPrintable(rec.last().text));
+        QCOMPARE(r.rowCount(), 1);
+        QCOMPARE(r.value(0, 0).toLongLong(), stored.toLongLong());
+    }
+
+    // Tab into the birth date selects its year; a whole date typed over it with Enter is the date stored.
+    void birthDateTypedOverTheYear()
+    {
+        RecordingMessageService rec;
+        TfmMemberInfo card;
+        card.edtuID->setText("typed01");
+        card.edtPasswd->setText("pass");
+        card.edtPasswd1->setText("pass");
+        card.show();
+        QVERIFY(QTest::qWaitForWindowActive(&card));
+        card.edtName->setFocus();
+        QTest::keyClick(card.edtName, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), card.deBirthDay);
+        QTest::keyClicks(card.deBirthDay, "20150309");
+        QTest::keyClick(card.deBirthDay, Qt::Key_Return);
+        QCOMPARE(card.deBirthDay->date(), QDate(2015, 3, 9));
+        QCOMPARE(QApplication::focusWidget(), card.cmbHour);
+        QTest::mouseClick(card.btnSave, Qt::LeftButton);
+        QVERIFY2(rec.entries.isEmpty(), qPrintable(rec.last().text));
+        const DataSet r = rows("select uyear, umonth, uday from members where uid='typed01'");
+        QCOMPARE(r.row(0), QVector<QVariant>({2015, "03", "09"}));
     }
 
     void newCardWritesEveryColumn()

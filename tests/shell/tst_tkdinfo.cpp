@@ -5,6 +5,7 @@
 #include "tfmmain.h"
 #include "tfmtkdinfo.h"
 #include "uitestmain.h"
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +35,18 @@ class TestTkdInfo : public QObject
     QVariant stored(const QString &column)
     {
         return DM->OpenQuery(QStringLiteral("select `%1` from b_tkdinfo where uid = '1'").arg(column)).value(0, 0);
+    }
+
+    // The menu command "도장정보"; should a dialog open where none may, it is closed rather than hang.
+    void menuCommand()
+    {
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        guard.start(200);
+        main->N40Click();
     }
 
 private slots:
@@ -108,14 +121,7 @@ private slots:
     {
         env->gym().exec("delete from b_tkdinfo");
         RecordingMessageService rec;
-        // Should a dialog open after all, close it rather than hang.
-        QTimer guard;
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (QWidget *w = QApplication::activeModalWidget())
-                w->close();
-        });
-        guard.start(200);
-        main->N40Click();
+        menuCommand();
         QCOMPARE(rec.entries.size(), 1);
         QCOMPARE(rec.last().kind, MessageService::Kind::Error);
         QCOMPARE(rec.last().text, QStringLiteral("도장정보가 등록되어 있지 않습니다."));
@@ -170,25 +176,119 @@ private slots:
         QCOMPARE(main->FGymName, text);
     }
 
-    void savingWithoutChangesWritesEveryColumnBack()
+    // Only what was changed here is written: a save without changes sends nothing, and what someone else
+    // stored meanwhile stays.
+    void savingWithoutChangesWritesNothing()
     {
         TfmTKDinfo dlg(main.get());
         dlg.LoadGymInfo("1");
-        QMap<QString, QString> before;
-        for (const QString &c : columns)
-            before[c] = stored(c).toString();
-        // Someone else changes every column after loading; the editor's values win.
         QStringList sets;
         for (const QString &c : columns)
             sets << QStringLiteral("`%1` = 'x'").arg(c);
         env->gym().exec("update b_tkdinfo set " + sets.join(", ") + " where uid = '1'");
         RecordingMessageService rec;
-        dlg.btnSaveClick();
+        QTest::mouseClick(dlg.btnSave, Qt::LeftButton);
+        QCOMPARE(rec.entries.size(), 1);
+        QCOMPARE(rec.last().text, QStringLiteral("바뀐 내용이 없어 저장하지 않았습니다."));
         for (const QString &c : columns)
-            QCOMPARE(stored(c).toString(), before[c]);
-        QCOMPARE(stored("uid").toString(), QString("1"));
+            QCOMPARE(stored(c).toString(), QStringLiteral("x"));
+        QCOMPARE(main->FGymName, QStringLiteral("로그인 도장"));
     }
 
+    // A window that loaded the row before another program changed or deleted it writes nothing, says so
+    // in Korean and reads the row again, keeping the edits changed here; the next save writes only those.
+    // The name is never reported as saved when no row took it.
+    void staleWindow_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<bool>("reloaded"); // the window can save again, with the other program's values shown
+        QTest::newRow("another column changed") << "update b_tkdinfo set tel = '02-999-9999'"
+                                                << QStringLiteral("다른 곳에서 도장정보가 바뀌어") << true;
+        QTest::newRow("the same column changed") << "update b_tkdinfo set name = '남의 이름'"
+                                                 << QStringLiteral("다른 곳에서 도장정보가 바뀌어") << true;
+        QTest::newRow("letter case only") << "update b_tkdinfo set ename = 'jarmit tkd'"
+                                          << QStringLiteral("다른 곳에서 도장정보가 바뀌어") << true;
+        QTest::newRow("row deleted") << "delete from b_tkdinfo" << QStringLiteral("도장정보가 삭제되어 수정하지 못했습니다.")
+                                     << false;
+    }
+    void staleWindow()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, told);
+        QFETCH(bool, reloaded);
+        TfmTKDinfo dlg(main.get());
+        dlg.LoadGymInfo("1");
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        dlg.edtName->setText(QStringLiteral("바뀐 이름"));
+        dlg.edtFax->setText(QStringLiteral("02-111-1111"));
+        auto other = TestDb::connect(env->gym().name());
+        auto wholeRow = [] {
+            const DataSet r = DM->OpenQuery("select concat_ws('|', name, ename, tel, Fax) from b_tkdinfo");
+            return r.isEmpty() ? QString() : r.value(0, 0).toString();
+        };
+        const QString before = wholeRow();
+        other->execute(meanwhile);
+        const QString meanwhileRow = wholeRow();
+        RecordingMessageService rec;
+        QTest::mouseClick(dlg.btnSave, Qt::LeftButton);
+        QCOMPARE(rec.entries.size(), 1);
+        QVERIFY2(rec.last().text.startsWith(told), qPrintable(rec.last().text));
+        QVERIFY(rec.last().kind != MessageService::Kind::Information);
+        QCOMPARE(wholeRow(), meanwhileRow);
+        QCOMPARE(main->FGymName, QStringLiteral("로그인 도장"));
+        QVERIFY(meanwhileRow != before);
+        QCOMPARE(dlg.btnSave->isEnabled(), reloaded);
+        QCOMPARE(dlg.edtName->text(), QStringLiteral("바뀐 이름")); // typed here, kept
+        if (!reloaded) {
+            QVERIFY(dlg.edtName->isReadOnly());
+            return;
+        }
+        QCOMPARE(dlg.edtTel->text(), stored("tel").toString()); // untouched here: what is stored now
+        QCOMPARE(dlg.edtEname->text(), stored("ename").toString());
+        rec.clear();
+        QTest::mouseClick(dlg.btnSave, Qt::LeftButton);
+        QCOMPARE(rec.last().text, QStringLiteral("수정되었습니다."));
+        QCOMPARE(stored("name").toString(), QStringLiteral("바뀐 이름"));
+        QCOMPARE(stored("Fax").toString(), QStringLiteral("02-111-1111"));
+        QCOMPARE(stored("tel").toString(), meanwhile.contains("tel") ? QStringLiteral("02-999-9999") : QStringLiteral("02-123-4567"));
+        QCOMPARE(stored("ename").toString(), meanwhile.contains("ename") ? QStringLiteral("jarmit tkd") : QStringLiteral("JARMIT TKD"));
+        QCOMPARE(main->FGymName, QStringLiteral("바뀐 이름"));
+    }
+
+    // A row that cannot be read (another session holds the table) opens no window that could save over it:
+    // the failure is said ("중단"), and nothing is written.
+    void aReadThatFailsOpensNothing()
+    {
+        // The program's DbTimeout lowered; it holds from the connection on.
+        DM->ZCon.setReadWriteTimeout(1);
+        DM->ZCon.connect();
+        auto holder = TestDb::connect(env->gym().name());
+        holder->execute("lock tables b_tkdinfo write");
+        RecordingMessageService rec;
+        menuCommand();
+        holder->execute("unlock tables");
+        QCOMPARE(rec.entries.size(), 1);
+        QCOMPARE(rec.last().kind, MessageService::Kind::Error);
+        QVERIFY2(rec.last().text.contains(QStringLiteral("중단")), qPrintable(rec.last().text));
+        QVERIFY(!fmTKDinfo);
+
+        // A read that fails again after a conflict leaves the window unable to save.
+        TfmTKDinfo dlg(main.get());
+        dlg.LoadGymInfo("1");
+        dlg.edtName->setText(QStringLiteral("바뀐 이름"));
+        holder->execute("update b_tkdinfo set tel = '02-999-9999'");
+        holder->execute("lock tables b_tkdinfo write");
+        rec.clear();
+        dlg.btnSaveClick();
+        holder->execute("unlock tables");
+        QVERIFY(!dlg.btnSave->isEnabled());
+        QVERIFY(dlg.edtName->isReadOnly());
+        QCOMPARE(stored("name").toString(), QStringLiteral("자르밋 태권도"));
+    }
+
+    // An edit emptied here stores an empty text, never NULL; a NULL left alone stays NULL.
     void anEmptyEditStoresAnEmptyText()
     {
         env->gym().exec("update b_tkdinfo set Fax = null where uid = '1'");
@@ -198,7 +298,7 @@ private slots:
         RecordingMessageService rec;
         dlg.btnSaveClick();
         const DataSet ds = DM->OpenQuery("select tel is null, tel = '', Fax is null, Fax = '' from b_tkdinfo where uid = '1'");
-        QCOMPARE(ds.row(0), QVector<QVariant>({0, 1, 0, 1}));
+        QCOMPARE(ds.row(0), QVector<QVariant>({0, 1, 1, QVariant()}));
     }
 
     void savingRefreshesNameAndBrandButNotTheWebAddress()
@@ -248,24 +348,42 @@ private slots:
         QCOMPARE(main->FGymName, QStringLiteral("로그인 도장"));
     }
 
-    // A text longer than its column, counted in bytes (a syllable is 2), is refused before sending with
-    // the field and the limit named, in either sql_mode; one that just fits is stored whole.
+    // A text longer than its column is refused before sending with the field and the real limit named, in
+    // either sql_mode; one that just fits is stored whole. varchar(50) holds 50 characters in our euckr
+    // schema (a Hangul syllable is one) and 50 bytes in a latin1 database of an earlier installation.
     void aTextLongerThanItsColumnIsRefused_data()
     {
+        QTest::addColumn<QString>("charset");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("fits");
+        QTest::addColumn<QString>("refusal"); // empty: it fits
+        const QString hangul50(50, QChar(0xD0DC)), hangul25(25, QChar(0xD0DC));
         for (const char *mode : {"STRICT_TRANS_TABLES", ""}) {
             const QByteArray m = *mode ? "strict" : "not strict";
-            QTest::newRow(m + ", 50 bytes") << mode << QString(25, QChar(0xD0DC)) << true;
-            QTest::newRow(m + ", 51 bytes") << mode << (QString(25, QChar(0xD0DC)) + "a") << false;
+            QTest::newRow(m + ", euckr, 30 syllables") << "euckr" << mode << QString(30, QChar(0xD0DC)) << QString();
+            QTest::newRow(m + ", euckr, 50 syllables") << "euckr" << mode << hangul50 << QString();
+            QTest::newRow(m + ", euckr, 51 characters")
+                << "euckr" << mode << (hangul50 + "a") << QStringLiteral("도장명은(는) 최대 50자까지");
+            QTest::newRow(m + ", latin1, 50 bytes") << "latin1" << mode << hangul25 << QString();
+            QTest::newRow(m + ", latin1, 51 bytes")
+                << "latin1" << mode << (hangul25 + "a") << QStringLiteral("도장명은(는) 최대 50바이트까지");
         }
     }
     void aTextLongerThanItsColumnIsRefused()
     {
+        QFETCH(QString, charset);
         QFETCH(QString, mode);
         QFETCH(QString, text);
-        QFETCH(bool, fits);
+        QFETCH(QString, refusal);
+        if (charset != "euckr") {
+            // A database of an earlier installation: the connection speaks its character set.
+            env->gym().exec("delete from b_tkdinfo");
+            env->gym().exec("alter database " + env->gym().name() + " character set " + charset);
+            env->gym().exec("alter table b_tkdinfo convert to character set " + charset);
+            DM->ZCon.connect();
+            QCOMPARE(DM->ZCon.characterSet(), charset);
+            DM->ZCon.execute("insert into b_tkdinfo (uid, name) values ('1', '자르밋 태권도')");
+        }
         DM->ZCon.execute(QStringLiteral("set session sql_mode = '%1'").arg(mode));
         TfmTKDinfo dlg(main.get());
         dlg.LoadGymInfo("1");
@@ -273,13 +391,43 @@ private slots:
         RecordingMessageService rec;
         dlg.btnSaveClick();
         QCOMPARE(rec.entries.size(), 1);
-        if (fits) {
+        if (refusal.isEmpty()) {
+            QCOMPARE(rec.last().text, QStringLiteral("수정되었습니다."));
             QCOMPARE(stored("name").toString(), text);
             return;
         }
         QCOMPARE(rec.last().kind, MessageService::Kind::Error);
-        QVERIFY2(rec.last().text.contains(QStringLiteral("도장명은(는) 최대 50바이트")), qPrintable(rec.last().text));
+        QVERIFY2(rec.last().text.contains(refusal), qPrintable(rec.last().text));
         QCOMPARE(stored("name").toString(), QStringLiteral("자르밋 태권도"));
+    }
+
+    // Typing stops where the column is full, and the notice states the column's real limit.
+    void typingStopsAtTheColumnsLimit_data()
+    {
+        QTest::addColumn<QString>("charset");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("euckr") << "euckr" << 50 << QStringLiteral("도장명: 50자까지 입력할 수 있어");
+        QTest::newRow("latin1") << "latin1" << 25 << QStringLiteral("도장명: 50바이트(한글 25자)까지 입력할 수 있어");
+    }
+    void typingStopsAtTheColumnsLimit()
+    {
+        QFETCH(QString, charset);
+        QFETCH(int, kept);
+        QFETCH(QString, notice);
+        env->gym().exec("update b_tkdinfo set name = 'x'");
+        env->gym().exec("alter table b_tkdinfo modify name varchar(50) character set " + charset);
+        TfmTKDinfo dlg(main.get());
+        dlg.LoadGymInfo("1");
+        dlg.edtName->clear();
+        RecordingMessageService rec;
+        for (int i = 0; i < 51; ++i) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0xD0DC)));
+            QApplication::sendEvent(dlg.edtName, &key);
+        }
+        QCOMPARE(dlg.edtName->text(), QString(kept, QChar(0xD0DC)));
+        QVERIFY(!rec.entries.isEmpty());
+        QVERIFY2(rec.last().text.startsWith(notice), qPrintable(rec.last().text));
     }
 
     // An update whose answer does not come in time may have been made: the box says so (never "중단"),

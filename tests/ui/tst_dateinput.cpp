@@ -1,7 +1,11 @@
 #include "dateinput.h"
 #include "messageservice.h"
+#include "boxmessageservice.h"
+#include <QMessageBox>
+#include <QTimer>
 #include "typedate.h"
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -162,6 +166,126 @@ private slots:
         QCOMPARE(box->text(), DateInput::format(shown));
         QTRY_COMPARE(messages.entries.size(), expected.isValid() ? 0 : 1);
         QCOMPARE(box->hasFocus(), byTab && !expected.isValid());
+    }
+
+    // A save button clicked with the mouse takes the focus from the box before its handler asks the box:
+    // a refused text is refused there (told once), never handed over as the old date; a date is taken.
+    void clickOnASaveButton_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QDate>("saved"); // invalid: refused, nothing saved
+        QTest::newRow("no such day") << "2025-02-31" << QDate();
+        QTest::newRow("half typed") << "2025-3" << QDate();
+        QTest::newRow("a date") << "2025.03.15" << QDate(2025, 3, 15);
+        QTest::newRow("digits") << "20240229" << QDate(2024, 2, 29);
+    }
+    void clickOnASaveButton()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QDate, saved);
+        RecordingMessageService messages;
+        QWidget window;
+        auto *box = new DateInput(&window);
+        auto *save = new QPushButton(QStringLiteral("저장"), &window);
+        save->move(0, 40);
+        QList<QDate> stored;
+        connect(save, &QPushButton::clicked, &window, [&] {
+            if (box->commit())
+                stored << box->date();
+        });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setDate(QDate(2026, 12, 5));
+        box->setFocus();
+        typeDate(box, keys, false);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), save);
+        if (saved.isValid()) {
+            QCOMPARE(stored, QList<QDate>{saved});
+            QVERIFY(messages.entries.isEmpty());
+            return;
+        }
+        QVERIFY(stored.isEmpty());
+        QCOMPARE(messages.entries.size(), 1);
+        QCOMPARE(messages.last().kind, MessageService::Kind::Warning);
+        QVERIFY2(messages.last().text.contains(keys), qPrintable(messages.last().text));
+        QCOMPARE(box->date(), QDate(2026, 12, 5));
+        // Told once: the refusal waiting for the focus change is the one the save told.
+        QTest::qWait(20);
+        QCOMPARE(messages.entries.size(), 1);
+        // Once told, the box stands for its date again.
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(stored, QList<QDate>{QDate(2026, 12, 5)});
+    }
+
+    // A slow click: the refusal's box comes up while the button is still held down. The button loses the
+    // press, and nothing is saved under the old date when the button is let go.
+    void slowClickOnASaveButton()
+    {
+        BoxMessageService boxes;
+        MessageService::setInstance(&boxes);
+        QWidget window;
+        auto *box = new DateInput(&window);
+        auto *save = new QPushButton(QStringLiteral("저장"), &window);
+        save->move(0, 40);
+        QList<QDate> stored;
+        connect(save, &QPushButton::clicked, &window, [&] {
+            if (box->commit())
+                stored << box->date();
+        });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setDate(QDate(2026, 12, 5));
+        box->setFocus();
+        typeDate(box, QStringLiteral("2025-02-31"), false);
+        QStringList shown;
+        QTimer reader; // reads the box the user sees and closes it
+        connect(&reader, &QTimer::timeout, [&] {
+            if (auto *b = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                shown << b->text();
+                b->close();
+            }
+        });
+        reader.start(10);
+        QTest::mousePress(save, Qt::LeftButton);
+        QTRY_COMPARE(shown.size(), 1);
+        QTest::mouseRelease(save, Qt::LeftButton);
+        MessageService::setInstance(nullptr);
+        QVERIFY2(shown.first().contains(QStringLiteral("2025-02-31")), qPrintable(shown.first()));
+        QVERIFY(stored.isEmpty());
+        QCOMPARE(box->date(), QDate(2026, 12, 5));
+    }
+
+    // Tab into the box selects its year; what is typed over it is the date taken, or it is refused.
+    void typedOverTheSelectedYear_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QDate>("expected"); // invalid: refused
+        QTest::newRow("a whole date") << "20150309" << QDate(2015, 3, 9);
+        QTest::newRow("a whole date with dashes") << "2015-03-09" << QDate(2015, 3, 9);
+        QTest::newRow("the year") << "2015" << QDate(2015, 12, 5);
+        QTest::newRow("a whole date, no such day") << "20150231" << QDate();
+    }
+    void typedOverTheSelectedYear()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QDate, expected);
+        RecordingMessageService messages;
+        QWidget window;
+        auto *before = new QLineEdit(&window);
+        auto *box = new DateInput(&window);
+        box->move(0, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setDate(QDate(2026, 12, 5));
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(box->findChild<QLineEdit *>()->selectedText(), QStringLiteral("2026"));
+        QTest::keyClicks(box, keys);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(box->date(), expected.isValid() ? expected : QDate(2026, 12, 5));
+        QCOMPARE(messages.entries.size(), expected.isValid() ? 0 : 1);
     }
 };
 

@@ -27,7 +27,7 @@ void type(QWidget *w, const QString &text)
 
 }
 
-// Typed texts stay within their columns, counted in code-page-949 bytes.
+// Typed texts stay within their columns, counted as the columns count.
 class TestTextLimit : public QObject
 {
     Q_OBJECT
@@ -35,28 +35,35 @@ class TestTextLimit : public QObject
 private slots:
     void typing_data()
     {
-        QTest::addColumn<int>("bytes");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("characters"); // else bytes
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("ascii over") << 10 << "Class 12345678" << "Class 1234";
-        QTest::newRow("hangul counts two") << 10 << QStringLiteral("가나다라마바") << QStringLiteral("가나다라마");
-        QTest::newRow("mixed, odd byte left") << 5 << QStringLiteral("a가나다") << QStringLiteral("a가나");
-        QTest::newRow("fits exactly") << 4 << QStringLiteral("똠a1") << QStringLiteral("똠a1");
+        QTest::newRow("ascii over") << 10 << false << "Class 12345678" << "Class 1234";
+        QTest::newRow("hangul counts two") << 10 << false << QStringLiteral("가나다라마바") << QStringLiteral("가나다라마");
+        QTest::newRow("mixed, odd byte left") << 5 << false << QStringLiteral("a가나다") << QStringLiteral("a가나");
+        QTest::newRow("fits exactly") << 4 << false << QStringLiteral("똠a1") << QStringLiteral("똠a1");
+        QTest::newRow("characters: hangul counts one")
+            << 5 << true << QStringLiteral("가나다라마바") << QStringLiteral("가나다라마");
+        QTest::newRow("characters: mixed") << 4 << true << QStringLiteral("a똠b햏c") << QStringLiteral("a똠b햏");
+        QTest::newRow("characters: ascii") << 3 << true << "abcd" << "abc";
     }
     void typing()
     {
-        QFETCH(int, bytes);
+        QFETCH(int, size);
+        QFETCH(bool, characters);
         QFETCH(QString, typed);
         QFETCH(QString, kept);
+        const db::ColumnLimit::Limit limit{size, characters};
         RecordingMessageService rec;
         QLineEdit edit;
-        TextLimit::apply(&edit, bytes);
+        TextLimit::apply(&edit, limit);
         type(&edit, typed);
         QCOMPARE(edit.text(), kept);
 
         QComboBox combo;
         combo.setEditable(true);
-        TextLimit::apply(&combo, bytes);
+        TextLimit::apply(&combo, limit);
         type(combo.lineEdit(), typed);
         QCOMPARE(combo.currentText(), kept);
     }
@@ -159,34 +166,55 @@ private slots:
     }
 
     // On a server that cuts long texts silently the card stores exactly what it shows, and on a strict
-    // one no raw length message comes back: the boxes never hold more than the columns.
+    // one no raw length message comes back: the boxes never hold more than the columns, counted as the
+    // columns count. In our euckr schema a varchar(30) holds 30 Hangul syllables; in a latin1 database of
+    // an earlier installation, where the 949 bytes are stored as they come, 30 bytes.
     void memberCardStoresWhatItShows_data()
     {
+        QTest::addColumn<QString>("charset");
         QTest::addColumn<QString>("sqlMode");
-        QTest::newRow("lax server") << "";
-        QTest::newRow("strict server") << "STRICT_ALL_TABLES";
+        QTest::addColumn<int>("nameKept"); // syllables of 성명, varchar(30)
+        QTest::addColumn<int>("stateKept"); // "입관" pairs of 수강구분, varchar(20)
+        QTest::addColumn<QString>("notice");
+        for (const char *mode : {"", "STRICT_ALL_TABLES"}) {
+            const QByteArray m = *mode ? ", strict server" : ", lax server";
+            QTest::newRow("euckr" + m) << "euckr" << mode << 30 << 10 << QStringLiteral("성명: 30자까지");
+            QTest::newRow("latin1" + m) << "latin1" << mode << 15 << 5 << QStringLiteral("성명: 30바이트(한글 15자)까지");
+        }
     }
     void memberCardStoresWhatItShows()
     {
+        QFETCH(QString, charset);
         QFETCH(QString, sqlMode);
+        QFETCH(int, nameKept);
+        QFETCH(int, stateKept);
+        QFETCH(QString, notice);
         TestDb::Environment env;
+        if (charset != "euckr") {
+            env.gym().exec("alter database " + env.gym().name() + " character set " + charset);
+            env.gym().exec("alter table members convert to character set " + charset);
+        }
         env.connectGym();
+        QCOMPARE(DM->ZCon.characterSet(), charset);
         DM->ZCon.execute(QStringLiteral("SET SESSION sql_mode = '%1'").arg(sqlMode));
         RecordingMessageService messages;
         TfmMemberInfo card;
         card.SetCardMode(0);
         card.show();
+        const QString syllables = QStringLiteral("가나다라마바사아자차카타파하거너더러머버서어저처커터퍼허고노도");
         type(card.edtuID, QStringLiteral("len01"));
-        type(card.edtName, QStringLiteral("가나다라마바사아자차카타파하거너더")); // 17 syllables, 34 bytes
+        type(card.edtName, syllables + QStringLiteral("로")); // 32 syllables
         card.cmbGClass->setEditText(QString());
         card.cmbState->setEditText(QString());
         type(card.cmbGClass->lineEdit(), QStringLiteral("Class 1 and a long description of it"));
-        type(card.cmbState->lineEdit(), QStringLiteral("입관입관입관입관입관입관"));
+        type(card.cmbState->lineEdit(), QStringLiteral("입관").repeated(11));
         type(card.edtPasswd, QStringLiteral("1234"));
         type(card.edtPasswd1, QStringLiteral("1234"));
-        QCOMPARE(card.edtName->text(), QStringLiteral("가나다라마바사아자차카타파하거"));
+        const QString name = syllables.left(nameKept);
+        const QString state = QStringLiteral("입관").repeated(stateKept);
+        QCOMPARE(card.edtName->text(), name);
         QCOMPARE(card.cmbGClass->currentText(), QStringLiteral("Class 1 and a long description"));
-        QCOMPARE(card.cmbState->currentText(), QStringLiteral("입관입관입관입관입관"));
+        QCOMPARE(card.cmbState->currentText(), state);
         // Each box said what it did not take, by its name and limit; the save itself says nothing.
         QStringList told;
         for (const auto &e : messages.entries) {
@@ -195,16 +223,15 @@ private slots:
         }
         told.removeDuplicates();
         QCOMPARE(told, (QStringList{QStringLiteral("성명"), QStringLiteral("수강반"), QStringLiteral("수강구분")}));
-        QVERIFY(messages.entries.first().text.startsWith(QStringLiteral("성명: 30바이트(한글 15자)")));
+        QVERIFY2(messages.entries.first().text.startsWith(notice), qPrintable(messages.entries.first().text));
         messages.clear();
         card.btnSaveClick();
         QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.last().text));
-        const DataSet row = env.gym().connection().select(
-            QStringLiteral("select uname, uclass, bigo from members where uid = 'len01'"));
+        const DataSet row = DM->ZCon.select(QStringLiteral("select uname, uclass, bigo from members where uid = 'len01'"));
         QCOMPARE(row.rowCount(), 1);
-        QCOMPARE(row.value(0, 0).toString(), QStringLiteral("가나다라마바사아자차카타파하거"));
+        QCOMPARE(row.value(0, 0).toString(), name);
         QCOMPARE(row.value(0, 1).toString(), QStringLiteral("Class 1 and a long description"));
-        QCOMPARE(row.value(0, 2).toString(), QStringLiteral("입관입관입관입관입관"));
+        QCOMPARE(row.value(0, 2).toString(), state);
     }
 };
 
