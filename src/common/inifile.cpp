@@ -1,7 +1,7 @@
 #include "inifile.h"
 #include "cp949.h"
+#include "safefile.h"
 #include <QFile>
-#include <QSaveFile>
 #include <cmath>
 
 IniFile::IniFile(const QString &fileName)
@@ -27,17 +27,15 @@ IniFile::Lines IniFile::load() const
     return l;
 }
 
-bool IniFile::save(const Lines &l) const
+bool IniFile::save(const Lines &l)
 {
-    QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+    m_error.clear();
     QString text = l.lines.join(l.eol);
     if (!l.lines.isEmpty())
         text += l.eol;
+    // Text the code page cannot hold is written as UTF-8, marked as such so that it reads back as UTF-8.
     auto bytes = Cp949::tryEncode(text);
-    f.write(bytes ? *bytes : text.toUtf8());
-    return f.commit();
+    return SafeFile::write(m_fileName, bytes ? *bytes : "\xEF\xBB\xBF" + text.toUtf8(), &m_error);
 }
 
 bool IniFile::isSection(const QString &line, QString *name)

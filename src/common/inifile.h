@@ -20,7 +20,7 @@ public:
     // Text that is not a finite number (also "nan", "inf") gives the default.
     double readFloat(const QString &section, const QString &key, double def) const;
 
-    // Returns false when the file cannot be written.
+    // Returns false when the file cannot be written (error() says why); the file then stays as it was.
     bool writeString(const QString &section, const QString &key, const QString &value);
     bool writeInteger(const QString &section, const QString &key, int value);
     bool writeBool(const QString &section, const QString &key, bool value);
@@ -34,13 +34,16 @@ public:
     bool deleteKey(const QString &section, const QString &key);
     bool eraseSection(const QString &section);
 
+    // Why the last write failed, in Korean.
+    QString error() const { return m_error; }
+
 private:
     struct Lines {
         QStringList lines;
         QString eol = QStringLiteral("\n");
     };
     Lines load() const;
-    bool save(const Lines &l) const;
+    bool save(const Lines &l);
     static bool isSection(const QString &line, QString *name);
     static bool isKey(const QString &line, QString *key, QString *value);
     // Index of the section header line, or -1.
@@ -48,4 +51,5 @@ private:
     static int sectionEnd(const QStringList &lines, int header);
 
     QString m_fileName;
+    QString m_error;
 };

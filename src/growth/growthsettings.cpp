@@ -19,12 +19,15 @@ double weightStep()
     return IniFile(configFile()).readFloat(QStringLiteral("Data"), QStringLiteral("WAVG"), 0.36);
 }
 
-bool setSteps(double havg, double wavg)
+bool setSteps(double havg, double wavg, QString *error)
 {
     IniFile ini(configFile());
-    const bool a = ini.writeFloat(QStringLiteral("Data"), QStringLiteral("HAVG"), havg);
-    const bool b = ini.writeFloat(QStringLiteral("Data"), QStringLiteral("WAVG"), wavg);
-    return a && b;
+    if (ini.writeFloat(QStringLiteral("Data"), QStringLiteral("HAVG"), havg)
+        && ini.writeFloat(QStringLiteral("Data"), QStringLiteral("WAVG"), wavg))
+        return true;
+    if (error)
+        *error = ini.error();
+    return false;
 }
 
 }

@@ -11,7 +11,7 @@ QString configFile();
 double heightStep(); // Data/HAVG, cm per month, 0.5
 double weightStep(); // Data/WAVG, kg per month, 0.36
 
-// General notation, a point as separator.
-bool setSteps(double havg, double wavg);
+// General notation, a point as separator. False when the file cannot be written (error says why).
+bool setSteps(double havg, double wavg, QString *error = nullptr);
 
 }

@@ -1,6 +1,7 @@
 #include "tfrmcomset.h"
 #include "scaleport.h"
 #include "radiogroup.h"
+#include "writefailure.h"
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -50,8 +51,9 @@ void TfrmComSet::bStartClick()
 {
     // With nothing chosen there is no port to write; a 0 would name no port at all.
     const int i = rgCom->itemIndex();
-    if (i >= 0)
-        ScalePort::setPortNumber(i + 1);
+    QString error;
+    if (i >= 0 && !ScalePort::setPortNumber(i + 1, &error))
+        WriteFailure::report(error, QStringLiteral("통신포트를 저장하지 못했습니다."));
 }
 
 void TfrmComSet::bCancelClick()
