@@ -1,9 +1,9 @@
 #include "preparedreport.h"
 #include "reportwork.h"
 #include "reportxml.h"
+#include "safefile.h"
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -302,13 +302,7 @@ bool PreparedReport::save(const QString &path, QString *error) const
             *error = QStringLiteral("저장을 취소했습니다.");
         return false;
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(xml) < 0 || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("%1에 쓰지 못했습니다").arg(path);
-        return false;
-    }
-    return true;
+    return SafeFile::write(path, xml, error);
 }
 
 bool PreparedReport::load(const QString &path, QString *error)

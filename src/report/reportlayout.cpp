@@ -1,8 +1,8 @@
 #include "reportlayout.h"
 #include "reportxml.h"
+#include "safefile.h"
 #include <QFile>
 #include <QPageSize>
-#include <QSaveFile>
 
 QString ReportLoadResult::text() const
 {
@@ -92,19 +92,15 @@ QByteArray ReportLayout::toXml() const
     return ReportXml::write(*this);
 }
 
-bool ReportLayout::save(const QString &path, QString *error) const
+bool ReportLayout::save(const QString &path, QString *error, QString *reason) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("%1에 쓰지 못했습니다").arg(path);
-        return false;
-    }
-    f.write(toXml());
-    if (!f.commit()) {
-        if (error)
-            *error = QStringLiteral("%1에 쓰지 못했습니다").arg(path);
-        return false;
-    }
-    return true;
+    SafeFile f(path);
+    const QByteArray xml = toXml();
+    if (f.open() && f.write(xml) == xml.size() && f.commit())
+        return true;
+    if (error)
+        *error = f.errorText();
+    if (reason)
+        *reason = f.reason();
+    return false;
 }
