@@ -204,8 +204,10 @@ private:
 
 } // namespace
 
-QByteArray PreparedReport::toXml() const
+QByteArray PreparedReport::toXml(bool *ok) const
 {
+    if (ok)
+        *ok = true;
     PictureTable table;
     // Pages first, into their own buffer, so that the pictures they name can be written ahead of them.
     QByteArray body;
@@ -252,6 +254,8 @@ QByteArray PreparedReport::toXml() const
             if (!ReportWork::step())
                 return {};
         }
+        if (ok && w.hasError())
+            *ok = false;
     }
     QByteArray out;
     {
@@ -273,6 +277,8 @@ QByteArray PreparedReport::toXml() const
         w.writeEndElement();
     }
     w.writeCharacters("\n");
+    if (ok && w.hasError())
+        *ok = false;
     }
     out += body;
     out += "\n</preparedReport>\n";
@@ -296,10 +302,16 @@ bool PreparedReport::fromXml(const QByteArray &xml, QString *error)
 
 bool PreparedReport::save(const QString &path, QString *error) const
 {
-    const QByteArray xml = toXml();
+    bool whole = false;
+    const QByteArray xml = toXml(&whole);
     if (ReportWork::cancelled()) {
         if (error)
             *error = QStringLiteral("저장을 취소했습니다.");
+        return false;
+    }
+    if (!whole) {
+        if (error)
+            *error = SafeFile::cannotWrite(path, ReportXml::unwritableCharacters());
         return false;
     }
     return SafeFile::write(path, xml, error);

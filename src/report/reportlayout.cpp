@@ -13,7 +13,7 @@ QString ReportLoadResult::text() const
 
 QString ReportLoadResult::at(const QString &message, int line, int column)
 {
-    return QStringLiteral("%1 (%2행 %3열)").arg(message).arg(line).arg(column);
+    return QStringLiteral("%1 (%2행 %3열)").arg(message, QString::number(line), QString::number(column));
 }
 
 QSizeF ReportLayout::pageSizeMm() const
@@ -87,15 +87,23 @@ ReportLoadResult ReportLayout::fromXml(const QByteArray &xml, ReportLayout &out)
     return ReportXml::read(xml, out);
 }
 
-QByteArray ReportLayout::toXml() const
+QByteArray ReportLayout::toXml(bool *ok) const
 {
-    return ReportXml::write(*this);
+    return ReportXml::write(*this, ok);
 }
 
 bool ReportLayout::save(const QString &path, QString *error, QString *reason) const
 {
+    bool whole = false;
+    const QByteArray xml = toXml(&whole);
+    if (!whole) {
+        if (error)
+            *error = SafeFile::cannotWrite(path, ReportXml::unwritableCharacters());
+        if (reason)
+            *reason = ReportXml::unwritableCharacters();
+        return false;
+    }
     SafeFile f(path);
-    const QByteArray xml = toXml();
     if (f.open() && f.write(xml) == xml.size() && f.commit())
         return true;
     if (error)

@@ -106,6 +106,48 @@ private slots:
         QCOMPARE(head, QByteArray("GIF87a\x70\x17\x70\x17", 10)); // 6000 x 6000
     }
 
+    // A text with characters XML cannot carry: the XML writer leaves them out or stops half way, so
+    // what it wrote is not what the user has. The save says so and the old file stays.
+    void unwritableCharactersKeepOldFile_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("text");
+        for (const char *what : {"template", "prepared"}) {
+            QTest::addRow("%s, control character", what) << what << QStringLiteral("김민준\u0001");
+            QTest::addRow("%s, vertical tab", what) << what << QStringLiteral("첫 줄\u000B둘째 줄");
+            QTest::addRow("%s, noncharacter", what) << what << (QStringLiteral("a") + QChar(0xFFFE));
+            QTest::addRow("%s, half of a pair", what) << what << (QStringLiteral("😀").left(1) + "b");
+        }
+    }
+    void unwritableCharactersKeepOldFile()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(what == "template" ? "sheet.fr3" : "sheet.zpr");
+        FullDisk::put(path, "earlier");
+        QString error;
+        bool ok = true;
+        if (what == "template") {
+            ReportLayout layout = m_report.layout();
+            layout.findObject("lblStyle")->text = text;
+            QString reason;
+            ok = layout.save(path, &error, &reason);
+            QCOMPARE(reason, QStringLiteral("저장할 수 없는 문자가 있습니다."));
+        } else {
+            PreparedReport r;
+            r.pages = m_report.pages();
+            for (ReportObject &item : r.pages[1].items)
+                if (item.isText())
+                    item.text = text;
+            ok = r.save(path, &error);
+        }
+        QVERIFY(!ok);
+        QCOMPARE(error, QStringLiteral("파일 %1에 쓸 수 없습니다. 저장할 수 없는 문자가 있습니다.").arg(path));
+        QCOMPARE(FullDisk::read(path), QByteArray("earlier"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+    }
+
     // A full disk: the preview says the file could not be written and why, every file of an earlier
     // export stays byte for byte, and nothing is left beside them. With room again the same work
     // writes complete files over the old ones. Room for nothing, and for part of a file (a short write).
