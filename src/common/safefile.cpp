@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -28,10 +29,19 @@ bool isNoSpace(int code)
 
 } // namespace
 
-SafeFile::SafeFile(const QString &path)
+SafeFile::SafeFile(const QString &path, Sync sync)
     : m_path(path)
-    , m_file(path)
+    // Elsewhere only QSaveFile can sync a file: every file is written through it.
+#ifdef Q_OS_UNIX
+    , m_later(sync == Sync::Later)
+#else
+    , m_later(false)
+#endif
+    , m_save(path)
+    , m_direct(path)
+    , m_file(m_later ? static_cast<QFileDevice *>(&m_direct) : &m_save)
 {
+    Q_UNUSED(sync);
 }
 
 SafeFile::~SafeFile()
@@ -60,8 +70,8 @@ bool SafeFile::open(OpenMode mode)
     m_reason.clear();
     m_buffer.clear();
     // Unbuffered: every write reaches the file at once and says how it went.
-    if (!m_file.open(WriteOnly | Unbuffered)) {
-        fail(m_file.error());
+    if (!m_file->open(WriteOnly | Unbuffered | (m_later ? NewOnly : OpenMode()))) {
+        fail(m_file->error());
         return false;
     }
     m_buffer.reserve(BlockBytes);
@@ -75,10 +85,13 @@ void SafeFile::close()
 
 void SafeFile::discard()
 {
-    if (m_file.isOpen()) {
+    if (m_later && m_direct.isOpen()) {
+        m_direct.close();
+        m_direct.remove();
+    } else if (m_save.isOpen()) {
         // A commit after a cancel removes the new file at once and touches nothing else.
-        m_file.cancelWriting();
-        m_file.commit();
+        m_save.cancelWriting();
+        m_save.commit();
     }
     m_buffer.clear();
     if (isOpen())
@@ -103,9 +116,9 @@ bool SafeFile::send(const char *data, qint64 len)
     // A short write is retried with the rest: the retry reports the reason (a full disk) that the short
     // write itself leaves unsaid.
     while (len > 0) {
-        const qint64 n = m_file.write(data, len);
+        const qint64 n = m_file->write(data, len);
         if (n <= 0)
-            return fail(m_file.error());
+            return fail(m_file->error());
         data += n;
         len -= n;
     }
@@ -123,7 +136,7 @@ bool SafeFile::flushBuffer()
 
 qint64 SafeFile::writeData(const char *data, qint64 len)
 {
-    if (m_failed || !m_file.isOpen())
+    if (m_failed || !m_file->isOpen())
         return -1;
     if (m_buffer.size() + len < BlockBytes) {
         m_buffer.append(data, len);
@@ -134,24 +147,73 @@ qint64 SafeFile::writeData(const char *data, qint64 len)
     return len;
 }
 
-bool SafeFile::syncToDisk()
+namespace {
+
+// 0, or the errno of a sync that failed.
+int syncDescriptor(int fd)
 {
 #ifdef Q_OS_UNIX
     int r;
     do
-        r = ::fsync(m_file.handle());
+#ifdef Q_OS_LINUX
+        // The data and what finds it again (the size); QSaveFile's own sync, which follows, is the same
+        // call and finds nothing left.
+        r = ::fdatasync(fd);
+#else
+        r = ::fsync(fd);
+#endif
     while (r != 0 && errno == EINTR);
     // A file system without a sync of its own (EINVAL) has nothing more to write out.
     if (r != 0 && errno != EINVAL)
-        return fail(QFileDevice::WriteError);
+        return errno;
+#else
+    Q_UNUSED(fd);
 #endif
-    // Elsewhere QSaveFile::commit() syncs the file itself.
+    return 0;
+}
+
+} // namespace
+
+bool SafeFile::syncToDisk()
+{
+    if (m_later) {
+#ifdef Q_OS_LINUX
+        ::sync_file_range(m_direct.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+        return true;
+    }
+    // Elsewhere QSaveFile::commit() syncs the file itself, and keeps a failure to itself.
+    if (const int code = syncDescriptor(m_save.handle())) {
+        errno = code;
+        return fail(QFileDevice::WriteError);
+    }
     return true;
+}
+
+bool SafeFile::sync(const QString &path, QString *reason)
+{
+#ifdef Q_OS_UNIX
+    QFile f(path);
+    int code = 0;
+    if (!f.open(QIODevice::ReadOnly))
+        code = EIO;
+    else
+        code = syncDescriptor(f.handle());
+    if (code == 0)
+        return true;
+    if (reason)
+        *reason = isNoSpace(code) ? kNoSpace : QString();
+    return false;
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(reason);
+    return true;
+#endif
 }
 
 bool SafeFile::commit()
 {
-    if (!m_file.isOpen()) {
+    if (!m_file->isOpen()) {
         m_failed = true;
         return false;
     }
@@ -160,8 +222,16 @@ bool SafeFile::commit()
         return false;
     }
     QIODevice::close();
-    if (!m_file.commit())
-        return fail(m_file.error());
+    if (m_later) {
+        m_direct.close();
+        if (m_direct.error() == QFileDevice::NoError)
+            return true;
+        fail(m_direct.error());
+        m_direct.remove();
+        return false;
+    }
+    if (!m_save.commit())
+        return fail(m_save.error());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QFile>
 #include <QFileDevice>
 #include <QIODevice>
 #include <QSaveFile>
@@ -17,7 +18,17 @@
 class SafeFile : public QIODevice
 {
 public:
-    explicit SafeFile(const QString &path);
+    // When the file's bytes are made to last.
+    enum class Sync {
+        // commit() syncs the file and puts it in place of the target.
+        Now,
+        // For a file of a set written into a folder of their own and put in place together (replace()):
+        // path is written directly, commit() only asks the disk to start writing it, and sync() must
+        // follow before the file replaces another. The disk then writes while the next files are made,
+        // and the sync finds little left.
+        Later,
+    };
+    explicit SafeFile(const QString &path, Sync sync = Sync::Now);
     // A file not committed is thrown away.
     ~SafeFile() override;
 
@@ -41,6 +52,8 @@ public:
     // Puts a finished file in place of another in one step: the target is the old file or the new one,
     // never neither. For a set of files written first and put in place together.
     static bool replace(const QString &from, const QString &to, QString *error = nullptr);
+    // The bytes of a file committed with Sync::Later onto the disk; reason: why not, or empty.
+    static bool sync(const QString &path, QString *reason = nullptr);
     static QString cannotWrite(const QString &path, const QString &reason = {});
 
 protected:
@@ -56,7 +69,10 @@ private:
     void discard();
 
     QString m_path;
-    QSaveFile m_file;
+    bool m_later;
+    QSaveFile m_save;
+    QFile m_direct;
+    QFileDevice *m_file;
     QByteArray m_buffer;
     QString m_reason;
     bool m_failed = false;

@@ -126,10 +126,13 @@ private:
         QImage img;
         ReportGif gif;
         ReportPng png;
+        // The pages this thread wrote: the disk writes them while the next ones are drawn, and they
+        // are synced once this thread has drawn its last.
+        QList<int> written;
         for (;;) {
             const int i = m_next.fetch_add(1);
             if (i >= m_targets.size() || m_failed || ReportWork::cancelled())
-                return;
+                break;
             bool drawn = false, ok = false;
             QString reason;
             // Nothing may leave this thread: an exception here would end the program.
@@ -139,22 +142,37 @@ private:
                 ReportPage page = m_pages[i];
                 page.items.detach();
                 drawn = ReportRenderer::imageInto(page, m_dpi, img);
-                SafeFile file(m_staged[i]);
+                SafeFile file(m_staged[i], SafeFile::Sync::Later);
                 ok = drawn && file.open() && writeImage(img, &file, gif, png) && file.commit();
                 reason = file.reason();
             } catch (...) {
                 ok = false;
             }
             if (!ok) {
-                QMutexLocker lock(&m_errorLock);
-                if (m_error.isEmpty())
-                    m_error = drawn ? SafeFile::cannotWrite(m_targets[i], reason)
-                                    : QStringLiteral("%1쪽을 그릴 수 없습니다.").arg(i + 1);
-                m_failed = true;
+                failed(drawn ? SafeFile::cannotWrite(m_targets[i], reason)
+                             : QStringLiteral("%1쪽을 그릴 수 없습니다.").arg(i + 1));
                 return;
             }
+            written << i;
             ReportWork::step();
         }
+        for (const int i : written) {
+            if (m_failed || ReportWork::cancelled())
+                return;
+            QString reason;
+            if (!SafeFile::sync(m_staged[i], &reason)) {
+                failed(SafeFile::cannotWrite(m_targets[i], reason));
+                return;
+            }
+        }
+    }
+
+    void failed(const QString &error)
+    {
+        QMutexLocker lock(&m_errorLock);
+        if (m_error.isEmpty())
+            m_error = error;
+        m_failed = true;
     }
 
     bool writeImage(const QImage &img, QIODevice *out, ReportGif &gif, ReportPng &png) const

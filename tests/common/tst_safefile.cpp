@@ -173,6 +173,50 @@ private slots:
         QCOMPARE(lines, 5000);
     }
 
+    // A file of a set: written where it is named, synced later, then put in place of the target. On a
+    // full disk, or not committed, it is gone again and the target is as it was.
+    void laterFileOfASet_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("room") << "room";
+        QTest::newRow("full disk") << "full";
+        QTest::newRow("not committed") << "dropped";
+    }
+    void laterFileOfASet()
+    {
+        QFETCH(QString, how);
+        FullDisk disk;
+        REQUIRE_FULL_DISK(disk);
+        QVERIFY(QDir(disk.path()).mkdir(".stage"));
+        const QString staged = disk.filePath(".stage/1"), target = disk.filePath("a_1.png");
+        FullDisk::put(target, "earlier");
+        if (how == "full")
+            QVERIFY(disk.fill(4096));
+        const QByteArray bytes = pattern(100000);
+        {
+            SafeFile f(staged, SafeFile::Sync::Later);
+            QVERIFY(f.open());
+            f.write(bytes);
+            if (how == "room") {
+                QVERIFY2(f.commit(), qPrintable(f.errorText()));
+                QCOMPARE(FullDisk::read(staged), bytes);
+            } else if (how == "full") {
+                QVERIFY(!f.commit());
+                QCOMPARE(f.reason(), kNoSpace);
+            }
+        }
+        if (how != "room") {
+            QCOMPARE(disk.names(disk.filePath(".stage")), QStringList());
+            QCOMPARE(FullDisk::read(target), QByteArray("earlier"));
+            return;
+        }
+        QString error;
+        QVERIFY(SafeFile::sync(staged, &error));
+        QVERIFY(SafeFile::replace(staged, target, &error));
+        QCOMPARE(FullDisk::read(target), bytes);
+        QCOMPARE(disk.names(disk.filePath(".stage")), QStringList());
+    }
+
     void replacePutsFileInPlace()
     {
         QTemporaryDir dir;
