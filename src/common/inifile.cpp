@@ -1,7 +1,7 @@
 #include "inifile.h"
 #include "cp949.h"
+#include "safefile.h"
 #include <QFile>
-#include <QSaveFile>
 #include <cmath>
 
 IniFile::IniFile(const QString &fileName)
@@ -43,20 +43,25 @@ IniFile::Lines IniFile::load() const
 
 bool IniFile::save(const Lines &l)
 {
+    m_error.clear();
     QString text = l.lines.join(l.eol);
     if (!l.lines.isEmpty())
         text += l.eol;
+    // Text the code page cannot hold is written as UTF-8, marked as such so that it reads back as UTF-8.
     const auto encoded = Cp949::tryEncode(text);
-    const QByteArray bytes = encoded ? *encoded : text.toUtf8();
+    const QByteArray bytes = encoded ? *encoded : "\xEF\xBB\xBF" + text.toUtf8();
     if (m_memory) {
         m_memory = bytes;
         return true;
     }
-    QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(bytes);
-    return f.commit();
+    return SafeFile::write(m_fileName, bytes, &m_error);
+}
+
+bool IniFile::refuseUnreadable()
+{
+    // Writing would keep none of the lines that could not be read.
+    m_error = QStringLiteral("파일 %1을(를) 읽을 수 없어 바꾸지 않았습니다.").arg(m_fileName);
+    return false;
 }
 
 bool IniFile::isSection(const QString &line, QString *name)
@@ -160,7 +165,7 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
 {
     Lines l = load();
     if (!l.readable)
-        return false; // writing would keep none of the lines it could not read
+        return refuseUnreadable();
     int h = findSection(l.lines, section);
     QString entry = key + QLatin1Char('=') + value;
     if (h < 0) {
@@ -244,7 +249,7 @@ bool IniFile::deleteKey(const QString &section, const QString &key)
 {
     Lines l = load();
     if (!l.readable)
-        return false; // writing would keep none of the lines it could not read
+        return refuseUnreadable();
     int h = findSection(l.lines, section);
     if (h < 0)
         return true;
@@ -262,7 +267,7 @@ bool IniFile::eraseSection(const QString &section)
 {
     Lines l = load();
     if (!l.readable)
-        return false; // writing would keep none of the lines it could not read
+        return refuseUnreadable();
     int h = findSection(l.lines, section);
     if (h < 0)
         return true;

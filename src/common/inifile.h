@@ -26,7 +26,8 @@ public:
     // Text that is not a finite number (also "nan", "inf") gives the default.
     double readFloat(const QString &section, const QString &key, double def) const;
 
-    // Returns false when the file cannot be written, or is there but cannot be read.
+    // Returns false when the file cannot be written, or is there but cannot be read (error() says why);
+    // the file then stays as it was.
     bool writeString(const QString &section, const QString &key, const QString &value);
     bool writeInteger(const QString &section, const QString &key, int value);
     bool writeBool(const QString &section, const QString &key, bool value);
@@ -43,6 +44,9 @@ public:
     bool deleteKey(const QString &section, const QString &key);
     bool eraseSection(const QString &section);
 
+    // Why the last write failed, in Korean.
+    QString error() const { return m_error; }
+
 private:
     struct Lines {
         QStringList lines;
@@ -51,6 +55,8 @@ private:
     };
     Lines load() const;
     bool save(const Lines &l);
+    // A file that is there but could not be read is not written: false, with the reason.
+    bool refuseUnreadable();
     static bool isSection(const QString &line, QString *name);
     static bool isKey(const QString &line, QString *key, QString *value);
     // Index of the section header line, or -1.
@@ -59,4 +65,5 @@ private:
 
     QString m_fileName;
     std::optional<QByteArray> m_memory; // the text, for an IniFile that lives in memory
+    QString m_error;
 };

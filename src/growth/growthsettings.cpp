@@ -21,12 +21,15 @@ double weightStep()
     return IniFile(configFile()).readFloat(QStringLiteral("Data"), QStringLiteral("WAVG"), 0.36);
 }
 
-bool setSteps(double havg, double wavg)
+bool setSteps(double havg, double wavg, QString *error)
 {
     IniFile ini(configFile());
-    const bool a = ini.writeFloat(QStringLiteral("Data"), QStringLiteral("HAVG"), havg);
-    const bool b = ini.writeFloat(QStringLiteral("Data"), QStringLiteral("WAVG"), wavg);
-    return a && b;
+    if (ini.writeFloat(QStringLiteral("Data"), QStringLiteral("HAVG"), havg)
+        && ini.writeFloat(QStringLiteral("Data"), QStringLiteral("WAVG"), wavg))
+        return true;
+    if (error)
+        *error = ini.error();
+    return false;
 }
 
 bool readableOrSay(const QString &title)
@@ -37,12 +40,6 @@ bool readableOrSay(const QString &title)
         QStringLiteral("설정 파일을 읽을 수 없어 설정을 바꿀 수 없습니다.\n%1").arg(QDir::toNativeSeparators(configFile())),
         title);
     return false;
-}
-
-void sayNotWritten(const QString &title)
-{
-    MessageService::instance().error(
-        QStringLiteral("설정 파일에 저장하지 못했습니다.\n%1").arg(QDir::toNativeSeparators(configFile())), title);
 }
 
 }

@@ -11,13 +11,11 @@ QString configFile();
 double heightStep(); // Data/HAVG, cm per month, 0.5
 double weightStep(); // Data/WAVG, kg per month, 0.36
 
-// General notation, a point as separator.
-bool setSteps(double havg, double wavg);
+// General notation, a point as separator. False when the file cannot be written (error says why).
+bool setSteps(double havg, double wavg, QString *error = nullptr);
 
 // For the settings dialogs (title: the dialog's caption). Whether Config.ini can be read; when it is
 // there but cannot be, says so: the dialog then shows defaults it did not read and must not save them.
 bool readableOrSay(const QString &title);
-// Says that writing Config.ini failed.
-void sayNotWritten(const QString &title);
 
 }

@@ -1,5 +1,6 @@
 #include "tfrmavgset.h"
 #include "growthsettings.h"
+#include "writefailure.h"
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -82,8 +83,9 @@ void TfrmAvgSet::bStartClick()
 {
     const double h = edtHAvg->value() == m_shownH ? m_readH : edtHAvg->value();
     const double w = edtWAvg->value() == m_shownW ? m_readW : edtWAvg->value();
-    if (!GrowthSettings::setSteps(h, w))
-        GrowthSettings::sayNotWritten(windowTitle());
+    QString error;
+    if (!GrowthSettings::setSteps(h, w, &error))
+        WriteFailure::report(error, QStringLiteral("평균값을 저장하지 못했습니다."));
 }
 
 void TfrmAvgSet::bCancelClick()

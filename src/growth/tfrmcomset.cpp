@@ -2,6 +2,7 @@
 #include "growthsettings.h"
 #include "scaleport.h"
 #include "radiogroup.h"
+#include "writefailure.h"
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -55,8 +56,9 @@ void TfrmComSet::bStartClick()
 {
     // With nothing chosen there is no port to write; a 0 would name no port at all.
     const int i = rgCom->itemIndex();
-    if (i >= 0 && !ScalePort::setPortNumber(i + 1))
-        GrowthSettings::sayNotWritten(windowTitle());
+    QString error;
+    if (i >= 0 && !ScalePort::setPortNumber(i + 1, &error))
+        WriteFailure::report(error, QStringLiteral("통신포트를 저장하지 못했습니다."));
 }
 
 void TfrmComSet::bCancelClick()

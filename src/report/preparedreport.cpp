@@ -1,9 +1,9 @@
 #include "preparedreport.h"
 #include "reportwork.h"
 #include "reportxml.h"
+#include "safefile.h"
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -204,8 +204,10 @@ private:
 
 } // namespace
 
-QByteArray PreparedReport::toXml() const
+QByteArray PreparedReport::toXml(bool *ok) const
 {
+    if (ok)
+        *ok = true;
     PictureTable table;
     // Pages first, into their own buffer, so that the pictures they name can be written ahead of them.
     QByteArray body;
@@ -252,6 +254,8 @@ QByteArray PreparedReport::toXml() const
             if (!ReportWork::step())
                 return {};
         }
+        if (ok && w.hasError())
+            *ok = false;
     }
     QByteArray out;
     {
@@ -273,6 +277,8 @@ QByteArray PreparedReport::toXml() const
         w.writeEndElement();
     }
     w.writeCharacters("\n");
+    if (ok && w.hasError())
+        *ok = false;
     }
     out += body;
     out += "\n</preparedReport>\n";
@@ -296,19 +302,19 @@ bool PreparedReport::fromXml(const QByteArray &xml, QString *error)
 
 bool PreparedReport::save(const QString &path, QString *error) const
 {
-    const QByteArray xml = toXml();
+    bool whole = false;
+    const QByteArray xml = toXml(&whole);
     if (ReportWork::cancelled()) {
         if (error)
             *error = QStringLiteral("저장을 취소했습니다.");
         return false;
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(xml) < 0 || !f.commit()) {
+    if (!whole) {
         if (error)
-            *error = QStringLiteral("%1에 쓰지 못했습니다").arg(path);
+            *error = SafeFile::cannotWrite(path, ReportXml::unwritableCharacters());
         return false;
     }
-    return true;
+    return SafeFile::write(path, xml, error);
 }
 
 bool PreparedReport::load(const QString &path, QString *error)

@@ -13,7 +13,8 @@ public:
     QString title;
     QList<ReportPage> pages;
 
-    QByteArray toXml() const;
+    // ok: false when a text holds characters XML cannot carry (see ReportXml::write()).
+    QByteArray toXml(bool *ok = nullptr) const;
     // False, and nothing changed, for a file that is no prepared report or is damaged; the error
     // names the line and column.
     bool fromXml(const QByteArray &xml, QString *error = nullptr);

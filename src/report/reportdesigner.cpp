@@ -744,10 +744,12 @@ bool ReportDesigner::save(QString *error)
         return false;
     }
     const QFileInfo file(m_report->fileName());
-    QString why;
-    if (!roundedForFile(m_layout).save(file.filePath(), &why)) {
-        // Qt's reason names neither the file nor the folder: the user is told both, and which of
-        // them refused.
+    QString why, reason;
+    if (!roundedForFile(m_layout).save(file.filePath(), &why, &reason)) {
+        if (!reason.isEmpty())
+            why = reason;
+        // The user is told the file and its folder apart, and which of them refused where that is
+        // what failed.
         const QFileInfo folder(file.absolutePath());
         if (!folder.isDir())
             why = QStringLiteral("폴더가 없습니다.");

@@ -5,24 +5,20 @@
 #include "reportpdftext.h"
 #include "reportrenderer.h"
 #include "reportwork.h"
+#include "safefile.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QMutex>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 #include <atomic>
 #include <thread>
 #include <vector>
 
 namespace {
-
-QString cannotWrite(const QString &path)
-{
-    return QStringLiteral("파일 %1에 쓸 수 없습니다.").arg(QDir::toNativeSeparators(path));
-}
 
 const QString kCancelled = QStringLiteral("취소했습니다.");
 // Said in the same words as the preview, which checks before any work starts.
@@ -36,9 +32,10 @@ bool fail(QString *error, const QString &text)
 }
 
 // Pictures of pages written on every core, in any order. Each page renders as it would alone (its
-// charts come from kept ones, which draw as new ones), into a folder beside the target; only when
-// every page is there are they moved to their names, in page order. A cancelled or failed export
-// leaves the target folder as it was.
+// charts come from kept ones, which draw as new ones), into a folder beside the target, each file
+// checked and synced as it is written; only when every page (and the document that shows them) is
+// there are they put in place of the old ones, in page order. A cancelled or failed export leaves the
+// target folder as it was.
 class PageFiles
 {
 public:
@@ -50,6 +47,13 @@ public:
     {
     }
 
+    // A file that goes in place with the pages, after them (the HTML document that shows them).
+    void addDocument(const QString &target, const QByteArray &bytes)
+    {
+        m_documentTarget = target;
+        m_document = bytes;
+    }
+
     bool write(QString *error)
     {
         if (m_targets.isEmpty())
@@ -57,7 +61,7 @@ public:
         const QString folder = QFileInfo(m_targets.first()).absolutePath();
         QTemporaryDir stage(QDir(folder).filePath(QStringLiteral(".zarq2-export-XXXXXX")));
         if (!stage.isValid())
-            return fail(error, cannotWrite(m_targets.first()));
+            return fail(error, SafeFile::cannotWrite(m_targets.first()));
         for (int i = 0; i < m_targets.size(); ++i)
             m_staged << stage.filePath(QString::number(i + 1));
 
@@ -82,12 +86,18 @@ public:
             return fail(error, kCancelled);
         if (!m_error.isEmpty())
             return fail(error, m_error);
-        for (int i = 0; i < m_targets.size(); ++i) {
-            if (QFileInfo::exists(m_targets[i]))
-                QFile::remove(m_targets[i]);
-            if (!QFile::rename(m_staged[i], m_targets[i]))
-                return fail(error, cannotWrite(m_targets[i]));
+        const QString document = stage.filePath(QStringLiteral("document"));
+        if (!m_documentTarget.isEmpty()) {
+            SafeFile f(document);
+            if (!f.open() || f.write(m_document) != m_document.size() || !f.commit())
+                return fail(error, SafeFile::cannotWrite(m_documentTarget, f.reason()));
         }
+        QString why;
+        for (int i = 0; i < m_targets.size(); ++i)
+            if (!SafeFile::replace(m_staged[i], m_targets[i], &why))
+                return fail(error, why);
+        if (!m_documentTarget.isEmpty() && !SafeFile::replace(document, m_documentTarget, &why))
+            return fail(error, why);
         return true;
     }
 
@@ -116,35 +126,65 @@ private:
         QImage img;
         ReportGif gif;
         ReportPng png;
+        // The pages this thread wrote: the disk writes them while the next ones are drawn, and they
+        // are synced once this thread has drawn its last.
+        QList<int> written;
         for (;;) {
             const int i = m_next.fetch_add(1);
             if (i >= m_targets.size() || m_failed || ReportWork::cancelled())
-                return;
-            // A page of its own: pictures decode on first use into the item that holds them, and
-            // copies of a page share their items until one is written.
-            ReportPage page = m_pages[i];
-            page.items.detach();
-            QString error;
-            bool ok = ReportRenderer::imageInto(page, m_dpi, img);
-            if (ok && qstrcmp(m_format, "GIF") == 0) {
-                ok = gif.write(img, m_staged[i], &error);
-            } else if (ok && qstrcmp(m_format, "PNG") == 0) {
-                ok = png.write(img, m_staged[i], &error);
-            } else if (ok) {
-                QImageWriter w(m_staged[i], m_format);
-                if (qstrcmp(m_format, "JPEG") == 0)
-                    w.setQuality(90);
-                ok = w.write(img);
+                break;
+            bool drawn = false, ok = false;
+            QString reason;
+            // Nothing may leave this thread: an exception here would end the program.
+            try {
+                // A page of its own: pictures decode on first use into the item that holds them, and
+                // copies of a page share their items until one is written.
+                ReportPage page = m_pages[i];
+                page.items.detach();
+                drawn = ReportRenderer::imageInto(page, m_dpi, img);
+                SafeFile file(m_staged[i], SafeFile::Sync::Later);
+                ok = drawn && file.open() && writeImage(img, &file, gif, png) && file.commit();
+                reason = file.reason();
+            } catch (...) {
+                ok = false;
             }
             if (!ok) {
-                QMutexLocker lock(&m_errorLock);
-                if (m_error.isEmpty())
-                    m_error = img.isNull() ? QStringLiteral("%1쪽을 그릴 수 없습니다.").arg(i + 1) : cannotWrite(m_targets[i]);
-                m_failed = true;
+                failed(drawn ? SafeFile::cannotWrite(m_targets[i], reason)
+                             : QStringLiteral("%1쪽을 그릴 수 없습니다.").arg(i + 1));
                 return;
             }
+            written << i;
             ReportWork::step();
         }
+        for (const int i : written) {
+            if (m_failed || ReportWork::cancelled())
+                return;
+            QString reason;
+            if (!SafeFile::sync(m_staged[i], &reason)) {
+                failed(SafeFile::cannotWrite(m_targets[i], reason));
+                return;
+            }
+        }
+    }
+
+    void failed(const QString &error)
+    {
+        QMutexLocker lock(&m_errorLock);
+        if (m_error.isEmpty())
+            m_error = error;
+        m_failed = true;
+    }
+
+    bool writeImage(const QImage &img, QIODevice *out, ReportGif &gif, ReportPng &png) const
+    {
+        if (qstrcmp(m_format, "GIF") == 0)
+            return gif.write(img, out);
+        if (qstrcmp(m_format, "PNG") == 0)
+            return png.write(img, out);
+        QImageWriter w(out, m_format);
+        if (qstrcmp(m_format, "JPEG") == 0)
+            w.setQuality(90);
+        return w.write(img);
     }
 
     const QList<ReportPage> &m_pages;
@@ -152,6 +192,8 @@ private:
     const char *m_format;
     const double m_dpi;
     QStringList m_staged;
+    QString m_documentTarget;
+    QByteArray m_document;
     std::atomic<int> m_next{0};
     std::atomic<bool> m_failed{false};
     QMutex m_errorLock;
@@ -170,11 +212,8 @@ bool ReportExport::pdf(const QList<ReportPage> &pages, const QString &path, cons
     if (ReportWork::cancelled())
         return fail(error, kCancelled);
     if (data.isEmpty())
-        return fail(error, why.isEmpty() ? cannotWrite(path) : why);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        return fail(error, cannotWrite(path));
-    return true;
+        return fail(error, why.isEmpty() ? SafeFile::cannotWrite(path) : why);
+    return SafeFile::write(path, data, error);
 }
 
 QString ReportExport::pageFileName(const QString &path, int page, int pages, const QString &suffix)
@@ -204,23 +243,18 @@ bool ReportExport::html(const QList<ReportPage> &pages, const QString &path, con
     for (int i = 0; i < pages.size(); ++i) {
         files << pageFileName(path, i + 1, int(pages.size()), QStringLiteral("png"));
         const QSizeF mm = pages[i].sizeMm();
+        // The picture's name as a relative address: "%", "#", "?" and blanks in a file name are not
+        // read as parts of an address. All parts in one arg(), so that a "%1" in a name stays as it is.
+        const QString src = QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(files.last()).fileName()));
         body += QStringLiteral("<div class=\"page\"><img src=\"%1\" alt=\"%2\" style=\"width:%3mm;height:%4mm\"></div>\n")
-                    .arg(QFileInfo(files.last()).fileName().toHtmlEscaped())
-                    .arg(i + 1)
-                    .arg(mm.width())
-                    .arg(mm.height());
+                    .arg(src, QString::number(i + 1), QString::number(mm.width()), QString::number(mm.height()));
     }
-    PageFiles writer(pages, files, "PNG", dpi);
-    if (!writer.write(error))
-        return false;
     QString html = QStringLiteral("<!DOCTYPE html>\n<html lang=\"ko\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
                                   "<style>body{background:#808080;margin:0;padding:8px}"
                                   ".page{margin:8px auto;width:max-content;box-shadow:0 0 6px #333}"
                                   ".page img{display:block;background:#fff}</style>\n</head>\n<body>\n%2</body>\n</html>\n")
                        .arg(title.toHtmlEscaped(), body);
-    QSaveFile f(path);
-    const QByteArray bytes = html.toUtf8();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return fail(error, cannotWrite(path));
-    return true;
+    PageFiles writer(pages, files, "PNG", dpi);
+    writer.addDocument(path, html.toUtf8());
+    return writer.write(error);
 }

@@ -1,8 +1,8 @@
 #include "reportgif.h"
-#include <QSaveFile>
+#include "safefile.h"
 #include <algorithm>
 #include <iterator>
-
+#include <new>
 
 bool ReportGif::save(const QImage &image, const QString &path, QString *error)
 {
@@ -12,6 +12,17 @@ bool ReportGif::save(const QImage &image, const QString &path, QString *error)
 
 bool ReportGif::write(const QImage &image, const QString &path, QString *error)
 {
+    SafeFile file(path);
+    QString why;
+    if (file.open() && write(image, &file, &why) && file.commit())
+        return true;
+    if (error)
+        *error = why.isEmpty() ? file.errorText() : why;
+    return false;
+}
+
+bool ReportGif::write(const QImage &image, QIODevice *out, QString *error)
+{
     auto failed = [error](const QString &text) {
         if (error)
             *error = text;
@@ -19,35 +30,32 @@ bool ReportGif::write(const QImage &image, const QString &path, QString *error)
     };
     if (image.isNull())
         return failed(QStringLiteral("쓸 그림이 없습니다"));
-    // Read as drawn, four bytes a point (a shallow copy when it is RGB32 already).
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    if (rgb.isNull())
-        return failed(QStringLiteral("쓸 그림이 없습니다"));
-    const int w = rgb.width(), h = rgb.height();
-    // The GIF screen counts its points in 16 bits.
-    if (w > 0xFFFF || h > 0xFFFF)
-        return failed(QStringLiteral("그림이 GIF에 담기에 너무 큽니다 (%1 × %2)").arg(w).arg(h));
-    m_indices.resize(size_t(w) * size_t(h));
-    unsigned char palette[256 * 3] = {};
-    int colours = 0;
-    if (!exactColours(rgb, palette, &colours) && !reduceColours(rgb, palette, &colours))
-        return failed(QStringLiteral("그림의 색을 줄이지 못했습니다"));
-    // A colour table holds a power of two entries, at least two.
-    int tableSize = 2;
-    while (tableSize < colours)
-        tableSize *= 2;
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(QStringLiteral("%1에 쓰지 못했습니다").arg(path));
-    encode(m_indices.data(), w, h, palette, tableSize);
-    if (file.write(reinterpret_cast<const char *>(m_out.data()), qint64(m_out.size())) != qint64(m_out.size())) {
-        file.cancelWriting();
-        return failed(QStringLiteral("%1에 쓰지 못했습니다").arg(path));
+    // The working memory (a byte a point, and the file) may be more than there is: that is a file not
+    // written, never an exception on the export's threads.
+    try {
+        // Read as drawn, four bytes a point (a shallow copy when it is RGB32 already).
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+        if (rgb.isNull())
+            return failed(QStringLiteral("쓸 그림이 없습니다"));
+        const int w = rgb.width(), h = rgb.height();
+        // The GIF screen counts its points in 16 bits.
+        if (w > 0xFFFF || h > 0xFFFF)
+            return failed(QStringLiteral("그림이 GIF에 담기에 너무 큽니다 (%1 × %2)").arg(w).arg(h));
+        m_indices.resize(size_t(w) * size_t(h));
+        unsigned char palette[256 * 3] = {};
+        int colours = 0;
+        if (!exactColours(rgb, palette, &colours) && !reduceColours(rgb, palette, &colours))
+            return failed(QStringLiteral("그림의 색을 줄이지 못했습니다"));
+        // A colour table holds a power of two entries, at least two.
+        int tableSize = 2;
+        while (tableSize < colours)
+            tableSize *= 2;
+        encode(m_indices.data(), w, h, palette, tableSize);
+    } catch (const std::bad_alloc &) {
+        m_out.clear();
+        return false;
     }
-    if (!file.commit())
-        return failed(QStringLiteral("%1에 쓰지 못했습니다").arg(path));
-    return true;
+    return out->write(reinterpret_cast<const char *>(m_out.data()), qint64(m_out.size())) == qint64(m_out.size());
 }
 
 // A page of at most 256 colours keeps them as they are, found in one pass; a run of one colour costs

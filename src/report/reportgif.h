@@ -4,6 +4,8 @@
 #include <QtGlobal>
 #include <vector>
 
+class QIODevice;
+
 // Writes GIF pictures (Qt reads GIF but cannot write it). A picture of at most 256 colours keeps them;
 // more are reduced to a 256-colour table by a median cut.
 //
@@ -12,8 +14,12 @@
 class ReportGif
 {
 public:
+    // The picture as a GIF file; error says why not ("파일 …에 쓸 수 없습니다." where the file is at fault).
     bool write(const QImage &image, const QString &path, QString *error = nullptr);
     static bool save(const QImage &image, const QString &path, QString *error = nullptr);
+    // The picture onto out; error says why when the picture itself cannot go into a GIF (left empty
+    // when out refused the bytes or memory ran out).
+    bool write(const QImage &image, QIODevice *out, QString *error = nullptr);
 
 private:
     // The page's colours into palette and m_indices; false when they do not fit (or, reduced, fail).

@@ -1,8 +1,8 @@
 #include "reportlayout.h"
 #include "reportxml.h"
+#include "safefile.h"
 #include <QFile>
 #include <QPageSize>
-#include <QSaveFile>
 
 QString ReportLoadResult::text() const
 {
@@ -13,7 +13,7 @@ QString ReportLoadResult::text() const
 
 QString ReportLoadResult::at(const QString &message, int line, int column)
 {
-    return QStringLiteral("%1 (%2행 %3열)").arg(message).arg(line).arg(column);
+    return QStringLiteral("%1 (%2행 %3열)").arg(message, QString::number(line), QString::number(column));
 }
 
 QSizeF ReportLayout::pageSizeMm() const
@@ -87,24 +87,28 @@ ReportLoadResult ReportLayout::fromXml(const QByteArray &xml, ReportLayout &out)
     return ReportXml::read(xml, out);
 }
 
-QByteArray ReportLayout::toXml() const
+QByteArray ReportLayout::toXml(bool *ok) const
 {
-    return ReportXml::write(*this);
+    return ReportXml::write(*this, ok);
 }
 
-bool ReportLayout::save(const QString &path, QString *error) const
+bool ReportLayout::save(const QString &path, QString *error, QString *reason) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    bool whole = false;
+    const QByteArray xml = toXml(&whole);
+    if (!whole) {
         if (error)
-            *error = QStringLiteral("%1에 쓰지 못했습니다").arg(path);
+            *error = SafeFile::cannotWrite(path, ReportXml::unwritableCharacters());
+        if (reason)
+            *reason = ReportXml::unwritableCharacters();
         return false;
     }
-    f.write(toXml());
-    if (!f.commit()) {
-        if (error)
-            *error = QStringLiteral("%1에 쓰지 못했습니다").arg(path);
-        return false;
-    }
-    return true;
+    SafeFile f(path);
+    if (f.open() && f.write(xml) == xml.size() && f.commit())
+        return true;
+    if (error)
+        *error = f.errorText();
+    if (reason)
+        *reason = f.reason();
+    return false;
 }

@@ -76,7 +76,9 @@ public:
     // errors come back as the result, with line and column for the latter.
     static ReportLoadResult load(const QString &path, ReportLayout &out);
     static ReportLoadResult fromXml(const QByteArray &xml, ReportLayout &out);
-    QByteArray toXml() const;
-    // Writes the file whole (through a temporary file, so a failed save leaves the old one).
-    bool save(const QString &path, QString *error = nullptr) const;
+    // ok: as ReportXml::write().
+    QByteArray toXml(bool *ok = nullptr) const;
+    // Writes the file whole (through a new file beside it, so a failed save leaves the old one). error
+    // names the file and why; reason is why alone (empty when not known).
+    bool save(const QString &path, QString *error = nullptr, QString *reason = nullptr) const;
 };

@@ -1,5 +1,6 @@
 #include "reportpng.h"
-#include <QFile>
+#include "safefile.h"
+#include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -439,16 +440,21 @@ void ReportPng::writeBlock(bool last)
 
 bool ReportPng::write(const QImage &image, const QString &path, QString *error)
 {
-    auto failed = [&] {
-        if (error)
-            *error = QStringLiteral("파일 %1에 쓸 수 없습니다.").arg(path);
-        return false;
-    };
+    SafeFile file(path);
+    if (file.open() && write(image, &file) && file.commit())
+        return true;
+    if (error)
+        *error = file.errorText();
+    return false;
+}
+
+bool ReportPng::write(const QImage &image, QIODevice *out)
+{
     if (image.isNull())
-        return failed();
+        return false;
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32); // a shallow copy when it is RGB32
     if (rgb.isNull())
-        return failed();
+        return false;
     const int w = rgb.width(), h = rgb.height();
     const size_t stride = size_t(w) * 3 + 1;
 
@@ -467,9 +473,8 @@ bool ReportPng::write(const QImage &image, const QString &path, QString *error)
         phys[8] = 1; // per metre
         appendChunk(head, "pHYs", phys, sizeof phys);
     }
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(head) != head.size())
-        return failed();
+    if (out->write(head) != head.size())
+        return false;
     // The stream goes out in chunks of 256 KB as it is made, as readers that hold a chunk whole expect.
     constexpr size_t ChunkBytes = 256 * 1024;
     QByteArray chunk;
@@ -479,7 +484,7 @@ bool ReportPng::write(const QImage &image, const QString &path, QString *error)
             const size_t n = std::min(ChunkBytes, m_out.size() - at);
             chunk.clear();
             appendChunk(chunk, "IDAT", m_out.data() + at, n);
-            if (f.write(chunk) != chunk.size())
+            if (out->write(chunk) != chunk.size())
                 return false;
             at += n;
         }
@@ -506,19 +511,16 @@ bool ReportPng::write(const QImage &image, const QString &path, QString *error)
             }
             appended(first, stride * size_t(rows), y0 + rows >= h);
             if (!drain(false))
-                return failed();
+                return false;
         }
     } catch (const std::bad_alloc &) {
-        return failed();
+        return false;
     }
     if (!drain(true))
-        return failed();
+        return false;
     chunk.clear();
     appendChunk(chunk, "IEND", nullptr, 0);
-    if (f.write(chunk) != chunk.size() || !f.flush())
-        return failed();
-    f.close();
-    return f.error() == QFileDevice::NoError || failed();
+    return out->write(chunk) == chunk.size();
 }
 
 bool ReportPng::save(const QImage &image, const QString &path, QString *error)

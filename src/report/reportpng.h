@@ -4,6 +4,8 @@
 #include <QtGlobal>
 #include <vector>
 
+class QIODevice;
+
 // Writes page pictures as PNG (8-bit RGB, no row filter) with a compressor made for rendered pages.
 //
 // zlib and libdeflate at their fastest levels spend 10-12 ms on an A4 page at 150 dpi, more than drawing
@@ -19,6 +21,8 @@ class ReportPng
 public:
     bool write(const QImage &image, const QString &path, QString *error = nullptr);
     static bool save(const QImage &image, const QString &path, QString *error = nullptr);
+    // The picture onto out; false when out refused the bytes or memory ran out.
+    bool write(const QImage &image, QIODevice *out);
 
     // The zlib stream (RFC 1950/1951) of data into out; rowBytes is the distance to the same byte of
     // the row above (0: none). Exposed for the tests.

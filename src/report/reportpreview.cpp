@@ -374,11 +374,13 @@ bool ReportPreview::exportTo(const QString &path, const QString &format, QString
     }
     bool ok = false;
     QString why;
+    // The work runs on a thread of its own, where no widget may be asked anything.
+    const QString title = windowTitle();
     const bool finished = ReportWork::run(this, QStringLiteral("내보내는 중입니다 (%1쪽)...").arg(pageCount()), pageCount(), [&] {
         if (f == "pdf")
-            ok = ReportExport::pdf(m_pages, path, windowTitle(), &why);
+            ok = ReportExport::pdf(m_pages, path, title, &why);
         else if (f == "html" || f == "htm")
-            ok = ReportExport::html(m_pages, path, windowTitle(), 110, &why);
+            ok = ReportExport::html(m_pages, path, title, 110, &why);
         else
             ok = !ReportExport::images(m_pages, path, fmt.constData(), 150, &why).isEmpty();
     });

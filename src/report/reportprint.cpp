@@ -2,6 +2,7 @@
 #include "messageservice.h"
 #include "reportpdftext.h"
 #include "reportrenderer.h"
+#include "safefile.h"
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPageRanges>
@@ -9,7 +10,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <memory>
 #ifdef ZARQ2_HAVE_CUPS
 #include <QLibrary>
@@ -88,9 +88,10 @@ ReportPrintResult toFile(const QList<ReportPage> &pages, QPrinter *printer, cons
     QString error;
     const QPageLayout layout = printer->pageLayout();
     const QByteArray data = ReportPdfText::write(pages, jobName, fit ? &layout : nullptr, &error);
-    QSaveFile f(path);
-    if (data.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        return failed(QStringLiteral("파일 %1에 쓸 수 없습니다.").arg(path));
+    if (data.isEmpty())
+        return failed(error.isEmpty() ? SafeFile::cannotWrite(path) : error);
+    if (!SafeFile::write(path, data, &error))
+        return failed(error);
     // A file takes each page once, as Qt's own PDF output does; copies are the printer's business.
     const QString copies = printer->copyCount() > 1 ? QStringLiteral(" (파일에는 한 부만 담습니다)") : QString();
     return {true, 0, QStringLiteral("파일로 인쇄했습니다: %1").arg(path) + copies};

@@ -1122,7 +1122,7 @@ ReportLoadResult ReportXml::read(const QByteArray &xml, ReportLayout &out)
     return r;
 }
 
-QByteArray ReportXml::write(const ReportLayout &l)
+QByteArray ReportXml::write(const ReportLayout &l, bool *ok)
 {
     QByteArray out;
     QXmlStreamWriter w(&out);
@@ -1185,6 +1185,8 @@ QByteArray ReportXml::write(const ReportLayout &l)
     }
     w.writeEndElement();
     w.writeEndDocument();
+    if (ok)
+        *ok = !w.hasError();
     return out;
 }
 
@@ -1201,7 +1203,7 @@ bool ReportXml::readObject(QXmlStreamReader &x, ReportObject &out, QString *erro
         reader.readOne(o);
     } catch (const Fail &f) {
         if (error)
-            *error = ReportLoadResult::at(f.message, f.line, f.column).arg(f.message).arg(f.line).arg(f.column);
+            *error = ReportLoadResult::at(f.message, f.line, f.column);
         return false;
     }
     out = o;

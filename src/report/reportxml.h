@@ -14,7 +14,11 @@ public:
     // Every error (not well-formed XML, an unknown element or attribute, a bad value, a missing or
     // duplicate name) comes back with the line and column of the element where it was found.
     static ReportLoadResult read(const QByteArray &xml, ReportLayout &out);
-    static QByteArray write(const ReportLayout &layout);
+    // ok is false when a text holds characters XML cannot carry (controls, lone surrogates): the
+    // writer leaves them out or stops, so the bytes are not the layout and must not be saved.
+    static QByteArray write(const ReportLayout &layout, bool *ok = nullptr);
+    // The reason a save refused such a text.
+    static QString unwritableCharacters() { return QStringLiteral("저장할 수 없는 문자가 있습니다."); }
     // One object as an element of its own (<text>, <crosstab>, …), every field the layout format
     // has: a prepared page's items are stored this way. The reader stands on the object's start
     // element and ends on its end element; names need not be unique there.

@@ -37,9 +37,14 @@ int portNumber()
     return IniFile(configFile()).readInteger(QStringLiteral("Com"), QStringLiteral("cport"), 1);
 }
 
-bool setPortNumber(int n)
+bool setPortNumber(int n, QString *error)
 {
-    return IniFile(configFile()).writeInteger(QStringLiteral("Com"), QStringLiteral("cport"), n);
+    IniFile ini(configFile());
+    if (ini.writeInteger(QStringLiteral("Com"), QStringLiteral("cport"), n))
+        return true;
+    if (error)
+        *error = ini.error();
+    return false;
 }
 
 bool open(QSerialPort &port, const QString &name)

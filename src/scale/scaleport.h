@@ -18,7 +18,8 @@ QString portName(const QString &configured);
 // missing) and as a number (1 when missing or not a number).
 QString portText();
 int portNumber();
-bool setPortNumber(int n);
+// False when Config.ini cannot be written (error says why).
+bool setPortNumber(int n, QString *error = nullptr);
 
 // Sets the port up and opens it for reading; false when it cannot be opened.
 bool open(QSerialPort &port, const QString &name);

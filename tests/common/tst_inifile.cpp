@@ -1,6 +1,7 @@
 #include "inifile.h"
 #include "cp949.h"
 #include <QDir>
+#include "fulldisk.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -115,6 +116,22 @@ private slots:
         QVERIFY(read(p).contains(Cp949::encode(QStringLiteral("측정기"))));
     }
 
+    // A value the code page cannot hold makes the file UTF-8, marked so that it reads back as such (the
+    // other Korean lines too); once it is gone the file is code page 949 again.
+    void textBeyondTheCodePageReadsBack()
+    {
+        const QByteArray orig = "[Settings]\nGym=" + Cp949::encode(QStringLiteral("한빛도장")) + "\n";
+        const QString p = write(orig);
+        IniFile ini(p);
+        QVERIFY(ini.writeString("Settings", "Note", QStringLiteral("🥋 승급")));
+        QCOMPARE(IniFile(p).readString("settings", "note"), QStringLiteral("🥋 승급"));
+        QCOMPARE(IniFile(p).readString("settings", "gym"), QStringLiteral("한빛도장"));
+        QVERIFY(ini.writeString("Settings", "Port", "2"));
+        QCOMPARE(IniFile(p).readString("settings", "gym"), QStringLiteral("한빛도장"));
+        QVERIFY(ini.deleteKey("Settings", "Note"));
+        QCOMPARE(read(p), orig + "Port=2\n");
+    }
+
     void numbers_data()
     {
         QTest::addColumn<QString>("text");
@@ -148,6 +165,49 @@ private slots:
         QCOMPARE(ini.keys("a"), QStringList{"m"});
         QVERIFY(ini.eraseSection("a"));
         QCOMPARE(ini.sections(), QStringList{"b"});
+    }
+
+    // Every kind of write on a full disk: false with the reason in Korean, the file byte for byte as it
+    // was (not one key in place of all), nothing left beside it.
+    void fullDiskKeepsFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<qint64>("room");
+        for (const char *how : {"write", "delete", "erase"}) {
+            QTest::addRow("%s, no room", how) << how << qint64(0);
+            QTest::addRow("%s, room for a part", how) << how << qint64(4096);
+        }
+    }
+    void fullDiskKeepsFile()
+    {
+        QFETCH(QString, how);
+        QFETCH(qint64, room);
+        FullDisk disk;
+        REQUIRE_FULL_DISK(disk);
+        const QString p = disk.filePath(QStringLiteral("Config.ini"));
+        QByteArray orig = "[Settings]\r\nWebServer=www.example\r\n[Com]\r\ncport=1\r\n[Data]\r\n";
+        for (int i = 0; i < 400; ++i)
+            orig += "Line" + QByteArray::number(i) + "=" + Cp949::encode(QStringLiteral("측정값 %1").arg(i)) + "\r\n";
+        FullDisk::put(p, orig);
+        QVERIFY(disk.fill(room));
+        IniFile ini(p);
+        bool ok = true;
+        if (how == "write")
+            ok = ini.writeInteger("Com", "cport", 3);
+        else if (how == "delete")
+            ok = ini.deleteKey("Data", "Line5");
+        else
+            ok = ini.eraseSection("Settings");
+        QVERIFY(!ok);
+        QCOMPARE(ini.error(), QStringLiteral("파일 %1에 쓸 수 없습니다. 디스크 공간이 부족합니다.").arg(p));
+        QCOMPARE(FullDisk::read(p), orig);
+        QCOMPARE(disk.names(), QStringList{"Config.ini"});
+        // With room again the write goes through and reads back.
+        disk.release();
+        QVERIFY2(ini.writeInteger("Com", "cport", 3), qPrintable(ini.error()));
+        QCOMPARE(IniFile(p).readInteger("com", "cport", 0), 3);
+        QCOMPARE(IniFile(p).readString("data", "line399"), QStringLiteral("측정값 399"));
+        QVERIFY(ini.error().isEmpty());
     }
 };
 

@@ -1,4 +1,6 @@
+#include "fulldisk.h"
 #include "growthsettings.h"
+#include "messageservice.h"
 #include "programdir.h"
 #include "radiogroup.h"
 #include "scaleport.h"
@@ -102,6 +104,40 @@ private slots:
         QCOMPARE(readConfig(), before);
     }
 
+    // "설정" on a full disk: an error box says the value was not stored and why, and Config.ini stays
+    // byte for byte.
+    void fullDiskSaysSoAndKeepsFile_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("port") << "com" << QStringLiteral("통신포트를 저장하지 못했습니다.");
+        QTest::newRow("increments") << "avg" << QStringLiteral("평균값을 저장하지 못했습니다.");
+    }
+    void fullDiskSaysSoAndKeepsFile()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, what);
+        FullDisk disk;
+        REQUIRE_FULL_DISK(disk);
+        ProgramDir::set(disk.path());
+        QByteArray before = "[Settings]\r\nWebServer=www.example\r\n[Com]\r\ncport=2\r\n[Data]\r\nHAVG=0.7\r\nWAVG=0.25\r\n";
+        before += QByteArray(6000, ';') + "\r\n";
+        FullDisk::put(disk.filePath("Config.ini"), before);
+        RecordingMessageService boxes;
+        TfrmComSet com;
+        TfrmAvgSet avg;
+        com.rgCom->button(3)->click();
+        avg.edtHAvg->setValue(1.0);
+        QVERIFY(disk.fill(4096));
+        (dialog == "com" ? com.bStart : avg.bStart)->click();
+        QCOMPARE(boxes.entries.size(), 1);
+        QCOMPARE(boxes.last().kind, MessageService::Kind::Error);
+        QCOMPARE(boxes.last().text, what + QStringLiteral("\n파일 %1에 쓸 수 없습니다. 디스크 공간이 부족합니다.")
+                                              .arg(disk.filePath("Config.ini")));
+        QCOMPARE(FullDisk::read(disk.filePath("Config.ini")), before);
+        QCOMPARE(disk.names(), QStringList{"Config.ini"});
+    }
+
     void readValues_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -194,7 +230,8 @@ private slots:
 
         avg.bStartClick(); // as if the button were still offered
         QCOMPARE(messages.entries.size(), 3);
-        QVERIFY2(messages.last().text.startsWith(QStringLiteral("설정 파일에 저장하지 못했습니다.")), qPrintable(messages.last().text));
+        QVERIFY2(messages.last().text.startsWith(QStringLiteral("평균값을 저장하지 못했습니다.\n")), qPrintable(messages.last().text));
+        QVERIFY2(messages.last().text.contains(QStringLiteral("읽을 수 없어 바꾸지 않았습니다.")), qPrintable(messages.last().text));
         QVERIFY(QFileInfo(config()).isDir());
     }
 

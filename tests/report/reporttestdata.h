@@ -1,6 +1,7 @@
 #pragma once
 // Small datasets and helpers the report tests share.
 #include "dataset.h"
+#include "report.h"
 #include <QDate>
 #include <QString>
 
@@ -39,6 +40,17 @@ inline DataSet growth()
     ds.appendRow({"m1", QDate(2009, 8, 16), 131.25, 130.9});
     ds.appendRow({"m3", QDate(2009, 9, 1), 140.04, 139.0});
     return ds;
+}
+
+// The sample layout run over members and growth (which must outlive the report): two pages.
+inline bool prepareSample(Report &r, DataSet *members, DataSet *growth)
+{
+    if (!r.load(QStringLiteral(":/fixtures/sample-layout.xml")).ok())
+        return false;
+    r.setDataSet("members", members);
+    r.setDataSet("growth", growth);
+    r.prepare();
+    return true;
 }
 
 } // namespace ReportTestData

@@ -1,3 +1,4 @@
+#include "fulldisk.h"
 #include "messageservice.h"
 #include "report.h"
 #include "reportdesigncanvas.h"
@@ -790,10 +791,7 @@ private slots:
             QVERIFY(QFile::remove(file) && QDir().mkpath(file));
         else
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        QPushButton *save = nullptr;
-        for (auto *b : d.findChildren<QPushButton *>())
-            if (b->text() == QStringLiteral("저장"))
-                save = b;
+        QPushButton *save = saveButton(d);
         QVERIFY(save);
         save->click();
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -805,7 +803,66 @@ private slots:
         QVERIFY(d.isModified());
     }
 
+    // On a full disk the save says why, the template stays byte for byte (the next print reads it) and
+    // nothing is left beside it; the designer keeps the change for another try, which then goes through.
+    void fullDiskKeepsTemplate_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::newRow("no room") << qint64(0);
+        QTest::newRow("room for a part") << qint64(4096);
+    }
+    void fullDiskKeepsTemplate()
+    {
+        QFETCH(qint64, room);
+        FullDisk disk;
+        REQUIRE_FULL_DISK(disk);
+        RecordingMessageService boxes;
+        const QString file = disk.filePath(QStringLiteral("PAPS.fr3"));
+        QVERIFY(QFile::copy(QStringLiteral(ZARQ2_RESOURCES "/paps/PAPS.fr3"), file));
+        const QByteArray original = readFile(file);
+        QVERIFY(original.size() > room + 4096);
+        Report r;
+        QVERIFY(r.load(file).ok());
+        ReportDesigner d(&r);
+        d.show();
+        QVERIFY(d.select("lblTitle"));
+        QVERIFY(d.moveSelected(3, 0));
+        QPushButton *save = saveButton(d);
+        QVERIFY(save);
+
+        QVERIFY(disk.fill(room));
+        save->click();
+        QCOMPARE(boxes.entries.size(), 1);
+        QCOMPARE(boxes.last().kind, MessageService::Kind::Error);
+        QCOMPARE(boxes.last().text, QStringLiteral("양식을 저장하지 못했습니다.\n파일: PAPS.fr3\n폴더: %1\n디스크 공간이 부족합니다.")
+                                        .arg(QDir::toNativeSeparators(disk.path())));
+        QCOMPARE(d.statusText(), QStringLiteral("양식을 저장하지 못했습니다."));
+        QVERIFY(d.isModified());
+        QCOMPARE(readFile(file), original);
+        QCOMPARE(disk.names(), QStringList{"PAPS.fr3"});
+        Report next;
+        QVERIFY(next.load(file).ok());
+
+        disk.release();
+        save->click();
+        QCOMPARE(d.statusText(), QStringLiteral("저장했습니다."));
+        QVERIFY(!d.isModified());
+        ReportLayout before, saved;
+        QVERIFY(ReportLayout::fromXml(original, before).ok());
+        QVERIFY(ReportLayout::load(file, saved).ok());
+        QVERIFY(qAbs(saved.findObject("lblTitle")->rect.left() - before.findObject("lblTitle")->rect.left() - 3) < 0.01);
+        QCOMPARE(disk.names(), QStringList{"PAPS.fr3"});
+    }
+
 private:
+    static QPushButton *saveButton(const ReportDesigner &d)
+    {
+        for (auto *b : d.findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("저장"))
+                return b;
+        return nullptr;
+    }
+
     // The template with the datasets the fitness prints give it.
     static bool loadWithData(Report &r, const QString &path, DataSet *list, DataSet *growth)
     {

@@ -132,6 +132,8 @@ private slots:
                                            << "알 수 없는 속성 \"colour\"" << 3 << 5;
         QTest::newRow("bad number") << head + "      <line name=\"a\" left=\"1,5\"/>\n" + tail << "\"1,5\"은(는) 숫자가 아닙니다" << 3 << 7;
         QTest::newRow("bad flag") << head + "    <text name=\"a\" bold=\"maybe\"/>\n" + tail << "true나 false가 아닙니다" << 3 << 5;
+        QTest::newRow("place markers in the value") << head + "    <text name=\"a\" bold=\"%1%2\"/>\n" + tail
+                                                    << "\"%1%2\"은(는) true나 false가 아닙니다" << 3 << 5;
         QTest::newRow("bad choice") << head + "    <text name=\"a\" align=\"middle\"/>\n" + tail << "\"middle\"은(는)" << 3 << 5;
         QTest::newRow("bad colour") << head + "    <shape name=\"a\" fill=\"#12345\"/>\n" + tail << "색이 아닙니다" << 3 << 5;
         QTest::newRow("bad font size") << head + "    <text name=\"a\" size=\"big\"/>\n" + tail << "글자 크기가 아닙니다" << 3 << 5;
@@ -176,7 +178,7 @@ private slots:
         QVERIFY2(r.message.contains(message), qPrintable(r.message));
         QCOMPARE(r.line, line);
         QCOMPARE(r.column, column);
-        QVERIFY(r.text().contains(QStringLiteral("(%1행 %2열)").arg(line).arg(column)));
+        QCOMPARE(r.text(), QStringLiteral("%1 (%2행 %3열)").arg(r.message, QString::number(line), QString::number(column)));
         QCOMPARE(l.name, QStringLiteral("kept")); // a failed load changes nothing
     }
 

@@ -56,10 +56,7 @@ private slots:
     void initTestCase()
     {
         ReportFonts::install();
-        QVERIFY(m_report.load(":/fixtures/sample-layout.xml").ok());
-        m_report.setDataSet("members", &m_members);
-        m_report.setDataSet("growth", &m_growth);
-        m_report.prepare();
+        QVERIFY(prepareSample(m_report, &m_members, &m_growth));
         QVERIFY2(m_report.warnings().size() == 1, qPrintable(m_report.warnings().join('\n'))); // the missing picture
     }
 
