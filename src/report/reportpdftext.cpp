@@ -1,83 +1,24 @@
 #include "reportpdftext.h"
 #include "reportrenderer.h"
-#include <QBuffer>
-#include <QFontDatabase>
 #include <QHash>
 #include <QMap>
 #include <QPageLayout>
-#include <QPdfWriter>
-#include <QRawFont>
 #include <QSet>
-#include <QPainterPath>
+#include <QVarLengthArray>
 #include <QtEndian>
-#include <functional>
+#include <private/qfontengine_p.h>
+#include <private/qfontsubset_p.h>
+#include <private/qpagedpaintdevice_p.h>
+#include <private/qpdf_p.h>
+#include <private/qtextengine_p.h>
 #include <algorithm>
+#include <memory>
+
+// Qt has no public way to see which characters a glyph on a PDF page was drawn for: the text items that
+// reach the writer's paint engine carry the shaping's map, and the writer's fonts their subset codes. Both
+// are read here through Qt's private headers; the tests catch a Qt that changed them.
 
 namespace {
-
-// Letters and digits only: the PDF writer and the font's name table may differ in blanks and dashes.
-QString normalisedName(QByteArrayView name)
-{
-    QString out;
-    for (char c : name)
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-            out += QLatin1Char(c);
-    return out.toLower();
-}
-
-quint16 be16(const QByteArray &d, qsizetype at)
-{
-    return at + 1 < d.size() ? quint16((uchar(d[at]) << 8) | uchar(d[at + 1])) : 0;
-}
-
-// The PostScript name (name id 6) of a font, which is what the PDF writer calls it.
-QString postScriptName(const QRawFont &font)
-{
-    const QByteArray t = font.fontTable("name");
-    const int count = be16(t, 2);
-    const qsizetype strings = be16(t, 4);
-    for (int i = 0; i < count; ++i) {
-        const qsizetype rec = 6 + qsizetype(i) * 12;
-        if (rec + 12 > t.size())
-            break;
-        const int platform = be16(t, rec), nameId = be16(t, rec + 6);
-        const qsizetype len = be16(t, rec + 8), off = strings + be16(t, rec + 10);
-        if (nameId != 6 || off + len > t.size())
-            continue;
-        if (platform == 3 || platform == 0) {
-            QByteArray name;
-            for (qsizetype k = 0; k + 1 < len; k += 2)
-                name += char(uchar(t[off + k + 1]));
-            return normalisedName(name);
-        }
-        if (platform == 1)
-            return normalisedName(QByteArrayView(t.constData() + off, len));
-    }
-    return {};
-}
-
-// Every installed face by its PostScript name; built once, on the first PDF that needs it.
-// PostScript name -> font. A raw font belongs to the thread that made it (exports run on worker threads),
-// so only the font is kept and each use makes its raw font where it runs.
-const QHash<QString, QFont> &installedFonts()
-{
-    static const QHash<QString, QFont> fonts = [] {
-        QHash<QString, QFont> out;
-        for (const QString &family : QFontDatabase::families()) {
-            for (const QString &style : QFontDatabase::styles(family)) {
-                const QFont font = QFontDatabase::font(family, style, 12);
-                const QRawFont raw = QRawFont::fromFont(font);
-                if (!raw.isValid())
-                    continue;
-                const QString name = postScriptName(raw);
-                if (!name.isEmpty() && !out.contains(name))
-                    out.insert(name, font);
-            }
-        }
-        return out;
-    }();
-    return fonts;
-}
 
 struct PdfObject
 {
@@ -164,78 +105,6 @@ int referenceAfter(const QByteArray &dict, const QByteArray &key)
     return ok ? n : -1;
 }
 
-QString fromHexUtf16(QByteArrayView hex)
-{
-    const QByteArray bytes = QByteArray::fromHex(hex.toByteArray());
-    QString s;
-    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-        s += QChar(char16_t((uchar(bytes[i]) << 8) | uchar(bytes[i + 1])));
-    return s;
-}
-
-// The code-to-text entries of a ToUnicode CMap (bfchar and bfrange, both forms of bfrange).
-QMap<uint, QString> parseCMap(const QByteArray &cmap)
-{
-    QMap<uint, QString> out;
-    QList<QByteArray> tokens;
-    for (qsizetype i = 0; i < cmap.size();) {
-        const char c = cmap[i];
-        if (c == '<') {
-            const qsizetype e = cmap.indexOf('>', i);
-            if (e < 0)
-                break;
-            tokens << cmap.mid(i, e - i + 1);
-            i = e + 1;
-        } else if (c == '[' || c == ']') {
-            tokens << QByteArray(1, c);
-            ++i;
-        } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
-            ++i;
-        } else {
-            qsizetype e = i;
-            while (e < cmap.size() && !QByteArrayView(" \r\n\t<[]").contains(cmap[e]))
-                ++e;
-            tokens << cmap.mid(i, e - i);
-            i = e;
-        }
-    }
-    auto hex = [](const QByteArray &t) { return QByteArrayView(t).sliced(1, t.size() - 2); };
-    auto code = [&](const QByteArray &t) { return hex(t).toByteArray().toUInt(nullptr, 16); };
-    enum { None, Char, Range } mode = None;
-    for (int i = 0; i < tokens.size(); ++i) {
-        const QByteArray &t = tokens[i];
-        if (t == "beginbfchar") {
-            mode = Char;
-        } else if (t == "beginbfrange") {
-            mode = Range;
-        } else if (t == "endbfchar" || t == "endbfrange") {
-            mode = None;
-        } else if (mode == Char && t.startsWith('<') && i + 1 < tokens.size()) {
-            out.insert(code(t), fromHexUtf16(hex(tokens[i + 1])));
-            ++i;
-        } else if (mode == Range && t.startsWith('<') && i + 2 < tokens.size()) {
-            const uint lo = code(t), hi = code(tokens[i + 1]);
-            if (hi < lo || hi - lo > 0xFFFF)
-                return {};
-            if (tokens[i + 2] == "[") {
-                int k = i + 3;
-                for (uint c = lo; c <= hi && k < tokens.size() && tokens[k] != "]"; ++c, ++k)
-                    out.insert(c, fromHexUtf16(hex(tokens[k])));
-                while (k < tokens.size() && tokens[k] != "]")
-                    ++k;
-                i = k;
-            } else {
-                QString first = fromHexUtf16(hex(tokens[i + 2]));
-                for (uint c = lo; c <= hi && !first.isEmpty(); ++c) {
-                    out.insert(c, first);
-                    first.back() = QChar(char16_t(first.back().unicode() + 1));
-                }
-                i += 2;
-            }
-        }
-    }
-    return out;
-}
 
 QByteArray hexUtf16(const QString &s)
 {
@@ -264,80 +133,6 @@ QByteArray writeCMap(const QMap<uint, QString> &map)
     return out;
 }
 
-// The code points of a string; a lone surrogate stands for itself, as the font look-up takes it.
-QList<char32_t> codePoints(QStringView s)
-{
-    QList<char32_t> out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
-            out << QChar::surrogateToUcs4(s[i], s[i + 1]);
-            ++i;
-        } else {
-            out << s[i].unicode();
-        }
-    }
-    return out;
-}
-
-QString fromCodePoint(char32_t c)
-{
-    return QString::fromUcs4(&c, 1);
-}
-
-// The one character a text holds (a surrogate pair counts as one); 0 for any other text.
-char32_t onlyCodePoint(const QString &s)
-{
-    if (s.size() == 1 && !s[0].isSurrogate())
-        return s[0].unicode();
-    if (s.size() == 2 && s[0].isHighSurrogate() && s[1].isLowSurrogate())
-        return QChar::surrogateToUcs4(s[0], s[1]);
-    return 0;
-}
-
-// Sets each entry to the character that was drawn with its glyph. Returns whether anything changed.
-// glyphOfDrawn receives the glyph of every drawn character (drawn holds each character once, lowest first).
-bool correct(QMap<uint, QString> &map, const QRawFont &font, const QString &drawn, QHash<char32_t, quint32> *glyphOfDrawn)
-{
-    QHash<quint32, char32_t> drawnByGlyph;
-    const QList<char32_t> chars = codePoints(drawn);
-    const QList<quint32> glyphs = font.glyphIndexesForString(drawn); // one per code point
-    if (glyphs.size() == chars.size()) {
-        for (int i = 0; i < chars.size(); ++i) {
-            glyphOfDrawn->insert(chars[i], glyphs[i]);
-            if (glyphs[i] != 0 && !drawnByGlyph.contains(glyphs[i]))
-                drawnByGlyph.insert(glyphs[i], chars[i]);
-        }
-    }
-    auto glyphOf = [&](char32_t c) {
-        const QList<quint32> g = font.glyphIndexesForString(fromCodePoint(c));
-        return g.size() == 1 ? g[0] : 0u;
-    };
-    bool changed = false;
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        const char32_t u = onlyCodePoint(it.value());
-        if (u == 0 || it.key() == 0 || glyphOfDrawn->contains(u))
-            continue;
-        const quint32 g = glyphOf(u);
-        if (g == 0)
-            continue;
-        char32_t better = drawnByGlyph.value(g);
-        if (better == 0) {
-            // Not among the texts we know of (an axis label, say): the usual forms of the usual cases.
-            const char32_t d = onlyCodePoint(QChar::decomposition(u));
-            if (d != 0 && glyphOf(d) == g)
-                better = d;
-            else if ((QChar::category(u) == QChar::Other_Control || QChar::category(u) == QChar::Other_Format)
-                     && glyphOf(U' ') == g)
-                better = U' ';
-        }
-        if (better != 0 && better != u) {
-            it.value() = fromCodePoint(better);
-            changed = true;
-        }
-    }
-    return changed;
-}
 
 // The text of object n ("n 0 obj ... endobj"); empty when the table has no such object.
 QByteArray objectText(const QByteArray &pdf, const QList<PdfObject> &objs, const QHash<int, int> &index, int n)
@@ -389,154 +184,335 @@ QByteArray streamData(const QByteArray &pdf, const QList<PdfObject> &objs, const
     return qUncompress(prefixed + raw);
 }
 
-// The font file embedded for a Type0 font: its descendant font, that one's descriptor, its /FontFile2.
-// Empty unless the subset's glyph numbers are the codes drawn (/CIDToGIDMap /Identity, as Qt writes).
-QByteArray embeddedFontFile(const QByteArray &pdf, const QList<PdfObject> &objs, const QHash<int, int> &index,
-                            const QByteArray &type0)
+// What the text layer knows of one font the writer embeds.
+struct FaceText
 {
-    const QByteArray descendant = objectText(pdf, objs, index, referenceAfter(type0, "/DescendantFonts"));
-    if (nameAfter(descendant, "/CIDToGIDMap") != "Identity")
-        return {};
-    const QByteArray descriptor = objectText(pdf, objs, index, referenceAfter(descendant, "/FontDescriptor"));
-    const QByteArray file = objectText(pdf, objs, index, referenceAfter(descriptor, "/FontFile2"));
-    return file.isEmpty() ? QByteArray() : streamData(pdf, objs, index, file);
-}
-
-struct GlyphShape
-{
-    QPainterPath path;
-    qreal advance = 0;
+    int object = -1;               // its font dictionary in the file (the writer's object number)
+    QHash<glyph_t, QString> named; // the text the font's map gives each glyph
+    QHash<glyph_t, uint> code;     // each glyph's code in the embedded subset
 };
 
-GlyphShape shapeOf(const QRawFont &font, quint32 glyph)
+// Glyphs whose text the font's map cannot give: the span's text stands for all of them.
+struct Span
 {
-    const QList<QPointF> adv = font.advancesForGlyphIndexes(QList<quint32>{glyph});
-    return {font.pathForGlyph(glyph), adv.isEmpty() ? 0 : adv[0].x()};
+    int first = 0, last = 0; // positions among the text's printed glyphs
+    QString text;            // empty: nothing is known of them
+};
+
+// One text item as the writer puts it on the page: one text object (BT ... ET) in one font.
+struct DrawnText
+{
+    int face = 0;
+    QList<glyph_t> glyphs; // the printed ones, in the order written
+    QList<Span> spans;
+};
+
+struct PageText
+{
+    QList<DrawnText> texts; // kept only while the page needs a span
+    bool spans = false;
+};
+
+// The text a glyph's map entry gives when it is first drawn for text. A compatibility character that
+// the face draws with the glyph of its plain form (the Kangxi radical ⽊ with the glyph of 木) leaves the
+// entry to the plain form, and gets a span of its own: a reader that ignores spans then shows the
+// ideograph, which is the character of almost every place that glyph stands.
+QString entryText(const QString &drawn, const QFontEngine *engine, glyph_t glyph)
+{
+    const QList<uint> c = drawn.toUcs4();
+    if (c.size() != 1)
+        return drawn;
+    const QString plain = QChar::decomposition(c[0]);
+    const QList<uint> p = plain.toUcs4();
+    return p.size() == 1 && p[0] != c[0] && engine->glyphIndex(p[0]) == glyph ? plain : drawn;
 }
 
-// How far apart two glyphs are, in font units: point by point where the outlines have the same
-// points, by their boxes where not. The writer redraws each glyph it embeds, so a unit or two of
-// rounding is expected.
-qreal distance(const GlyphShape &a, const GlyphShape &b)
+// A text string of a PDF: UTF-16 with its byte order mark, in hex.
+QByteArray pdfText(const QString &s)
 {
-    qreal d = qAbs(a.advance - b.advance);
-    if (a.path.elementCount() == b.path.elementCount()) {
-        qreal worst = 0;
-        for (int i = 0; i < a.path.elementCount(); ++i) {
-            const QPainterPath::Element p = a.path.elementAt(i), q = b.path.elementAt(i);
-            worst = qMax(worst, qAbs(p.x - q.x) + qAbs(p.y - q.y));
+    return s.isEmpty() ? QByteArray("<>") : "<FEFF" + hexUtf16(s) + '>';
+}
+
+// Where the next line that is exactly `op` starts, from `from` on; -1 when there is none.
+qsizetype lineAt(const QByteArray &content, QByteArrayView op, qsizetype from)
+{
+    for (qsizetype at = content.indexOf(op, from); at >= 0; at = content.indexOf(op, at + 1)) {
+        const qsizetype end = at + op.size();
+        if ((at == 0 || content[at - 1] == '\n') && (end == content.size() || content[end] == '\n'))
+            return at;
+    }
+    return -1;
+}
+
+// The page's content with every span's glyphs marked with its text. The writer puts each text item in a
+// text object of its own: "BT", the font ("/F12 120 Tf ..."), one "x y Td <code> Tj" line per glyph, and
+// for a bold made up from the regular face the same glyphs again inside an empty ActualText span; then
+// "ET". Those objects must be the drawn texts, in order, font for font and code for code; empty when
+// they are not, and nothing is marked.
+QByteArray withSpans(const QByteArray &content, const QList<DrawnText> &texts, const QList<FaceText> &faces)
+{
+    QByteArray out;
+    out.reserve(content.size() + texts.size() * 16);
+    qsizetype at = 0;
+    for (const DrawnText &t : texts) {
+        const qsizetype bt = lineAt(content, "BT", at);
+        const qsizetype et = bt < 0 ? -1 : lineAt(content, "ET", bt);
+        if (et < 0)
+            return {};
+        const FaceText &face = faces[t.face];
+        out += QByteArrayView(content).sliced(at, bt - at);
+        int glyph = 0;
+        auto span = t.spans.cbegin();
+        bool again = false; // in the bold's second pass
+        for (const QByteArray &line : content.mid(bt, et - bt).split('\n')) {
+            if (line.isEmpty())
+                continue;
+            if (line.startsWith("/F") && line.contains(" Tf ")) {
+                if (line.mid(2, line.indexOf(' ') - 2).toInt() != face.object)
+                    return {};
+            } else if (line.endsWith(" Tj") && !again) {
+                const qsizetype open = line.lastIndexOf('<');
+                bool ok = false;
+                const uint code = line.mid(open + 1, line.size() - open - 5).toUInt(&ok, 16);
+                const auto expected = glyph < t.glyphs.size() ? face.code.constFind(t.glyphs[glyph]) : face.code.cend();
+                if (open < 0 || !ok || expected == face.code.cend() || *expected != code)
+                    return {};
+                if (span != t.spans.cend() && span->first == glyph)
+                    out += "/Span <</ActualText " + pdfText(span->text) + ">> BDC\n";
+                out += line + '\n';
+                if (span != t.spans.cend() && span->last == glyph) {
+                    out += "EMC\n";
+                    ++span;
+                }
+                ++glyph;
+                continue;
+            } else if (line.endsWith("BDC")) {
+                again = true;
+            }
+            out += line + '\n';
         }
-        return d + worst;
+        if (glyph != t.glyphs.size() || span != t.spans.cend())
+            return {};
+        at = et;
     }
-    const QRectF ra = a.path.boundingRect(), rb = b.path.boundingRect();
-    return d + qAbs(ra.left() - rb.left()) + qAbs(ra.top() - rb.top()) + qAbs(ra.right() - rb.right())
-           + qAbs(ra.bottom() - rb.bottom());
+    if (lineAt(content, "BT", at) >= 0)
+        return {}; // a text object that was not noted
+    out += QByteArrayView(content).sliced(at);
+    return out;
 }
 
-// Gives the glyphs that the writer left without text their drawn characters. The writer finds a
-// glyph's text only among the basic plane, so a glyph drawn for a character beyond it (an emoji, a
-// rare Hanja) has none. Such a glyph is recognised in the embedded subset by its outline and advance,
-// compared with the glyphs of the drawn characters beyond the basic plane. Returns whether anything
-// was added.
-bool addBeyondBasicPlane(QMap<uint, QString> &map, const QRawFont &font, const QHash<char32_t, quint32> &glyphOfDrawn,
-                         const std::function<QByteArray()> &subsetData)
+// The page objects in page order: the writer lists them all in its page tree's root.
+QList<int> pageObjects(const QByteArray &pdf, const QList<PdfObject> &objs)
 {
-    QList<char32_t> candidates;
-    QSet<quint32> glyphsTaken;
-    QList<char32_t> drawnOrder = glyphOfDrawn.keys();
-    std::sort(drawnOrder.begin(), drawnOrder.end());
-    for (char32_t c : drawnOrder) {
-        const quint32 g = glyphOfDrawn.value(c);
-        // A glyph shared with a lower drawn character carries that character's text.
-        if (g == 0 || glyphsTaken.contains(g))
+    for (const PdfObject &o : objs) {
+        const QByteArray head = pdf.mid(o.start, qMin<qsizetype>(o.end - o.start, 64));
+        if (!head.contains("/Type /Pages"))
             continue;
-        glyphsTaken.insert(g);
-        if (c > 0xFFFF)
-            candidates << c;
+        const QByteArray obj = pdf.mid(o.start, o.end - o.start);
+        const qsizetype kids = obj.indexOf("/Kids"), open = obj.indexOf('[', kids), close = obj.indexOf(']', open);
+        if (kids < 0 || open < 0 || close < 0)
+            return {};
+        const QList<QByteArray> f = obj.mid(open + 1, close - open - 1).simplified().split(' ');
+        QList<int> out;
+        for (qsizetype i = 0; i + 2 < f.size(); i += 3) {
+            bool ok = false;
+            out << f[i].toInt(&ok);
+            if (!ok || f[i + 2] != "R")
+                return {};
+        }
+        return out;
     }
-    if (candidates.isEmpty())
-        return false;
-    const QRawFont subset(subsetData(), font.unitsPerEm());
-    if (!subset.isValid())
-        return false;
-    const QByteArray maxp = subset.fontTable("maxp");
-    const int glyphCount = be16(maxp, 4);
-    const qreal em = font.unitsPerEm();
-    QRawFont original = font;
-    original.setPixelSize(em);
+    return {};
+}
 
-    struct Match
+QByteArray streamObject(int number, const QByteArray &dict, const QByteArray &data)
+{
+    return QByteArray::number(number) + " 0 obj\n<< /Length " + QByteArray::number(data.size()) + dict
+           + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+}
+
+// Where a page's paper and margins go: to the writer's engine, as Qt's own PDF writer does.
+class PdfSetup final : public QPagedPaintDevicePrivate
+{
+public:
+    explicit PdfSetup(QPdfEngine *engine)
+        : engine(engine)
     {
-        qreal distance;
-        uint code;
-        char32_t c;
-    };
-    QList<Match> matches;
-    QList<GlyphShape> drawnShapes;
-    for (char32_t c : candidates)
-        drawnShapes << shapeOf(original, glyphOfDrawn.value(c));
-    for (int code = 1; code < glyphCount; ++code) {
-        const QString known = map.value(uint(code));
-        if (!known.isEmpty() && known != QString(QChar(0)))
-            continue;
-        const GlyphShape shape = shapeOf(subset, quint32(code));
-        if (shape.path.isEmpty())
-            continue; // nothing drawn, nothing to read
-        for (int i = 0; i < candidates.size(); ++i) {
-            const qreal d = distance(shape, drawnShapes[i]);
-            if (d <= em / 50)
-                matches << Match{d, uint(code), candidates[i]};
-        }
     }
-    std::sort(matches.begin(), matches.end(), [](const Match &a, const Match &b) { return a.distance < b.distance; });
-    QSet<uint> codesDone;
-    QSet<char32_t> charsDone;
-    for (const Match &m : matches) {
-        if (codesDone.contains(m.code) || charsDone.contains(m.c))
-            continue;
-        codesDone.insert(m.code);
-        charsDone.insert(m.c);
-        map.insert(m.code, fromCodePoint(m.c));
+    bool setPageLayout(const QPageLayout &layout) override
+    {
+        engine->setPageLayout(layout);
+        return pageLayout().isEquivalentTo(layout);
     }
-    return !codesDone.isEmpty();
-}
+    bool setPageSize(const QPageSize &size) override
+    {
+        engine->setPageSize(size);
+        return pageLayout().pageSize().isEquivalentTo(size);
+    }
+    bool setPageOrientation(QPageLayout::Orientation orientation) override
+    {
+        engine->setPageOrientation(orientation);
+        return pageLayout().orientation() == orientation;
+    }
+    bool setPageMargins(const QMarginsF &margins, QPageLayout::Unit units) override
+    {
+        engine->setPageMargins(margins, units);
+        return pageLayout().margins() == margins && pageLayout().units() == units;
+    }
+    QPageLayout pageLayout() const override { return engine->pageLayout(); }
+
+    const std::unique_ptr<QPdfEngine> engine;
+};
 
 } // namespace
 
-QString ReportPdfText::drawnCharacters(const QList<ReportPage> &pages)
+// Qt's PDF engine, noting for each text item it writes which characters its glyphs stand for.
+class ReportPdfText::Engine : public QPdfEngine
 {
-    QSet<char32_t> seen;
-    auto take = [&seen](const QString &s) {
-        for (char32_t c : codePoints(s))
-            if (!QChar::isSurrogate(c))
-                seen.insert(c);
-    };
-    for (char32_t c = 0x20; c < 0x7F; ++c)
-        seen.insert(c);
-    // Two-line month labels of a chart break at an en dash, which shares its glyph with the soft
-    // hyphen in some faces: the dash was drawn.
-    seen.insert(0x2013);
-    for (const auto &page : pages) {
-        for (const auto &o : page.items) {
-            take(o.text);
-            if (o.kind != ReportObject::Kind::Chart)
+public:
+    QPdfEnginePrivate *writer() { return static_cast<QPdfEnginePrivate *>(d_ptr.data()); }
+
+    bool begin(QPaintDevice *device) override
+    {
+        m_faces.clear();
+        m_faceIndex.clear();
+        m_pages.clear();
+        if (!QPdfEngine::begin(device))
+            return false;
+        m_pages.append(PageText()); // the writer starts its first page itself
+        return true;
+    }
+
+    bool newPage()
+    {
+        if (!isActive())
+            return false;
+        pageDone();
+        m_pages.append(PageText());
+        return QPdfEngine::newPage();
+    }
+
+    bool end() override
+    {
+        pageDone();
+        // The subset codes, before the writer lets its fonts go.
+        const auto &fonts = writer()->fonts;
+        for (auto it = fonts.cbegin(); it != fonts.cend(); ++it) {
+            const auto face = m_faceIndex.constFind(it.key());
+            if (face == m_faceIndex.cend())
                 continue;
-            take(o.chart.title);
-            for (const QString &c : o.chart.categories)
-                take(c);
-            for (const auto &s : o.chart.series) {
-                take(s.title);
-                for (const auto &p : s.points)
-                    take(p.label);
-            }
+            FaceText &f = m_faces[*face];
+            f.object = int(it.value()->object_id);
+            const QList<uint> &glyphs = it.value()->glyph_indices;
+            for (qsizetype code = 0; code < glyphs.size(); ++code)
+                f.code.insert(glyphs[code], uint(code));
+        }
+        return QPdfEngine::end();
+    }
+
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        note(static_cast<const QTextItemInt &>(item));
+        QPdfEngine::drawTextItem(p, item);
+    }
+
+    QByteArray mend(const QByteArray &pdf) const;
+
+private:
+    void note(const QTextItemInt &ti);
+    void pageDone()
+    {
+        if (!m_pages.isEmpty() && !m_pages.last().spans)
+            m_pages.last().texts.clear();
+    }
+
+    QList<FaceText> m_faces;
+    QHash<QFontEngine::FaceId, int> m_faceIndex;
+    QList<PageText> m_pages;
+};
+
+void ReportPdfText::Engine::note(const QTextItemInt &ti)
+{
+    QPdfEnginePrivate *d = writer();
+    // The cases in which the writer puts no text object on the page: no pen, all clipped, a perspective
+    // (drawn as outlines), a face without a file, no glyph to print.
+    if (!ti.fontEngine || m_pages.isEmpty() || !d->hasPen || (d->clipEnabled && d->allClipped)
+        || d->stroker.matrix.type() >= QTransform::TxProject)
+        return;
+    const QFontEngine::FaceId id = ti.fontEngine->faceId();
+    if (id.filename.isEmpty())
+        return;
+    const QGlyphLayout &g = ti.glyphs;
+    DrawnText drawn;
+    // printed[i]: how many of the item's glyphs before glyph i the writer prints (it leaves out the
+    // invisible ones: joiners, variation selectors).
+    QVarLengthArray<int, 64> printed(g.numGlyphs + 1);
+    for (int i = 0; i < g.numGlyphs; ++i) {
+        printed[i] = int(drawn.glyphs.size());
+        if (!g.attributes[i].dontPrint)
+            drawn.glyphs.append(g.glyphs[i]);
+    }
+    printed[g.numGlyphs] = int(drawn.glyphs.size());
+    if (drawn.glyphs.isEmpty())
+        return;
+    auto face = m_faceIndex.constFind(id);
+    if (face == m_faceIndex.cend()) {
+        face = m_faceIndex.insert(id, int(m_faces.size()));
+        m_faces.append(FaceText());
+    }
+    drawn.face = *face;
+    FaceText &f = m_faces[drawn.face];
+    auto span = [&](int from, int to, const QString &text) {
+        if (printed[from] < printed[to])
+            drawn.spans.append({printed[from], printed[to] - 1, text});
+    };
+
+    // The shaping's map gives each character the first glyph of its cluster. It is trusted only where
+    // it agrees with the glyphs' own marks of where a cluster starts.
+    const int chars = ti.chars && ti.logClusters ? ti.num_chars : 0;
+    const int base = chars > 0 ? ti.logClusters[0] : 0;
+    bool clear = chars > 0;
+    int clusters = 0, starts = 0;
+    for (int c = 0; clear && c < chars; ++c) {
+        const int at = ti.logClusters[c] - base;
+        clear = at >= 0 && at < g.numGlyphs && (c == 0 || at >= ti.logClusters[c - 1] - base);
+        if (clear && (c == 0 || ti.logClusters[c] != ti.logClusters[c - 1])) {
+            clear = g.attributes[at].clusterStart;
+            ++clusters;
         }
     }
-    QList<char32_t> sorted(seen.begin(), seen.end());
-    std::sort(sorted.begin(), sorted.end());
-    return QString::fromUcs4(sorted.constData(), sorted.size());
+    for (int i = 0; clear && i < g.numGlyphs; ++i)
+        starts += g.attributes[i].clusterStart;
+    if (!clear || clusters != starts) {
+        // Glyphs drawn without their characters (a glyph run) or mapped in a way not followed here:
+        // the item's whole text over all its glyphs, or none.
+        span(0, g.numGlyphs, QString(ti.chars, chars));
+    } else {
+        for (int c = 0; c < chars;) {
+            int e = c + 1;
+            while (e < chars && ti.logClusters[e] == ti.logClusters[c])
+                ++e;
+            const int from = ti.logClusters[c] - base, to = e < chars ? ti.logClusters[e] - base : g.numGlyphs;
+            const QString text(ti.chars + c, e - c);
+            c = e;
+            if (printed[to] - printed[from] != 1) {
+                span(from, to, text); // several glyphs for one cluster (or none)
+                continue;
+            }
+            const glyph_t glyph = drawn.glyphs[printed[from]];
+            auto entry = f.named.constFind(glyph);
+            if (entry == f.named.cend())
+                entry = f.named.insert(glyph, entryText(text, ti.fontEngine, glyph));
+            if (*entry != text)
+                span(from, to, text); // the glyph stands for other characters elsewhere
+        }
+    }
+    PageText &page = m_pages.last();
+    page.spans = page.spans || !drawn.spans.isEmpty();
+    page.texts.append(std::move(drawn));
 }
 
-QByteArray ReportPdfText::fix(const QByteArray &pdf, const QString &drawn)
+QByteArray ReportPdfText::Engine::mend(const QByteArray &pdf) const
 {
     qsizetype xref = 0;
     const QList<PdfObject> objs = objects(pdf, &xref);
@@ -545,47 +521,62 @@ QByteArray ReportPdfText::fix(const QByteArray &pdf, const QString &drawn)
     QHash<int, int> index; // object number -> position in objs
     for (int i = 0; i < objs.size(); ++i)
         index.insert(objs[i].number, i);
-
     QHash<int, QByteArray> replaced; // object number -> new object text
+
+    // Spans into the pages that need them. A glyph whose span cannot be placed loses its map entry:
+    // no text rather than another's.
+    QList<QSet<glyph_t>> unplaced(m_faces.size());
+    const QList<int> kids = pageObjects(pdf, objs);
+    for (qsizetype i = 0; i < m_pages.size(); ++i) {
+        const PageText &page = m_pages[i];
+        if (!page.spans)
+            continue;
+        int contents = -1;
+        QByteArray marked;
+        if (kids.size() == m_pages.size()) {
+            contents = referenceAfter(objectText(pdf, objs, index, kids[i]), "/Contents");
+            const QByteArray content = streamData(pdf, objs, index, objectText(pdf, objs, index, contents));
+            if (!content.isEmpty())
+                marked = withSpans(content, page.texts, m_faces);
+        }
+        if (marked.isEmpty()) {
+            for (const DrawnText &t : page.texts)
+                for (const Span &s : t.spans)
+                    for (int k = s.first; k <= s.last; ++k)
+                        unplaced[t.face].insert(t.glyphs[k]);
+            continue;
+        }
+        const QByteArray packed = qCompress(marked).sliced(4); // zlib's stream without Qt's length
+        replaced.insert(contents, streamObject(contents, " /Filter /FlateDecode", packed));
+    }
+
+    // Every font's map from what was drawn with it. A font nothing was noted for gets an empty one.
+    QHash<int, int> faceOf; // font dictionary -> face
+    for (int f = 0; f < m_faces.size(); ++f)
+        faceOf.insert(m_faces[f].object, f);
     for (const PdfObject &o : objs) {
         if (o.end - o.start > 4096)
             continue;
         const QByteArray dict = pdf.mid(o.start, o.end - o.start);
-        if (!dict.contains("/Type0"))
+        const int cmapObj = dict.contains("/Type0") ? referenceAfter(dict, "/ToUnicode") : -1;
+        if (cmapObj < 0 || !index.contains(cmapObj) || replaced.contains(cmapObj))
             continue;
-        const int cmapObj = referenceAfter(dict, "/ToUnicode");
-        const QString base = normalisedName(nameAfter(dict, "/BaseFont"));
-        if (cmapObj < 0 || base.isEmpty() || !index.contains(cmapObj) || replaced.contains(cmapObj))
-            continue;
-        const auto known = installedFonts().constFind(base);
-        if (known == installedFonts().constEnd())
-            continue;
-        const QRawFont font = QRawFont::fromFont(known.value());
-        if (!font.isValid())
-            continue;
-        const PdfObject &c = objs[index.value(cmapObj)];
-        const QByteArray obj = pdf.mid(c.start, c.end - c.start);
-        const qsizetype s = obj.indexOf("stream"), e = obj.lastIndexOf("endstream");
-        if (s < 0 || e < s || obj.left(s).contains("/Filter"))
-            continue;
-        QMap<uint, QString> map = parseCMap(obj.mid(s + 6, e - s - 6));
-        if (map.isEmpty())
-            continue;
-        QHash<char32_t, quint32> glyphOfDrawn;
-        bool changed = correct(map, font, drawn, &glyphOfDrawn);
-        auto subsetData = [&] { return embeddedFontFile(pdf, objs, index, dict); };
-        if (addBeyondBasicPlane(map, font, glyphOfDrawn, subsetData))
-            changed = true;
-        if (!changed)
-            continue;
-        const QByteArray cmap = writeCMap(map);
-        replaced.insert(cmapObj, QByteArray::number(cmapObj) + " 0 obj\n<< /Length " + QByteArray::number(cmap.size())
-                                     + " >>\nstream\n" + cmap + "\nendstream\nendobj\n");
+        QMap<uint, QString> map;
+        const int f = faceOf.value(o.number, -1);
+        if (f >= 0) {
+            const FaceText &face = m_faces[f];
+            for (auto it = face.named.cbegin(); it != face.named.cend(); ++it) {
+                const auto code = face.code.constFind(it.key());
+                if (code != face.code.cend() && !unplaced[f].contains(it.key()))
+                    map.insert(*code, it.value());
+            }
+        }
+        replaced.insert(cmapObj, streamObject(cmapObj, QByteArray(), writeCMap(map)));
     }
     if (replaced.isEmpty())
         return pdf;
 
-    // The same objects in the same order, the new maps in place of the old, and a new table.
+    // The same objects in the same order, the new ones in place of the old, and a new table.
     QByteArray out;
     out.reserve(pdf.size() + 4096);
     out += QByteArrayView(pdf.constData(), objs.first().start);
@@ -613,27 +604,62 @@ QByteArray ReportPdfText::fix(const QByteArray &pdf, const QString &drawn)
     return out;
 }
 
+ReportPdfText::ReportPdfText(const QString &title, int dpi)
+    : QPagedPaintDevice(new PdfSetup(new Engine))
+    , m_buffer(&m_data)
+{
+    m_buffer.open(QIODevice::WriteOnly);
+    QPdfEnginePrivate *d = engine()->writer();
+    d->outDevice = &m_buffer;
+    d->title = title;
+    d->creator = QStringLiteral("ZARQ2");
+    engine()->setResolution(dpi);
+}
+
+ReportPdfText::~ReportPdfText() = default;
+
+ReportPdfText::Engine *ReportPdfText::engine() const
+{
+    return static_cast<Engine *>(static_cast<PdfSetup *>(d)->engine.get());
+}
+
+bool ReportPdfText::newPage()
+{
+    return engine()->newPage();
+}
+
+QPaintEngine *ReportPdfText::paintEngine() const
+{
+    return engine();
+}
+
+int ReportPdfText::metric(PaintDeviceMetric metric) const
+{
+    return engine()->metric(metric);
+}
+
+QByteArray ReportPdfText::pdf() const
+{
+    return mend(m_data);
+}
+
+QByteArray ReportPdfText::mend(const QByteArray &written) const
+{
+    return engine()->mend(written);
+}
+
 QByteArray ReportPdfText::write(const QList<ReportPage> &pages, const QString &title, const QPageLayout *fitTo,
                                 QString *error)
 {
+    ReportPdfText pdf(title);
     // Room for the whole file up front: the writer adds it in small pieces.
-    QByteArray data;
-    data.reserve(256 * 1024 + pages.size() * 48 * 1024);
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setResolution(600);
-        pdf.setCreator(QStringLiteral("ZARQ2"));
-        pdf.setTitle(title);
-        if (fitTo)
-            pdf.setPageLayout(*fitTo);
-        if (!ReportRenderer::print(pages, &pdf, fitTo != nullptr)) {
-            if (error)
-                *error = QStringLiteral("PDF를 그리지 못했습니다");
-            return {};
-        }
+    pdf.m_data.reserve(256 * 1024 + pages.size() * 48 * 1024);
+    if (fitTo)
+        pdf.setPageLayout(*fitTo);
+    if (!ReportRenderer::print(pages, &pdf, fitTo != nullptr)) {
+        if (error)
+            *error = QStringLiteral("PDF를 그리지 못했습니다");
+        return {};
     }
-    buffer.close();
-    return fix(data, drawnCharacters(pages));
+    return pdf.pdf();
 }

@@ -1,31 +1,52 @@
 #pragma once
 #include "reportpage.h"
+#include <QBuffer>
 #include <QByteArray>
 #include <QList>
+#include <QPagedPaintDevice>
 #include <QString>
 
 class QPageLayout;
 
-// PDFs whose text can be searched and copied.
+// PDFs whose text can be searched and copied, and whose text layer never names another character than
+// the one printed.
 //
 // Qt's PDF writer builds each font's glyph-to-text map (ToUnicode) backwards from the font's character
-// map and keeps the lowest character of every glyph. Where a font gives several characters one glyph,
-// the map names the wrong one: 木火土金水 come out as Kangxi radicals (U+2F4A ...), and a space as
-// U+0001, which readers drop, so words run together. It also looks for text only in the basic plane,
-// so a glyph drawn for an emoji gets none. fix() rewrites those maps from the characters that were
-// really drawn; the embedded fonts and everything else in the file stay as written.
-class ReportPdfText
+// map: the lowest character of every glyph, and nothing beyond the basic plane. Where a face draws
+// several characters with one glyph the map names the wrong one (木 came out as the Kangxi radical ⽊, a
+// blank as U+0001), and emoji and flags had no text at all. This device is Qt's PDF writer that also
+// notes, for every text item it draws, which characters each glyph stands for (the shaping's map from
+// characters to glyphs). The finished file then has each font's map rewritten from those notes, and an
+// ActualText span around the glyphs whose text the map cannot give: a glyph drawn elsewhere for other
+// characters, a cluster of characters drawn with several glyphs, glyphs drawn without their text.
+class ReportPdfText : public QPagedPaintDevice
 {
 public:
     // The pages as a PDF with a correct text layer. With fitTo the sheets take that paper and each
     // page is scaled into its printable area; otherwise each sheet has its page's own size.
     static QByteArray write(const QList<ReportPage> &pages, const QString &title,
                             const QPageLayout *fitTo = nullptr, QString *error = nullptr);
-    // Rewrites the ToUnicode maps of a PDF that Qt wrote. drawn holds the characters that were drawn
-    // (any order, repeats allowed); a character that shares its glyph with a drawn one is replaced by
-    // it, and a glyph without text that is the glyph of a drawn character beyond the basic plane gets
-    // that character. A file that cannot be read as such a PDF comes back unchanged.
-    static QByteArray fix(const QByteArray &pdf, const QString &drawn);
-    // Every character the pages draw: their texts and the texts of their charts.
-    static QString drawnCharacters(const QList<ReportPage> &pages);
+
+    explicit ReportPdfText(const QString &title = QString(), int dpi = 600);
+    ~ReportPdfText() override;
+    ReportPdfText(const ReportPdfText &) = delete;
+    ReportPdfText &operator=(const ReportPdfText &) = delete;
+
+    bool newPage() override;
+    QPaintEngine *paintEngine() const override;
+    // The file, once the painter on this device has ended, with the text layer of what was drawn.
+    QByteArray pdf() const;
+    // A file Qt's PDF writer made, with the text layer of what was drawn on this device. Something
+    // that is not such a file comes back unchanged.
+    QByteArray mend(const QByteArray &written) const;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override;
+
+private:
+    class Engine;
+    Engine *engine() const;
+
+    QByteArray m_data;
+    QBuffer m_buffer;
 };

@@ -7,7 +7,9 @@
 #include "reportpreview.h"
 #include <QBuffer>
 #include <QPainter>
-#include <QPdfWriter>
+#include <QGlyphRun>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,6 +43,12 @@ private slots:
             << QStringList{QStringLiteral("김하늘 (여)"), QStringLiteral("\n+"), QStringLiteral("木\n"), QStringLiteral("火\n"),
                            QStringLiteral("土\n"), QStringLiteral("金\n"), QStringLiteral("水\n"), QStringLiteral("목(木)요일"),
                            QStringLiteral("木火土金水 다섯 기운")};
+        // One radical on the sheet takes no ideograph with it.
+        QTest::newRow("diet sheet, a Kangxi radical beside the Hanja")
+            << "diet/food.xml"
+            << QStringList{QStringLiteral("lblName=김하늘 ⽊"), QStringLiteral("lbloh0=+ 木"),
+                           QStringLiteral("memogeneral=木火土金水 다섯 기운")}
+            << QStringList{QStringLiteral("김하늘 ⽊"), QStringLiteral("木\n"), QStringLiteral("木火土金水 다섯 기운")};
         QTest::newRow("spaces and Latin")
             << QString()
             << QStringList{QStringLiteral("a=Latin text, with spaces: 123 and 한글 섞어 쓰기"),
@@ -94,7 +102,8 @@ private slots:
 
         const QString text = PdfToText::read(file, &error);
         QVERIFY2(!text.isNull(), qPrintable(error));
-        QVERIFY2(PdfToText::strayCharacters(text).isEmpty(), qPrintable(PdfToText::strayCharacters(text) + "in\n" + text));
+        const QString stray = PdfToText::strayCharacters(text, objectTexts.join(QString()));
+        QVERIFY2(stray.isEmpty(), qPrintable(stray + "in\n" + text));
         for (const QString &e : expected)
             QVERIFY2(text.contains(e), qPrintable(QStringLiteral("\"%1\" not in the text layer:\n%2").arg(e, text)));
 
@@ -124,57 +133,139 @@ private slots:
         QVERIFY2(qpdfCheck(file).isEmpty(), qPrintable(qpdfCheck(file)));
     }
 
-    // A glyph beyond the basic plane gets the drawn character whose glyph it is, and no other: told
-    // of other characters only, its text stays empty rather than wrong.
-    void beyondBasicPlaneOnlyAsDrawn_data()
+    // What a reader extracts is what was typed, line for line: each character named where it was
+    // printed, never another one. Characters that share a glyph (the Kangxi radical ⽊ and 木), glyphs
+    // that stand for several characters (a family joined with ZWJ, ❤ with its selector) and characters
+    // drawn with several glyphs (a flag) come back as typed, on one page and on one line.
+    void typedTextComesBack_data()
     {
-        QTest::addColumn<QString>("drawn");       // what fix() is told was drawn
-        QTest::addColumn<QStringList>("present"); // in the text layer
-        QTest::addColumn<QStringList>("absent");  // nowhere in it
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("flags"); // font flags of every line: "bold", "italic"
 
-        const QString belt = QStringLiteral("🥋"), party = QStringLiteral("🎉"), smile = QStringLiteral("😀");
-        QTest::newRow("all drawn") << QStringLiteral("🥋🎉😀띠 ") << QStringList{QStringLiteral("띠 🥋🎉 😀")} << QStringList{};
-        QTest::newRow("repeats, any order") << QStringLiteral("😀🎉 띠🥋🎉") << QStringList{QStringLiteral("띠 🥋🎉 😀")}
-                                            << QStringList{};
-        QTest::newRow("one of them") << QStringLiteral("🎉띠 ") << QStringList{party} << QStringList{belt, smile};
-        QTest::newRow("other emoji only") << QStringLiteral("🐯🏆띠 ") << QStringList{QStringLiteral("띠")}
-                                          << QStringList{belt, party, smile, QStringLiteral("🐯"), QStringLiteral("🏆")};
-        QTest::newRow("nothing beyond") << QStringLiteral("띠 ") << QStringList{QStringLiteral("띠")}
-                                        << QStringList{belt, party, smile};
+        const QStringList plain;
+        QTest::newRow("flags") << QStringList{QStringLiteral("🇺🇸 🇰🇷"), QStringLiteral("🇰🇷 🇯🇵 🇺🇸")} << plain;
+        QTest::newRow("keycaps") << QStringList{QStringLiteral("1️⃣ #️⃣"), QStringLiteral("1 #")} << plain;
+        QTest::newRow("enclosed letters") << QStringList{QStringLiteral("🅰 🅱"), QStringLiteral("🅱🅰")} << plain;
+        QTest::newRow("smileys") << QStringList{QStringLiteral("😀😁😂🤣😃😄😅😆")} << plain;
+        QTest::newRow("skin tone") << QStringList{QStringLiteral("👍🏽 최고"), QStringLiteral("👍 👍🏽")} << plain;
+        QTest::newRow("ZWJ family, and its members alone")
+            << QStringList{QStringLiteral("👨‍👩‍👧 가족"), QStringLiteral("👨 👩 👧")} << plain;
+        QTest::newRow("VS16, and the heart without it") << QStringList{QStringLiteral("❤️ 사랑"), QStringLiteral("❤")} << plain;
+        QTest::newRow("mathematical letters") << QStringList{QStringLiteral("𝐂 𝐀"), QStringLiteral("C A")} << plain;
+        QTest::newRow("trophy") << QStringList{QStringLiteral("🏆 우승 🥋")} << plain;
+        QTest::newRow("Kangxi radical, then ideographs")
+            << QStringList{QStringLiteral("⽊"), QStringLiteral("木火土金水")} << plain;
+        QTest::newRow("ideographs, then Kangxi radical")
+            << QStringList{QStringLiteral("木火土金水"), QStringLiteral("⽊")} << plain;
+        QTest::newRow("Kangxi radical and ideographs on one line")
+            << QStringList{QStringLiteral("⽊ 木火土金水 ⽊木")} << plain;
+        QTest::newRow("Korean") << QStringList{QStringLiteral("태권도 체력평가: 김하늘 (초등1)")} << plain;
+        QTest::newRow("Hanja") << QStringList{QStringLiteral("金木水火土 體力"), QStringLiteral("木(목) 火(화)")} << plain;
+        // Symbola has no bold: the writer draws each glyph twice, the second time with no text.
+        QTest::newRow("bold") << QStringList{QStringLiteral("🇰🇷 태권도 ⽊ 木"), QStringLiteral("👨‍👩‍👧 ❤️")}
+                              << QStringList{QStringLiteral("bold")};
+        QTest::newRow("all on one page")
+            << QStringList{QStringLiteral("🇺🇸 🇰🇷 1️⃣ 🅰 🅱"), QStringLiteral("😀😁😂🤣😃😄😅😆 👍🏽"),
+                           QStringLiteral("👨‍👩‍👧 ❤️ 𝐂 🏆"), QStringLiteral("⽊ 木火土金水"),
+                           QStringLiteral("태권도 金木水火土")}
+            << plain;
     }
 
-    void beyondBasicPlaneOnlyAsDrawn()
+    void typedTextComesBack()
     {
-        QFETCH(QString, drawn);
-        QFETCH(QStringList, present);
-        QFETCH(QStringList, absent);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, flags);
 
-        // A file as the writer makes it, before any mending.
-        QByteArray raw;
+        QStringList objects;
+        for (int i = 0; i < lines.size(); ++i)
+            objects << QStringLiteral("t%1=%2").arg(i).arg(lines[i]);
+        Report r;
+        QVERIFY(r.loadFromXml(plainLayout(objects, flags)).ok());
+        r.prepare();
+        QTemporaryDir dir;
+        const QString file = dir.filePath("typed.pdf");
+        QString error;
+        QVERIFY2(r.exportPdf(file, &error), qPrintable(error));
+        // The file's text, in the order it has it: every character typed, and nothing else.
+        QString raw = PdfToText::read(file, &error, {QStringLiteral("-raw")});
+        QVERIFY2(!raw.isNull(), qPrintable(error));
+        QCOMPARE(raw.remove(QLatin1Char('\n')).remove(QLatin1Char('\f')), lines.join(QString()));
+        // As a reader lays it out, line for line: the typed line, or that line short of a character
+        // the reader dropped (pdftotext drops the blanks of a line of one-letter words), never another.
+        const QString text = PdfToText::read(file, &error);
+        QVERIFY2(!text.isNull(), qPrintable(error));
+        const QStringList read = nonEmptyLines(text);
+        QCOMPARE(read.size(), lines.size());
+        for (int i = 0; i < lines.size(); ++i)
+            QVERIFY2(PdfToText::onlyDropped(lines[i], read[i]),
+                     qPrintable(QStringLiteral("typed \"%1\", read \"%2\"").arg(lines[i], read[i])));
+        QVERIFY2(qpdfCheck(file).isEmpty(), qPrintable(qpdfCheck(file)));
+    }
+
+    // Every way of putting text on a page gives its own characters, and glyphs drawn without their
+    // text (a glyph run) give none, even where the same glyph is named elsewhere on the page.
+    void everyWayOfDrawing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected"); // the page's text, lines joined by "|"
+
+        const QString mixed = QStringLiteral("띠 🥋🎉 😀 ⽊ 木 🇰🇷");
+        QTest::newRow("text at a point") << "point" << mixed << mixed;
+        QTest::newRow("text in a box, wrapped") << "box" << mixed << QStringLiteral("띠 🥋🎉 😀 ⽊|木 🇰🇷");
+        QTest::newRow("text layout") << "layout" << mixed << mixed;
+        QTest::newRow("rich text") << "document" << mixed << mixed;
+        QTest::newRow("glyph run of 木 beside a drawn 木") << "glyphs" << QStringLiteral("木") << QStringLiteral("木");
+        QTest::newRow("glyph run of ⽊ beside a drawn 木") << "glyphs" << QStringLiteral("⽊") << QStringLiteral("木");
+    }
+
+    void everyWayOfDrawing()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+
+        QByteArray pdf;
         {
-            QBuffer buffer(&raw);
-            buffer.open(QIODevice::WriteOnly);
-            QPdfWriter writer(&buffer);
-            QPainter painter(&writer);
+            ReportPdfText device(QStringLiteral("ways"));
+            QPainter painter(&device);
             QFont font(QStringLiteral("NanumGothic"));
             font.setPointSize(14);
             painter.setFont(font);
-            painter.drawText(QPointF(200, 400), QStringLiteral("띠 🥋🎉 😀"));
+            if (how == "point") {
+                painter.drawText(QPointF(200, 400), text);
+            } else if (how == "box") {
+                painter.drawText(QRectF(200, 300, 700, 2000), Qt::TextWordWrap, text);
+            } else if (how == "layout") {
+                QTextLayout layout(text, font, &device);
+                oneLine(layout);
+                layout.draw(&painter, QPointF(200, 300));
+            } else if (how == "document") {
+                QTextDocument doc;
+                doc.setDefaultFont(font);
+                doc.setHtml(QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()));
+                doc.drawContents(&painter);
+            } else {
+                // 木 drawn as text, then the glyphs of `text` drawn as a bare run further down.
+                painter.drawText(QPointF(200, 400), QStringLiteral("木"));
+                QTextLayout layout(text, font, &device);
+                oneLine(layout);
+                for (const QGlyphRun &run : layout.glyphRuns())
+                    painter.drawGlyphRun(QPointF(200, 1400), run);
+            }
+            painter.end();
+            pdf = device.pdf();
         }
         QTemporaryDir dir;
-        const QString file = dir.filePath("fixed.pdf");
-        QFile out(file);
+        QFile out(dir.filePath("ways.pdf"));
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(ReportPdfText::fix(raw, drawn));
+        out.write(pdf);
         out.close();
         QString error;
-        const QString text = PdfToText::read(file, &error);
-        QVERIFY2(!text.isNull(), qPrintable(error));
-        for (const QString &e : present)
-            QVERIFY2(text.contains(e), qPrintable(QStringLiteral("\"%1\" not in:\n%2").arg(e, text)));
-        for (const QString &e : absent)
-            QVERIFY2(!text.contains(e), qPrintable(QStringLiteral("\"%1\" in:\n%2").arg(e, text)));
-        QVERIFY2(qpdfCheck(file).isEmpty(), qPrintable(qpdfCheck(file)));
+        const QString read = PdfToText::read(out.fileName(), &error);
+        QVERIFY2(!read.isNull(), qPrintable(error));
+        QCOMPARE(nonEmptyLines(read).join(QLatin1Char('|')), expected);
+        QVERIFY2(qpdfCheck(out.fileName()).isEmpty(), qPrintable(qpdfCheck(out.fileName())));
     }
 
     // The mended file is still a sound PDF: every object where the table says, one page per page.
@@ -212,15 +303,59 @@ private slots:
         QVERIFY2(qpdfCheck(out.fileName()).isEmpty(), qPrintable(qpdfCheck(out.fileName())));
     }
 
+    // Each page's text where it was drawn: pages that need spans between pages that do not, the same
+    // glyphs named differently on different pages.
+    void spansPageByPage()
+    {
+        Report plain, marked;
+        QVERIFY(plain.loadFromXml(plainLayout({QStringLiteral("a=木火土金水 태권도")})).ok());
+        QVERIFY(marked.loadFromXml(plainLayout({QStringLiteral("a=⽊ 🇰🇷 木")})).ok());
+        plain.prepare();
+        marked.prepare();
+        const QList<ReportPage> pages = plain.pages() + marked.pages() + plain.pages() + marked.pages() + marked.pages();
+        QTemporaryDir dir;
+        QFile out(dir.filePath("pages.pdf"));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(ReportPdfText::write(pages, QStringLiteral("pages")));
+        out.close();
+        QString error;
+        const QString text = PdfToText::read(out.fileName(), &error, {QStringLiteral("-raw")});
+        QVERIFY2(!text.isNull(), qPrintable(error));
+        QStringList read = text.split(QLatin1Char('\f'));
+        read.removeLast(); // after the last page's form feed
+        for (QString &page : read)
+            page = page.trimmed();
+        QCOMPARE(read, (QStringList{QStringLiteral("木火土金水 태권도"), QStringLiteral("⽊ 🇰🇷 木"), QStringLiteral("木火土金水 태권도"),
+                                    QStringLiteral("⽊ 🇰🇷 木"), QStringLiteral("⽊ 🇰🇷 木")}));
+        QVERIFY2(qpdfCheck(out.fileName()).isEmpty(), qPrintable(qpdfCheck(out.fileName())));
+    }
+
     // Something that is not a PDF of that shape passes through untouched.
     void foreignDataUntouched()
     {
         const QByteArray junk = "%PDF-1.4\nnot really\n%%EOF\n";
-        QCOMPARE(ReportPdfText::fix(junk, QStringLiteral("abc")), junk);
-        QCOMPARE(ReportPdfText::fix(QByteArray(), QString()), QByteArray());
+        ReportPdfText device;
+        QCOMPARE(device.mend(junk), junk);
+        QCOMPARE(device.mend(QByteArray()), QByteArray());
     }
 
 private:
+    // The lines of a text a reader extracted, without the empty ones and the pages' form feeds.
+    static QStringList nonEmptyLines(const QString &text)
+    {
+        QStringList lines = text.split(QLatin1Char('\n'));
+        lines.removeAll(QString());
+        lines.removeAll(QStringLiteral("\f"));
+        return lines;
+    }
+
+    static void oneLine(QTextLayout &layout)
+    {
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+    }
+
     // What qpdf finds wrong with a PDF's structure (cross-reference table, stream lengths); empty when sound.
     static QString qpdfCheck(const QString &pdf)
     {
