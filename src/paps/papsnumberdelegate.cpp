@@ -1,5 +1,6 @@
 #include "papsnumberdelegate.h"
 #include "reportformat.h"
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -116,6 +117,12 @@ void PapsNumberDelegate::setModelData(QWidget *editor, QAbstractItemModel *model
 bool PapsNumberDelegate::eventFilter(QObject *object, QEvent *event)
 {
     auto *editor = qobject_cast<QWidget *>(object);
+    // A window put over the screen (a message box, say) takes the focus for a while: the editor stays open
+    // on its text, neither stored nor closed under the box (whose own loop would free it), and has the
+    // focus back when the box goes.
+    if (editor && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason)
+        return false;
     if (editor && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

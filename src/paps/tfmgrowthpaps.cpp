@@ -1181,13 +1181,14 @@ bool TfmGrowthPAPS::takeEditorValue()
 {
     // The buttons take no focus, so an editor may still be open here: its value is taken as Enter takes
     // it, or refused before anything else happens.
-    if (QWidget *editor = cxGrid1DBTableView1->openEditor()) {
+    if (QPointer<QWidget> editor = cxGrid1DBTableView1->openEditor()) {
         auto *d = qobject_cast<PapsNumberDelegate *>(cxGrid1DBTableView1->itemDelegateForIndex(cxGrid1DBTableView1->currentIndex()));
         QString why;
         if (d && !d->finish(editor, &why)) {
             setStatus(why);
             MessageService::instance().warning(why, QStringLiteral("입력 오류"));
-            editor->setFocus();
+            if (editor)
+                editor->setFocus();
             return false;
         }
     }

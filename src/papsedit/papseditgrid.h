@@ -30,6 +30,8 @@ public:
     void commitEdit();
     // True when w is the grid or one of its children (a cell editor).
     bool owns(const QWidget *w) const;
+    // A cell editor is open (it may be in the middle of handing its value over).
+    bool cellEditorOpen() const { return state() == EditingState; }
 
 signals:
     void indicatorPressed(int row);

@@ -247,6 +247,13 @@ void PapsTableEditor::openQuery()
 
 void PapsTableEditor::reloadAfterConflict()
 {
+    // The refused value may have come from a cell editor that is still handing it over while the
+    // refusal's box runs its own event loop: the table is read anew once that editor has closed, never
+    // from under it.
+    if (cxGrid1DBTableView1->cellEditorOpen()) {
+        QTimer::singleShot(50, this, &PapsTableEditor::reloadAfterConflict);
+        return;
+    }
     if (Query->isEditing())
         return; // the user is at a row again; the next write checks it anew
     const QVariant key = Query->key(Query->currentRow());

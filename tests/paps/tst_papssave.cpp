@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <algorithm>
 #include <functional>
 #include <QToolButton>
@@ -1052,6 +1053,62 @@ private slots:
         if (gridRow(s, "a01") >= 0)
             QVERIFY(shown(s, "a01", QStringLiteral("키")).toDouble() != 1500.0);
         PapsPrints::SetShowHook({});
+    }
+
+    // The refusal as the program shows it: a real modal box that takes the focus from the editor while it
+    // waits. The editor outlives the box, the refusal is said once, and the screen is as the recorder
+    // leaves it (no record, the editor open on the typed text with the focus).
+    void aRefusalBoxKeepsTheEditor_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("일괄저장") << "일괄저장";
+        QTest::newRow("close") << "close";
+    }
+    void aRefusalBoxKeepsTheEditor()
+    {
+        QFETCH(QString, action);
+        fx->member("a01", QStringLiteral("김하늘"), QStringLiteral("Class 1"));
+        TfmGrowthPAPS s;
+        showScreen(s);
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        typeHeight(s, "a01", QStringLiteral("1500"));
+
+        struct ModalBoxes : RecordingMessageService {
+            bool tookFocus = true;
+            void warning(const QString &text, const QString &title) override
+            {
+                RecordingMessageService::warning(text, title);
+                QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
+                // Taken away once it has the focus and its loop has run what was waiting.
+                QTimer::singleShot(0, &box, [this, &box] {
+                    tookFocus = QTest::qWaitForWindowActive(&box) && tookFocus;
+                    QCoreApplication::processEvents();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    box.accept();
+                });
+                box.exec();
+            }
+        };
+        messages.reset();
+        auto *boxes = new ModalBoxes;
+        messages.reset(boxes);
+        if (action == QStringLiteral("close"))
+            QVERIFY(!s.close());
+        else
+            click(s.dxButton5);
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        QVERIFY(boxes->tookFocus);
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().text, QStringLiteral("1500은(는) 입력할 수 있는 범위(0~999.9)를 벗어나 저장하지 않았습니다."));
+        QCOMPARE(records("a01", QDate::currentDate()), 0);
+        // The window is the active one again, as the window manager makes it once the box has gone.
+        s.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        auto *editor = qobject_cast<QLineEdit *>(s.cxGrid1DBTableView1->openEditor());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("1500"));
+        QTRY_VERIFY(editor->hasFocus());
     }
 
     // A screen asked to close with a value its editor refuses stays, says why, and keeps the editor open.

@@ -7,8 +7,10 @@
 #include "uitestmain.h"
 #include "zapplication.h"
 #include <QAbstractItemModelTester>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace PapsEditFixture;
@@ -159,6 +161,43 @@ private slots:
         QTRY_COMPARE(e->Model->rowCount(), 2);
         QCOMPARE(e->Query->state(), TableQuery::State::Browse);
         QCOMPARE(e->lbFooter->text(), QStringLiteral("등록건수 2"));
+    }
+
+    // The refusal of a pick is said while the drop-down is still handing its value over, and a real
+    // box runs an event loop of its own: the drop-down must outlive it (the grid is read anew only once
+    // the cell editor has closed), and the pick ends without a fault.
+    void refusedPickOutlivesItsBox()
+    {
+        threeRows("bodyItem");
+        Tfrmbodyitem e;
+        QVERIFY(showActive(e));
+        auto other = TestDb::connect(gym().name());
+        other->execute("delete from bodyItem where NO = 3");
+        struct ModalBox : RecordingMessageService {
+            std::function<void()> shown;
+            void warning(const QString &text, const QString &title) override
+            {
+                RecordingMessageService::warning(text, title);
+                if (shown)
+                    shown();
+            }
+        } box;
+        bool editorLived = false;
+        box.shown = [&] {
+            QPointer<QComboBox> editor = e.cxGrid1DBTableView1->findChild<QComboBox *>(QStringLiteral("pickEditor"));
+            QVERIFY(editor);
+            // What the box's own loop does while it waits for OK.
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            editorLived = !editor.isNull();
+        };
+        pickInto(e.cxGrid1DBTableView1, 2, e.columnOf("StrengthUnit"), QStringLiteral("kg"));
+        QCOMPARE(box.entries.size(), 1);
+        QVERIFY2(box.last().text.contains(QStringLiteral("삭제되었습니다")), qPrintable(box.last().text));
+        QVERIFY(editorLived);
+        QTRY_COMPARE(e.Model->rowCount(), 2);
+        QCOMPARE(e.Query->state(), TableQuery::State::Browse);
+        QCOMPARE(count(gym(), "bodyItem"), 2);
     }
 
     // Only the edited column is written: a column null as read is no conflict, and other rows changed
