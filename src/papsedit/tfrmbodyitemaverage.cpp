@@ -344,19 +344,23 @@ QString TfrmBodyitemAverage::pairKey(const QVariant &age, const QString &sex)
     return QString::number(age.toLongLong()) + QChar(0x1f) + sex;
 }
 
-void TfrmBodyitemAverage::settlePending()
+bool TfrmBodyitemAverage::settlePending()
 {
     cxGrid1->commitEdit(); // a value still being typed belongs to the row
     if (!qryBodyItemAverage->isEditing())
-        return;
+        return true;
     const int r = qryBodyItemAverage->currentRow();
     if (qryBodyItemAverage->state() == TableQuery::State::Insert
         && isEmpty(qryBodyItemAverage->data().value(r, QStringLiteral("age")))) {
         qryBodyItemAverage->cancel(); // an appended row without even an age is nothing to keep
-        return;
+        return true;
     }
-    if (!papsGuarded([this] { qryBodyItemAverage->post(); }) && qryBodyItemAverage->isEditing())
-        qryBodyItemAverage->cancel();
+    // A write that failed (its error has been shown) keeps the row and its typed values where they are.
+    if (!papsGuarded([this] { qryBodyItemAverage->post(); }) && qryBodyItemAverage->isEditing()) {
+        QTimer::singleShot(0, this, [this] { focusCriteria(qryBodyItemAverage->currentRow()); });
+        return false;
+    }
+    return true;
 }
 
 void TfrmBodyitemAverage::itemRowChanged(const QModelIndex &current)
@@ -366,8 +370,13 @@ void TfrmBodyitemAverage::itemRowChanged(const QModelIndex &current)
     const int row = current.isValid() ? current.row() : -1;
     if (row < 0 || row == qryBodyItem->currentRow())
         return;
-    // The pending row belongs to the item shown so far: it is written for that item first.
-    settlePending();
+    // The pending row belongs to the item shown so far: it is written for that item first. When it cannot
+    // be, the item stays.
+    if (!settlePending()) {
+        const int stay = qryBodyItem->currentRow();
+        QTimer::singleShot(0, this, [this, stay] { focusItem(stay); });
+        return;
+    }
     qryBodyItem->data().setCurrentRow(row);
     papsGuarded([this] { reloadCriteria(); });
 }
@@ -590,7 +599,9 @@ void TfrmBodyitemAverage::reloadAfterConflict()
 
 void TfrmBodyitemAverage::done(int r)
 {
-    // Typed thresholds are not lost by closing: the pending row is written first.
-    settlePending();
+    // Typed thresholds are not lost by closing: the pending row is written first, and the window stays
+    // open on it when it cannot be.
+    if (!settlePending())
+        return;
     QDialog::done(r);
 }

@@ -81,8 +81,9 @@ private:
     void setupItemColumns();
     void setupCriteriaColumns();
     void dropDuplicatePairs();
-    // Ends a pending criteria row before the grid goes elsewhere: written, or dropped when it cannot be.
-    void settlePending();
+    // Ends a pending criteria row before the grid goes elsewhere: written (or an empty new row dropped).
+    // False when the write failed: the row stays, with what was typed, and the grid must not go elsewhere.
+    bool settlePending();
     void removeCriteriaRow();
 
     QString m_item;

@@ -326,6 +326,51 @@ private slots:
         QCOMPARE(stored("왕복오래달리기").last(), QStringLiteral("10|여|0|0|7|0|0|이상"));
     }
 
+    // The pending row cannot be written (another session holds the table longer than the program waits):
+    // the error is said, and the switch or the close does not happen; the typed value stays in its row
+    // and is written once the table is free.
+    void failedWriteKeepsTheRowAndTheWindow_data()
+    {
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("switching item") << false;
+        QTest::newRow("closing") << true;
+    }
+    void failedWriteKeepsTheRowAndTheWindow()
+    {
+        QFETCH(bool, closing);
+        standardData();
+        TfrmBodyitemAverage f;
+        QVERIFY(showActive(f));
+        QVERIFY(typeInto(f.cxGrid1, 2, f.columnOf("1S"), "90"));
+        const QStringList before = everything();
+        auto locker = TestDb::connect(gym().name());
+        locker->execute("lock tables bodyItemAverage write");
+        {
+            ShortDbTimeout timeout;
+            if (closing)
+                f.close();
+            else
+                chooseItem(f, QStringLiteral("악력"));
+            QCoreApplication::processEvents();
+        }
+        locker->execute("unlock tables");
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->last().kind, MessageService::Kind::Error);
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.MeasureItem(), QStringLiteral("왕복오래달리기"));
+        QCOMPARE(f.qryBodyItemAverage->state(), TableQuery::State::Edit);
+        QCOMPARE(f.qryBodyItemAverage->currentRow(), 2);
+        QCOMPARE(f.qryBodyItemAverage->data().value(2, QStringLiteral("1S")).toDouble(), 90.0);
+        QCOMPARE(everything(), before);
+        // Tried again with the table free, the row is written and the window goes where it was sent.
+        if (closing)
+            f.close();
+        else
+            chooseItem(f, QStringLiteral("악력"));
+        QCOMPARE(stored("왕복오래달리기").at(2), QStringLiteral("10|남|90|66|46|29|0|이하"));
+        QCOMPARE(f.isVisible(), !closing);
+    }
+
     // Deleting in the grid removes the row from the grid only.
     void ctrlDeleteRemovesFromTheGridOnly()
     {
