@@ -91,10 +91,16 @@ int main(int argc, char **argv)
     const double rssMb = peakRssKb() / 1024.0;
     constexpr double goalRssMb = 600;
     const Spread a = spreadOf(shown), b = spreadOf(exported);
-    std::printf("largepage_bench: 4000 x 4000 mm page at 300 %%: median %.0f ms (range %.0f-%.0f); "
-                "PNG export of three such pages, %dx%d px each: median %.0f ms (range %.0f-%.0f)\n",
-                a.median, a.low, a.high, pngSize.width(), pngSize.height(), b.median, b.low, b.high);
     Goals goals("largepage_bench");
+    // Bounds a user would accept for a page this size: shown within a fifth of a second, three pages
+    // exported within a few seconds; memory stays bounded.
+    goals.line(QStringLiteral("4000 x 4000 mm page shown at 300 %: median %1 ms (range %2-%3)")
+                   .arg(a.median, 0, 'f', 0).arg(a.low, 0, 'f', 0).arg(a.high, 0, 'f', 0),
+               QStringLiteral("<= 200 ms"), a.median <= 200);
+    goals.line(QStringLiteral("PNG export of three such pages, %1x%2 px each: median %3 ms (range %4-%5)")
+                   .arg(pngSize.width()).arg(pngSize.height())
+                   .arg(b.median, 0, 'f', 0).arg(b.low, 0, 'f', 0).arg(b.high, 0, 'f', 0),
+               QStringLiteral("<= 5000 ms"), b.median <= 5000);
     goals.line(QStringLiteral("peak RSS %1 MB (ratio to goal %2)").arg(rssMb, 0, 'f', 1).arg(rssMb / goalRssMb, 0, 'f', 2),
                QStringLiteral("< %1 MB").arg(goalRssMb, 0, 'f', 0), rssMb < goalRssMb);
     goals.line(QStringLiteral("PNG export of the large page %1 px wide").arg(pngSize.width()), QStringLiteral("> 1000 px"),

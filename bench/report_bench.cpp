@@ -155,15 +155,17 @@ int main(int argc, char **argv)
     Goals goals("report_bench");
     std::printf("report_bench: %d pages (3 line charts, 20 labels, background picture) to PDF, %d pairs\n", pages, runs);
     const Spread p = spreadOf(prepares), t = spreadOf(totals), h = spreadOf(peers), r = spreadOf(ratios);
-    std::printf("report_bench: prepare median %.2f ms/page (range %.2f-%.2f)\n", p.median, p.low, p.high);
-    goals.line(QStringLiteral("prepare + PDF median %1 ms/page (range %2-%3); drawn by hand with QPainter and Qt Charts "
-                              "%4 ms/page (range %5-%6); ratio %7 (range %8-%9)")
-                   .arg(t.median, 0, 'f', 2).arg(t.low, 0, 'f', 2).arg(t.high, 0, 'f', 2)
+    // The engine is there so that sheets need not be drawn by hand: it must be no slower, nor its files larger.
+    goals.line(QStringLiteral("prepare + PDF median %1 ms/page (range %2-%3; of it prepare %4); drawn by hand with QPainter and "
+                              "Qt Charts %5 ms/page (range %6-%7); ratio %8 (range %9-%10)")
+                   .arg(t.median, 0, 'f', 2).arg(t.low, 0, 'f', 2).arg(t.high, 0, 'f', 2).arg(p.median, 0, 'f', 2)
                    .arg(h.median, 0, 'f', 2).arg(h.low, 0, 'f', 2).arg(h.high, 0, 'f', 2)
                    .arg(r.median, 0, 'f', 2).arg(r.low, 0, 'f', 2).arg(r.high, 0, 'f', 2),
-               QStringLiteral("ratio <= 1.50"), r.median <= 1.5);
+               QStringLiteral("ratio <= 1.00"), r.median <= 1.0);
+    const double ourKb = pdfBytes / 1024.0 / pages, peerKb = peerBytes / 1024.0 / pages;
+    goals.line(QStringLiteral("PDF %1 KB/page, by hand %2 KB/page").arg(ourKb, 0, 'f', 1).arg(peerKb, 0, 'f', 1),
+               QStringLiteral("no larger than by hand"), ourKb <= peerKb);
     const double rssMb = peakRssKb() / 1024.0;
-    std::printf("report_bench: PDF %.1f KB/page (by hand %.1f KB/page)\n", pdfBytes / 1024.0 / pages, peerBytes / 1024.0 / pages);
     goals.line(QStringLiteral("peak RSS %1 MB").arg(rssMb, 0, 'f', 1), QStringLiteral("< 400 MB"), rssMb < 400);
     return goals.exitCode();
 }

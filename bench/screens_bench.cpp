@@ -298,9 +298,9 @@ int main(int argc, char **argv)
         zarq.push_back(z);
         ratio.push_back(z / m);
     }
-    std::printf("screens_bench: start to the login window: ZARQ2 median %.1f ms, minimal Qt dialog median %.1f ms\n",
-                median(zarq), median(minimal));
-    line("start to the login window, ZARQ2 / minimal dialog", ratio, 2, "x");
+    const QByteArray startUp = QStringLiteral("start to the login window (ZARQ2 %1 ms, minimal dialog %2 ms), ratio")
+                                   .arg(median(zarq), 0, 'f', 1).arg(median(minimal), 0, 'f', 1).toUtf8();
+    line(startUp.constData(), ratio, 2, "x");
 
     // The main window after the login, each run in a fresh process on a private X server, with the
     // browser and without it (its page as a link) in turn.
