@@ -12,6 +12,8 @@
 //    held as in the program
 // Runs on the private database server (scripts/db start).
 #include "goal.h"
+#include "inifile.h"
+#include "programdir.h"
 #include "db/query.h"
 #include "dietbutton.h"
 #include "messageservice.h"
@@ -127,6 +129,11 @@ int mainWindowRun()
     ReportFonts::install();
     TestDb::Environment env;
     env.connectGym();
+    // A web server address, so that the notices page starts its browser (without one the page only says
+    // that none is set); nothing listens there, and the browser shows its own error page, which is what
+    // is measured: the browser's start beside the window, not a server.
+    IniFile(ProgramDir::file(QStringLiteral("Config.ini")))
+        .writeString(QStringLiteral("Settings"), QStringLiteral("WebServer"), QStringLiteral("http://127.0.0.1:9"));
     RecordingMessageService messages; // the schema check of the first show answers no
     messages.answers = {false};
     TfmMain::RegisterScreen(TfmMain::Screen::MemberList, [] { return new TfmMemberList; });
